@@ -1,0 +1,68 @@
+#pragma once
+// The "&Rezultati" command without the window: the trim step, the checks in
+// their fixed order, the conversion of the input and the computation of the
+// 22 quantities, then the report's bytes.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/real48.h"
+#include "model/watershed.h"
+
+namespace vodaris {
+
+// A refused input: the field that receives the focus and an optional message.
+struct CheckFailure {
+    int field = 0;
+    std::string message;
+    friend bool operator==(const CheckFailure&, const CheckFailure&) = default;
+};
+
+inline constexpr const char* kCountRuleMessage =
+    "Broj duzina izohipsi mora biti za jedan manji od broja povrsina izmedju izohipsi.";
+inline constexpr const char* kPermeabilitySumMessage = "Zbir fp, fpp i fo mora biti 1.";
+inline constexpr const char* kLandCoverSumMessage = "Zbir fs, ft i fg mora biti 1.";
+
+// The numeric input, in the units as entered.
+struct WatershedInput {
+    std::string name;
+    Real48 F, O, Lv, Lb, Fv, Fm;
+    std::vector<Real48> liz, f;
+    Real48 h0, dh, Hmin, Hmax, sumaL, Lm;
+    Real48 fp, fpp, fo, fs, ft, fg;
+    Real48 hb, to, Hgod;
+    Real48 Y, Xa, Fi;
+};
+
+// The 22 quantities in report order, and the inputs the computation converts
+// to km (elevations from m, hb and Hgod from mm). Hsr, D, Hleb and W are in
+// km, Qmax in thousandths of m3/s; 2gDF is kept without its square root.
+struct WatershedResults {
+    Real48 A, m, B, a, Hsr, D, Isr, Hleb, Er, G, K;
+    Real48 S1, S2, W, twoGDF, Qmax;
+    Real48 T, Z, Wgod, Ru, Ggod, GgodPerKm2;
+    Real48 h0k, dhk, Hmink, Hmaxk, hbk, Hgodk;
+};
+
+struct Computation {
+    WatershedInput input;
+    WatershedResults results;
+};
+
+// Every field text without its leading and trailing blanks.
+void trimFields(WatershedForm& form);
+
+// Checks 1 to 27 on a trimmed form: the first failure, or nothing.
+std::optional<CheckFailure> checkBeforeComputing(const WatershedForm& form);
+
+// Conversion and computation of a form that passed the checks, with checks
+// 28 to 30 inside. Throws CommandError for conversion and arithmetic failures.
+std::variant<CheckFailure, Computation> compute(const WatershedForm& form);
+
+// The whole command up to the report's bytes: trims `form` in place, checks,
+// computes and formats. Throws CommandError as compute() does.
+std::variant<CheckFailure, std::string> rezultati(WatershedForm& form);
+
+}  // namespace vodaris

@@ -1,0 +1,256 @@
+#include "model/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vodaris {
+
+std::string trimText(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return std::string(text);
+}
+
+std::string numberCheck(std::string_view text) {
+    std::string trimmed = trimText(text);
+    if (trimmed.empty()) return {};
+    int separators = 0;
+    for (char c : trimmed) {
+        if (c == ',' || c == '.') {
+            ++separators;
+        } else if (c < '0' || c > '9') {
+            return {};
+        }
+    }
+    if (separators > 1) return {};
+    if (auto comma = trimmed.find(','); comma != std::string::npos) trimmed[comma] = '.';
+    return trimmed;
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+Ext powerOfTen(int k) {
+    // Up to 10^27 the power is exact in the extended format.
+    Ext p = 1.0L;
+    if (k <= 27) {
+        for (int i = 0; i < k; ++i) p *= 10.0L;
+        return p;
+    }
+    return std::pow(10.0L, static_cast<Ext>(k));
+}
+
+}  // namespace
+
+std::string conversionErrorText(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid floating point value";
+}
+
+Ext convertNumber(std::string_view text) {
+    const std::string_view s = text.substr(0, 63);
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    auto refuse = [&]() -> Ext { throw CommandError(conversionErrorText(text)); };
+
+    while (i < n && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+
+    Ext accumulated = 0.0L;
+    int fractionDigits = 0;
+    bool mantissa = false;
+    for (; i < n && isDigit(s[i]); ++i, mantissa = true) accumulated = accumulated * 10.0L + (s[i] - '0');
+    if (i < n && s[i] == '.') {
+        mantissa = true;
+        for (++i; i < n && isDigit(s[i]); ++i, ++fractionDigits) accumulated = accumulated * 10.0L + (s[i] - '0');
+    }
+    if (!mantissa) return refuse();
+
+    int exponent = 0;
+    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
+        if (i >= n || !isDigit(s[i])) return refuse();
+        // Digits are taken only while the exponent is below 500; a digit
+        // left over after that makes the text refused below.
+        while (i < n && isDigit(s[i]) && exponent < 500) exponent = exponent * 10 + (s[i++] - '0');
+        if (negativeExponent) exponent = -exponent;
+    }
+    while (i < n && s[i] == ' ') ++i;
+    if (i != n) return refuse();
+
+    Ext value = accumulated;
+    if (value != 0.0L) {
+        const int scale = exponent - fractionDigits;
+        value = scale >= 0 ? value * powerOfTen(scale) : value / powerOfTen(-scale);
+        if (std::isinf(value)) return refuse();
+    }
+    return negative ? -value : value;
+}
+
+std::optional<std::int32_t> parseInteger(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < n && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == n) return std::nullopt;
+    std::int64_t magnitude = 0;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        int digit;
+        if (isDigit(c)) {
+            digit = c - '0';
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        magnitude = magnitude * base + digit;
+        if (magnitude > std::int64_t{1} << 31) return std::nullopt;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string integerText(long value) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return std::string(buf, end);
+}
+
+namespace {
+
+// value = 0.digits x 10^exponent, first digit not 0; zero has no digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal expand18(Ext value) {
+    Decimal d;
+    d.negative = std::signbit(value) && value != 0.0L;
+    if (value == 0.0L) return d;
+    char buf[64];
+    // d.ddddddddddddddddde[+-]x: 18 significant digits, nearest.
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    const std::size_t e = s.find('e');
+    d.digits = std::string(1, s[0]) + std::string(s.substr(2, e - 2));
+    int x = 0;
+    std::string_view ex = s.substr(e + 1);
+    if (ex.front() == '+') ex.remove_prefix(1);
+    std::from_chars(ex.data(), ex.data() + ex.size(), x);
+    d.exponent = x + 1;
+    return d;
+}
+
+// Keeps the first `keep` significant digits; a first dropped digit of 5 or
+// more adds one unit in the last kept place, which may carry into a new digit.
+Decimal roundTo(Decimal d, int keep) {
+    const int length = static_cast<int>(d.digits.size());
+    if (keep >= length) return d;
+    if (keep < 0) {
+        d.digits.clear();
+        return d;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        } else {
+            ++d.digits[static_cast<std::size_t>(i)];
+        }
+    }
+    return d;
+}
+
+char digitAt(const Decimal& d, int index) {
+    return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+}
+
+// Fixed point with `decimals` decimals of an already rounded decimal.
+std::string fixedText(const Decimal& d, int decimals) {
+    std::string out = d.negative ? "-" : "";
+    const bool zero = d.digits.empty();
+    if (zero || d.exponent <= 0) {
+        out += '0';
+    } else {
+        for (int i = 0; i < d.exponent; ++i) out += digitAt(d, i);
+    }
+    if (decimals > 0) {
+        out += '.';
+        for (int j = 0; j < decimals; ++j) out += zero ? '0' : digitAt(d, d.exponent + j);
+    }
+    return out;
+}
+
+std::string exponentText(const Decimal& d) {
+    std::string out = d.negative ? "-" : " ";
+    out += d.digits[0];
+    out += '.';
+    out += d.digits.substr(1);
+    const int x = d.exponent - 1;
+    out += x < 0 ? "E-" : "E+";
+    const std::string magnitude = integerText(x < 0 ? -x : x);
+    out += std::string(4 - std::min<std::size_t>(4, magnitude.size()), '0') + magnitude;
+    return out;
+}
+
+std::string listText(Decimal d) {
+    if (d.digits.empty()) return "0";
+    d = roundTo(d, 15);
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    std::string out = d.negative ? "-" : "";
+    const int x = d.exponent;
+    const int length = static_cast<int>(d.digits.size());
+    if (x >= -3 && x <= 15) {
+        if (x <= 0) {
+            out += "0." + std::string(static_cast<std::size_t>(-x), '0') + d.digits;
+        } else {
+            for (int i = 0; i < x; ++i) out += digitAt(d, i);
+            if (length > x) out += "." + d.digits.substr(static_cast<std::size_t>(x));
+        }
+    } else {
+        out += d.digits[0];
+        if (length > 1) out += "." + d.digits.substr(1);
+        out += 'E';
+        out += integerText(x - 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string formatNumber(Ext value, NumberFormat format) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    const Decimal d = expand18(value);
+    switch (format.kind) {
+    case NumberFormat::Kind::List:
+        return listText(d);
+    case NumberFormat::Kind::Coefficient:
+        return fixedText(d.digits.empty() ? d : roundTo(d, std::min(d.exponent + 2, 2)), 2);
+    case NumberFormat::Kind::Fixed:
+        break;
+    }
+    if (!d.digits.empty() && d.exponent - 1 >= 36) return exponentText(d);
+    return fixedText(d.digits.empty() ? d : roundTo(d, d.exponent + format.decimals), format.decimals);
+}
+
+}  // namespace vodaris

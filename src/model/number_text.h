@@ -1,0 +1,55 @@
+#pragma once
+// How text becomes a number and a number becomes text. Every rule here uses
+// "." as the decimal separator and never consults the process locale.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/real48.h"
+
+namespace vodaris {
+
+// Leading and trailing blanks (0x20 only) removed.
+std::string trimText(std::string_view text);
+
+// The trimmed text with its first comma turned into a point when it is a
+// non-empty run of digits holding at most one separator; otherwise "".
+std::string numberCheck(std::string_view text);
+
+// The number conversion: blanks, optional sign, digits with an optional
+// fraction, optional exponent, blanks; only the first 63 characters count.
+// Throws CommandError("'TEXT' is not a valid floating point value").
+Ext convertNumber(std::string_view text);
+std::string conversionErrorText(std::string_view text);
+
+// Convert and store in one step, as the lists and the input record do.
+inline Real48 convertAndStore(std::string_view text) { return Real48::store(convertNumber(text)); }
+
+// An optional sign, then decimal digits or "$" and hexadecimal digits, the
+// whole text and nothing else, within the signed 32-bit range.
+std::optional<std::int32_t> parseInteger(std::string_view text);
+
+// A decimal integer without padding: the form of count and share lines.
+std::string integerText(long value);
+
+struct NumberFormat {
+    enum class Kind { Fixed, List, Coefficient };
+    Kind kind;
+    int decimals;  // Fixed only
+
+    static constexpr NumberFormat fixed(int d) { return {Kind::Fixed, d}; }
+    static constexpr NumberFormat list() { return {Kind::List, 0}; }
+    static constexpr NumberFormat coefficient() { return {Kind::Coefficient, 2}; }
+};
+
+// The one place where a number becomes text:
+// - fixed(d): the report's fixed point with d decimals after rounding to 18
+//   significant digits, half away from zero; the exponent form from 10^36;
+// - list(): the shortest text with at most 15 significant digits;
+// - coefficient(): two significant digits but no more than two decimals,
+//   always written with two decimals.
+std::string formatNumber(Ext value, NumberFormat format);
+
+}  // namespace vodaris

@@ -1,0 +1,62 @@
+#pragma once
+// The input of one watershed as the main window holds it: field texts by
+// field number, the two contour lists and the three coefficient share arrays.
+// The window copies its widgets into this record and back; the data file and
+// the computation work on it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/real48.h"
+
+namespace vodaris {
+
+// Field numbers in use: 1 to 12, 24 to 28 and 30 to 39.
+inline constexpr std::array<int, 27> kFieldNumbers = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 24, 25,
+                                                      26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+inline constexpr int kMaxFieldNumber = 39;
+
+// The tooltip of a field ("" for a field without one).
+std::string_view fieldHint(int fieldNumber);
+
+struct ContourEntry {
+    std::string text;  // the line shown in the list box
+    Real48 value;
+};
+
+struct ContourList {
+    static constexpr int kCapacity = 30;
+    std::vector<ContourEntry> entries;
+
+    int count() const { return static_cast<int>(entries.size()); }
+    bool full() const { return count() >= kCapacity; }
+    friend bool operator==(const ContourList&, const ContourList&);
+};
+
+// Coefficient kinds, numbered as the dialog's CoefKind.
+enum class CoefKind : std::int16_t { Y = 1, Xa = 2, Fi = 3 };
+inline constexpr std::array<CoefKind, 3> kCoefKinds = {CoefKind::Y, CoefKind::Xa, CoefKind::Fi};
+inline constexpr int coefIndex(CoefKind k) { return static_cast<int>(k) - 1; }
+// The field that holds the weighted coefficient of a kind: 10, 11, 12.
+inline constexpr int coefField(CoefKind k) { return 9 + static_cast<int>(k); }
+
+using Shares = std::array<std::int16_t, 10>;  // element i-1 is category i
+
+struct WatershedForm {
+    std::array<std::string, kMaxFieldNumber + 1> texts{};  // by field number; unused numbers stay empty
+    ContourList liz;                                       // ListBox1, entered through Edit1
+    ContourList f;                                         // ListBox2, entered through Edit3
+    std::array<Shares, 3> shares{};                        // YShares, XaShares, FiShares
+
+    std::string& text(int fieldNumber) { return texts.at(static_cast<std::size_t>(fieldNumber)); }
+    const std::string& text(int fieldNumber) const { return texts.at(static_cast<std::size_t>(fieldNumber)); }
+    Shares& sharesOf(CoefKind k) { return shares[static_cast<std::size_t>(coefIndex(k))]; }
+    const Shares& sharesOf(CoefKind k) const { return shares[static_cast<std::size_t>(coefIndex(k))]; }
+
+    friend bool operator==(const WatershedForm&, const WatershedForm&);
+};
+
+}  // namespace vodaris

@@ -1,0 +1,99 @@
+#include "report/report_writer.h"
+
+#include "model/number_text.h"
+#include "storage/file_io.h"
+
+namespace vodaris {
+
+namespace {
+
+class Lines {
+public:
+    void text(std::string_view s) {
+        out_ += s;
+        out_ += "\r\n";
+    }
+    void number(std::string_view label, Ext value, int decimals, std::string_view suffix = {}) {
+        out_ += label;
+        out_ += formatNumber(value, NumberFormat::fixed(decimals));
+        out_ += suffix;
+        out_ += "\r\n";
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    std::string out_;
+};
+
+constexpr std::string_view kRule = "--------------------------------------";
+constexpr std::string_view kIndent = "       ";
+
+}  // namespace
+
+std::string reportBytes(const WatershedInput& in, const WatershedResults& r) {
+    Lines l;
+    l.text("Naziv sliva: " + in.name);
+    l.text("");
+    l.text("Ulazni podaci:");
+    l.text(kRule);
+    l.number("F = ", in.F, 2, "km2");
+    l.number("O = ", in.O, 2, "km");
+    l.number("Lv = ", in.Lv, 2, "km");
+    l.number("Lb = ", in.Lb, 2, "km");
+    l.number("Fv = ", in.Fv, 2, "km2");
+    l.number("Fm = ", in.Fm, 2, "km2");
+    l.text("Liz :");
+    for (Real48 v : in.liz) l.number(kIndent, v, 2, "km");
+    l.text("f :");
+    for (Real48 v : in.f) l.number(kIndent, v, 2, "km2");
+    l.number("h0 = ", r.h0k * 1000.0L, 0, "m");
+    l.number("dh = ", r.dhk * 1000.0L, 0, "m");
+    l.number("Hmin = ", r.Hmink * 1000.0L, 1, "m");
+    l.number("Hmax = ", r.Hmaxk * 1000.0L, 1, "m");
+    l.number("Suma L = ", in.sumaL, 2, "km");
+    l.number("Lm = ", in.Lm, 2, "km");
+    l.number("fp = ", in.fp, 3);
+    l.number("fpp = ", in.fpp, 3);
+    l.number("fo = ", in.fo, 3);
+    l.number("fs = ", in.fs, 3);
+    l.number("ft = ", in.ft, 3);
+    l.number("fg = ", in.fg, 3);
+    l.number("hb = ", r.hbk * 1000000.0L, 1, "mm");
+    l.number("to = ", in.to, 2, "\xB0" "C");
+    l.number("Hgod = ", r.Hgodk * 1000000.0L, 2, "mm");
+    l.number("Y = ", in.Y, 2);
+    l.number("Xa = ", in.Xa, 2);
+    l.number("Fi = ", in.Fi, 2);
+    l.text("");
+    l.text("Izlazni podaci:");
+    l.text(kRule);
+    l.number("A = ", r.A, 2);
+    l.number("m = ", r.m, 2);
+    l.number("B = ", r.B, 2, "km");
+    l.number("a = ", r.a, 2);
+    l.number("Hsr = ", r.Hsr * 1000.0L, 2, "m");
+    l.number("D = ", r.D * 1000.0L, 2, "m");
+    l.number("Isr = ", r.Isr, 2, "%");
+    l.number("Hleb = ", r.Hleb * 1000.0L, 2, "m");
+    l.number("Er = ", r.Er, 2);
+    l.number("G = ", r.G, 2);
+    l.number("K = ", r.K, 2);
+    l.number("S1 = ", r.S1, 2);
+    l.number("S2 = ", r.S2, 2);
+    l.number("W = ", r.W * 1000.0L, 4, "m");
+    l.number("2gDF^(1/2) = ", root(r.twoGDF), 2, "mkm/s");
+    l.number("Qmax = ", r.Qmax * 1000.0L, 2, "m3/s");
+    l.number("T = ", r.T, 2);
+    l.number("Z = ", r.Z, 3);
+    l.number("Wgod = ", r.Wgod, 4, "m3/god");
+    l.number("Ru = ", r.Ru, 3);
+    l.number("Ggod = ", r.Ggod, 2, "m3/god");
+    l.number("Ggod/km2 = ", r.GgodPerKm2, 2, "m3/km2god");
+    return l.take();
+}
+
+void writeReport(const std::string& programDir, std::string_view bytes) {
+    replaceFile(programDir + kReportFileName, bytes);
+}
+
+}  // namespace vodaris

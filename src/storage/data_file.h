@@ -1,0 +1,25 @@
+#pragma once
+// The watershed data file (.vdr): one value per line in a fixed order, CR LF
+// after every line, no header.
+
+#include <string>
+#include <string_view>
+
+#include "model/watershed.h"
+#include "storage/file_io.h"
+
+namespace vodaris {
+
+// The file's bytes for a record.
+std::string dataFileBytes(const WatershedForm& form);
+
+// Writes the file through a temporary and replaces `path` in one step.
+void saveDataFile(const std::string& path, const WatershedForm& form);
+
+// Reads a whole record. `current` supplies what the file leaves as it was: the
+// shares of a coefficient whose line is empty. Nothing is handed over unless
+// the whole file was read: on failure CommandError carries the system's text.
+WatershedForm readDataFile(ByteSource& source, const WatershedForm& current);
+WatershedForm loadDataFile(const std::string& path, const WatershedForm& current);
+
+}  // namespace vodaris
