@@ -1,0 +1,22 @@
+#pragma once
+// The four font faces the windows are designed in, at pixel heights. Where a
+// face is missing, a family of the same build stands in for it: a serif with
+// the metrics of Times New Roman for "Times New Roman YU" (the national
+// letters come from the display conversion, not from the font).
+
+#include <QColor>
+#include <QFont>
+
+namespace vodaris::ui {
+
+enum class Face { TimesYU, Symbol, System, MsSansSerif };
+
+QFont designFont(Face face, int pixelHeight, bool bold);
+
+inline const QColor kNavy{0, 0, 128};
+inline const QColor kMaroon{128, 0, 0};
+inline const QColor kGray{128, 128, 128};
+inline const QColor kAqua{0, 255, 255};
+inline const QColor kWhite{255, 255, 255};
+
+}  // namespace vodaris::ui
