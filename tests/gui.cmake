@@ -1,0 +1,10 @@
+# Window tests: Qt Test drives the widgets as a person does, on the offscreen
+# platform, with the recording platform double in place of the desktop.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(gui_tests
+  ui/yuscii_test.cpp
+)
+target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(gui_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
+gtest_discover_tests(gui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
