@@ -7,6 +7,7 @@ add_library(vodaris_ui STATIC
   ui/platform.cpp
   ui/fonts.cpp
   ui/field_behaviour.cpp
+  coef/UnosKoef.cpp
 )
 target_include_directories(vodaris_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vodaris_ui PUBLIC vodaris_core Qt6::Widgets)
