@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-liberation2
   xvfb xauth imagemagick
+  desktop-file-utils appstream shared-mime-info
   locales
 )
 

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Installs into temporary prefixes, checks what the install put there, runs the
+# installed programs, and uninstalls.
+#   install_test.sh SOURCE_DIR BUILD_DIR HAS_VODARIS HAS_VODARIS_LARGE
+set -euo pipefail
+
+src=$1
+build=$2
+gui=()
+[ "$3" = 1 ] && gui+=(vodaris)
+[ "$4" = 1 ] && gui+=(vodaris-large)
+
+work=$(mktemp -d)
+records=(install_manifest.txt install_created.txt)
+# The install rewrites the build's records of the last install: keep the user's.
+for r in "${records[@]}"; do
+  if [ -e "$build/$r" ]; then mv "$build/$r" "$work/$r.kept"; fi
+done
+restore() {
+  for r in "${records[@]}"; do
+    rm -f "$build/$r"
+    if [ -e "$work/$r.kept" ]; then mv "$work/$r.kept" "$build/$r"; fi
+  done
+  rm -rf "$work"
+}
+trap restore EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+install_into() {
+  cmake --install "$build" --prefix "$1" >"$work/install.log" 2>&1 || {
+    cat "$work/install.log" >&2
+    fail "install into $1"
+    return 1
+  }
+}
+
+uninstall_from() {
+  "$src/scripts/uninstall.sh" "$1" "$build" >"$work/uninstall.log" 2>&1 || {
+    cat "$work/uninstall.log" >&2
+    fail "uninstall from $1"
+  }
+}
+
+# What is under a prefix, one relative path a line, folders ending in "/".
+contents() {
+  (cd "$1" && find . -mindepth 1 \( -type d -printf '%P/\n' -o -printf '%P\n' \)) | LC_ALL=C sort
+}
+
+expect_contents() {
+  local prefix=$1 what=$2
+  shift 2
+  local expected
+  expected=$(printf '%s\n' "$@" | sed '/^$/d' | LC_ALL=C sort)
+  if [ "$(contents "$prefix")" != "$expected" ]; then
+    fail "$what: the prefix holds"
+    diff <(echo "$expected") <(contents "$prefix") >&2 || true
+  fi
+}
+
+# --- An empty prefix, with a space in its path: everything installed, checked
+# and then removed again.
+prefix="$work/empty prefix"
+mkdir "$prefix"
+install_into "$prefix"
+
+# Each layout has a folder of its own for its report.
+declare -A folder=([vodaris-report]=lib/vodaris [vodaris]=lib/vodaris [vodaris-large]=lib/vodaris-large)
+for p in vodaris-report "${gui[@]}"; do
+  [ -x "$prefix/${folder[$p]}/$p" ] || fail "no program $prefix/${folder[$p]}/$p"
+  [ -x "$prefix/bin/$p" ] || fail "no launcher $prefix/bin/$p"
+done
+[ -f "$prefix/share/mime/packages/org.vodaris.Vodaris.xml" ] || fail "no MIME type"
+grep -qx 'application/x-vodaris:\*\.vdr' "$prefix/share/mime/globs" || fail "*.vdr is not registered"
+
+# Every file there is one the uninstall knows of.
+known=$( (cat "$build/install_manifest.txt"; echo; cat "$build/install_created.txt") |
+  awk -v p="$prefix/" 'index($0, p) == 1 { print substr($0, length(p) + 1) }' | LC_ALL=C sort -u)
+there=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+[ "$there" = "$(comm -12 <(echo "$there") <(echo "$known"))" ] || fail "files unknown to the uninstall: $(comm -23 <(echo "$there") <(echo "$known"))"
+
+# The launcher starts the program in the prefix from any working directory.
+(cd "$work" && "$prefix/bin/vodaris-report" "$src/examples/primjer.vdr") >"$work/report.DAT" ||
+  fail "the installed vodaris-report failed"
+cmp -s "$work/report.DAT" "$src/examples/primjer.DAT" || fail "the installed vodaris-report gives another report"
+
+declare -A entry=([vodaris]=org.vodaris.Vodaris [vodaris-large]=org.vodaris.Vodaris.Large)
+if ((${#gui[@]})); then
+  for p in "${gui[@]}"; do
+    desktop=$prefix/share/applications/${entry[$p]}.desktop
+    if [ -f "$desktop" ]; then
+      out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "$desktop: $out"
+      # The path holds a space: the entry quotes it.
+      grep -qxF "Exec=\"$prefix/${folder[$p]}/$p\"" "$desktop" || fail "$desktop: $(grep ^Exec= "$desktop")"
+      grep -qx 'MimeType=application/x-vodaris;' "$desktop" || fail "$desktop names no MIME type"
+    else
+      fail "no desktop entry $desktop"
+    fi
+    grep -q "^application/x-vodaris=.*${entry[$p]}\.desktop;" "$prefix/share/applications/mimeinfo.cache" ||
+      fail "${entry[$p]} is not in the desktop database"
+    # A window program that started stays up until it is closed.
+    status=0
+    (cd "$work" && QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/$p" >"$work/$p.log" 2>&1) || status=$?
+    [ "$status" = 124 ] || { cat "$work/$p.log" >&2; fail "the installed $p ended with status $status"; }
+  done
+  out=$(appstreamcli validate --no-net "$prefix/share/metainfo/org.vodaris.Vodaris.metainfo.xml" 2>&1) ||
+    fail "metainfo: $out"
+  for size in 16 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.vodaris.Vodaris.png
+    [ "$(identify -format '%wx%h' "$icon" 2>&1)" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
+  done
+  [ -f "$prefix/share/icons/hicolor/scalable/apps/org.vodaris.Vodaris.svg" ] || fail "no scalable icon"
+else
+  # Without the window programs there is nothing to start from a menu.
+  for d in share/applications share/metainfo share/icons; do
+    [ ! -e "$prefix/$d" ] || fail "$d installed without the window programs"
+  done
+fi
+
+uninstall_from "$prefix"
+expect_contents "$prefix" "after the uninstall from an empty prefix"
+
+# --- A prefix in use: a folder that was there stays, another program's MIME
+# type stays registered, and a report the program wrote stays with its folder.
+prefix="$work/used prefix"
+mkdir -p "$prefix/bin" "$prefix/share/mime/packages"
+cat >"$prefix/share/mime/packages/other.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-other"><comment>Other data</comment><glob pattern="*.oth"/></mime-type>
+</mime-info>
+EOF
+update-mime-database "$prefix/share/mime" 2>/dev/null
+before=$(contents "$prefix")
+install_into "$prefix"
+"$prefix/bin/vodaris-report" -o "$prefix/lib/vodaris/REZULT.DAT" "$src/examples/primjer.vdr" ||
+  fail "the installed vodaris-report did not write REZULT.DAT"
+uninstall_from "$prefix"
+# shellcheck disable=SC2086 # one path a line, none with blanks
+expect_contents "$prefix" "after the uninstall from a used prefix" $before lib/ lib/vodaris/ lib/vodaris/REZULT.DAT
+grep -q 'x-vodaris' "$prefix/share/mime/globs" && fail "*.vdr still registered after the uninstall"
+grep -q 'application/x-other' "$prefix/share/mime/globs" || fail "the other MIME type was lost"
+
+# Once the report is gone, the next uninstall removes the folders the first
+# install made.
+rm "$prefix/lib/vodaris/REZULT.DAT"
+install_into "$prefix"
+uninstall_from "$prefix"
+# shellcheck disable=SC2086
+expect_contents "$prefix" "after the second uninstall" $before
+
+((failures == 0)) || { echo "$failures failures" >&2; exit 1; }
+echo "install test passed (window programs: ${gui[*]:-none})"
