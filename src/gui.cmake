@@ -8,6 +8,21 @@ add_library(vodaris_ui STATIC
   ui/fonts.cpp
   ui/field_behaviour.cpp
   coef/UnosKoef.cpp
+  ui/layout.cpp
+  ui/layout_standard.cpp
+  ui/layout_large.cpp
+  ui/Glavni.cpp
+  ui/GlavniFields.cpp
+  ui/GlavniLists.cpp
+  ui/GlavniResults.cpp
+  ui/application.cpp
+  report/Rezult.cpp
 )
 target_include_directories(vodaris_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vodaris_ui PUBLIC vodaris_core Qt6::Widgets)
+
+# The two deliverables: the same program with the standard or the large layout.
+add_executable(vodaris app/vodaris.cpp)
+target_link_libraries(vodaris PRIVATE vodaris_ui)
+add_executable(vodaris-large app/vodaris_large.cpp)
+target_link_libraries(vodaris-large PRIVATE vodaris_ui)

@@ -5,6 +5,8 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(gui_tests
   ui/yuscii_test.cpp
   coef/unos_koef_test.cpp
+  ui/layout_test.cpp
+  ui/record_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(gui_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)

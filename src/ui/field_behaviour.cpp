@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QValidator>
 
 #include "ui/fonts.h"
+#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 
@@ -52,6 +54,23 @@ protected:
     }
 };
 
+// A validator that changes the text: the line edit keeps the cursor, and a
+// text it refuses after an edit is undone, while the program's own setText
+// is taken as it is.
+class HeldText final : public QValidator {
+public:
+    HeldText(int typingLimit, QObject* parent) : QValidator(parent), limit_(typingLimit) {}
+
+    State validate(QString& input, int&) const override {
+        const QString shown = displayText(heldText(input));
+        if (shown != input) input = shown;
+        return limit_ > 0 && input.size() > limit_ ? Invalid : Acceptable;
+    }
+
+private:
+    int limit_;
+};
+
 bool takesTabFocus(const QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled();
 }
@@ -59,6 +78,8 @@ bool takesTabFocus(const QWidget* w) {
 }  // namespace
 
 void installFocusColours(QLineEdit* edit) { edit->installEventFilter(new FocusColours(edit)); }
+
+void installHeldText(QLineEdit* edit, int typingLimit) { edit->setValidator(new HeldText(typingLimit, edit)); }
 
 void installEnterMovesOn(QLineEdit* edit) { edit->installEventFilter(new EnterMovesOn(edit)); }
 

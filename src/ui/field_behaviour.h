@@ -1,5 +1,5 @@
 #pragma once
-// Two behaviours the edit fields of the main window and of the coefficient
+// Behaviours the edit fields of the main window and of the coefficient
 // dialog share: the focused field is aqua (white once it has lost the focus,
 // the system's colour before it was ever focused), and Enter moves on to the
 // next control of the tab order once the key event has been handled.
@@ -10,6 +10,13 @@ class QWidget;
 namespace vodaris::ui {
 
 void installFocusColours(QLineEdit* edit);
+
+// The field shows what it holds: a typed character is turned at once into
+// the display of its 8-bit form (a typed "{" shows as š, a character without
+// an 8-bit form as "?"), the cursor staying where it was. With a typing limit
+// above 0 the user cannot type the text beyond that many characters, while a
+// longer text set by the program stays whole.
+void installHeldText(QLineEdit* edit, int typingLimit);
 
 // Enter is consumed: the field never sees it, and the focus moves on.
 void installEnterMovesOn(QLineEdit* edit);

@@ -1,0 +1,10 @@
+// vodaris-large: the program in the large layout.
+
+#include <QApplication>
+
+#include "ui/application.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    return vodaris::ui::runProgram(vodaris::ui::largeLayout());
+}

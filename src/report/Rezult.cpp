@@ -1,0 +1,125 @@
+#include "report/Rezult.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "report/report_writer.h"
+#include "ui/platform.h"
+#include "ui/yuscii.h"
+
+namespace vodaris::ui {
+
+namespace {
+
+QFont fontOf(const FontSpec& spec) { return designFont(spec.face, spec.pixelHeight, spec.bold); }
+
+void place(QWidget* w, const Box& b) { w->setGeometry(b.left, b.top, b.width, b.height); }
+
+void setColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec) {
+    if (!spec.colour) return;
+    QPalette palette = w->palette();
+    palette.setColor(role, QColor::fromRgb(*spec.colour));
+    w->setPalette(palette);
+}
+
+}  // namespace
+
+TRezultatiDlg::TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string programDir,
+                             QWidget* parent)
+    : QDialog(parent), platform_(platform), programDir_(std::move(programDir)) {
+    setObjectName(QStringLiteral("RezultatiDlg"));
+    setWindowTitle(QStringLiteral("Rezultati"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(fontOf(layout.dialogFont));
+    setFixedSize(layout.client);
+
+    // Created in tab order.
+    Button1 = new QPushButton(displayText("&Povratak"), this);
+    Memo1 = new QPlainTextEdit(this);
+    Button2 = new QPushButton(displayText("&Kopiranje"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    place(Memo1, layout.memo);
+    place(Button2, layout.copyButton);
+    place(Button1, layout.returnButton);
+    for (QPushButton* b : {Button1, Button2}) {
+        b->setFont(fontOf(layout.buttonFont));
+        setColour(b, QPalette::ButtonText, layout.buttonFont);
+    }
+
+    Memo1->setFont(fontOf(layout.dialogFont));
+    setColour(Memo1, QPalette::Text, layout.dialogFont);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+    // The selection stays visible while "&Kopiranje" has the focus.
+    QPalette palette = Memo1->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    Memo1->setPalette(palette);
+    Memo1->installEventFilter(this);
+
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &TRezultatiDlg::Button2Click);
+    Button1->setFocus();
+}
+
+bool TRezultatiDlg::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        if (skipActivation_) {
+            skipActivation_ = false;
+        } else {
+            FormActivate();
+        }
+    }
+    return QDialog::event(event);
+}
+
+bool TRezultatiDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The text box keeps Esc: it neither closes the dialog nor changes the text.
+    if (watched == Memo1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TRezultatiDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TRezultatiDlg::FormActivate() {
+    const std::string path = programDir_ + kReportFileName;
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The error box takes the activation; getting it back is no new
+        // showing of the dialog, or a missing file would raise the box again
+        // and again.
+        platform_.error(QStringLiteral("Cannot open file %1").arg(file.fileName()));
+        skipActivation_ = !isActiveWindow();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    QString text = displayText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo1->setPlainText(text);
+}
+
+void TRezultatiDlg::Button2Click() { Memo1->copy(); }
+
+}  // namespace vodaris::ui

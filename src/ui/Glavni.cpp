@@ -1,0 +1,230 @@
+#include "ui/Glavni.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
+
+#include "ui/platform.h"
+#include "ui/yuscii.h"
+
+namespace vodaris::ui {
+
+namespace {
+
+QFont fontOf(const FontSpec& spec) { return designFont(spec.face, spec.pixelHeight, spec.bold); }
+
+void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec) {
+    if (!spec.colour) return;
+    QPalette palette = w->palette();
+    palette.setColor(role, QColor::fromRgb(*spec.colour));
+    w->setPalette(palette);
+}
+
+QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* parent) {
+    const FontSpec& look = layout.font(c.look);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case ControlKind::Group: {
+        auto* group = new QGroupBox(displayText(c.caption), parent);
+        // The title is drawn in Text or WindowText depending on the style.
+        setTextColour(group, QPalette::WindowText, look);
+        setTextColour(group, QPalette::Text, look);
+        w = group;
+        break;
+    }
+    case ControlKind::Label: {
+        const QString text = c.look == Look::Greek ? symbolText(c.caption) : displayText(c.caption);
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(((c.flags & kRightAligned) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        label->setWordWrap((c.flags & kWordWrap) != 0);
+        setTextColour(label, QPalette::WindowText, look);
+        w = label;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly((c.flags & kReadOnly) != 0);
+        setTextColour(edit, QPalette::Text, look);
+        w = edit;
+        break;
+    }
+    case ControlKind::List: {
+        auto* list = new QListWidget(parent);
+        list->setFocusPolicy(Qt::ClickFocus);
+        setTextColour(list, QPalette::Text, look);
+        w = list;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(displayText(c.caption), parent);
+        // A focused button takes Enter as a click, as on the desktop's forms.
+        button->setAutoDefault(true);
+        if (c.tab < 0) button->setFocusPolicy(Qt::ClickFocus);
+        setTextColour(button, QPalette::ButtonText, look);
+        w = button;
+        break;
+    }
+    }
+    w->setObjectName(QString::fromLatin1(c.name));
+    w->setFont(fontOf(look));
+    w->setGeometry(c.box.left, c.box.top, c.box.width, c.box.height);
+    if (*c.hint) w->setToolTip(QString::fromLatin1(c.hint));
+    w->setEnabled((c.flags & kDisabled) == 0);
+    return w;
+}
+
+}  // namespace
+
+TGlavniForm::TGlavniForm(const MainLayout& layout, Platform& platform, std::string programDir, QWidget* parent)
+    : QWidget(parent), layout_(layout), platform_(platform), programDir_(std::move(programDir)) {
+    setObjectName(QStringLiteral("GlavniForm"));
+    setWindowTitle(QStringLiteral("Vodaris"));
+    setFont(fontOf(layout_.windowFont));
+    buildControls();
+    setTabOrder();
+    connectFields();
+    connectLists();
+    connect(button(1), &QPushButton::clicked, this, &TGlavniForm::Button1Click);
+    connect(button(2), &QPushButton::clicked, this, &TGlavniForm::Button2Click);
+    connect(button(5), &QPushButton::clicked, this, &TGlavniForm::Button5Click);
+    // "&Kraj" is the window's cancel button: Esc anywhere in the window.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, button(5), &QPushButton::click);
+    resize(layout_.normalClient);
+}
+
+TGlavniForm::~TGlavniForm() = default;
+
+void TGlavniForm::buildControls() {
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("client"));
+    if (layout_.scrolls) {
+        // Scroll bars appear whenever the window is smaller than its controls.
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidgetResizable(true);
+        client->setMinimumSize(layout_.extent());
+        scroll->setWidget(client);
+        frame->addWidget(scroll);
+        connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+            if (now && scroll->widget()->isAncestorOf(now)) scroll->ensureWidgetVisible(now, 0, 0);
+        });
+    } else {
+        frame->addWidget(client);
+    }
+
+    QHash<QString, QWidget*> containers;
+    for (const ControlSpec& c : layout_.controls) {
+        QWidget* parent = *c.parent ? containers.value(QString::fromLatin1(c.parent)) : client;
+        QWidget* w = createControl(c, layout_, parent);
+        if (c.kind == ControlKind::Group) containers.insert(w->objectName(), w);
+        if (c.kind == ControlKind::Edit) {
+            auto* edit = static_cast<QLineEdit*>(w);
+            edits_.push_back(edit);
+        }
+    }
+}
+
+void TGlavniForm::setTabOrder() {
+    // Controls are ordered by their container's place in the window's order,
+    // then by their own place in the container.
+    QHash<QString, int> containerTab;
+    for (const ControlSpec& c : layout_.controls) {
+        if (c.kind == ControlKind::Group) containerTab.insert(QString::fromLatin1(c.name), c.tab);
+    }
+    struct Stop {
+        int outer, inner;
+        const char* name;
+    };
+    std::vector<Stop> stops;
+    for (const ControlSpec& c : layout_.controls) {
+        if (c.tab < 0 || c.kind == ControlKind::Group) continue;
+        if (*c.parent) {
+            stops.push_back({containerTab.value(QString::fromLatin1(c.parent)), c.tab, c.name});
+        } else {
+            stops.push_back({c.tab, -1, c.name});
+        }
+    }
+    std::sort(stops.begin(), stops.end(),
+              [](const Stop& a, const Stop& b) { return a.outer != b.outer ? a.outer < b.outer : a.inner < b.inner; });
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(component<QWidget>(stops[i - 1].name), component<QWidget>(stops[i].name));
+    }
+}
+
+QPushButton* TGlavniForm::button(int number) const {
+    return findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
+}
+
+QLineEdit* TGlavniForm::EditByNumber(int number) const {
+    if (number < 1 || number > 100) return nullptr;
+    return editByNumber_[static_cast<std::size_t>(number)];
+}
+
+bool TGlavniForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+    return QWidget::event(event);
+}
+
+void TGlavniForm::FormActivate() {
+    // The list counts are those of the list data, zero from the start: they
+    // are not reset here, so a list filled before the first activation keeps
+    // its rows and values together.
+    for (QLineEdit* edit : edits_) {
+        editByNumber_[static_cast<std::size_t>(fieldNumberOf(edit))] = edit;
+    }
+}
+
+void TGlavniForm::Button2Click() {
+    for (QLineEdit* edit : edits_) edit->clear();
+    for (const Contour& list : {liz(), f()}) {
+        list.data->entries.clear();
+        list.box->clear();
+        list.deleteButton->setEnabled(false);
+    }
+}
+
+void TGlavniForm::Button5Click() { close(); }
+
+WatershedForm TGlavniForm::record() const {
+    WatershedForm form;
+    for (const QLineEdit* edit : edits_) {
+        std::string held = heldText(edit->text());
+        if (held.size() > 255) held.resize(255);
+        form.text(fieldNumberOf(edit)) = std::move(held);
+    }
+    form.liz = lizData_;
+    form.f = fData_;
+    form.shares = shares_;
+    return form;
+}
+
+void TGlavniForm::setRecord(const WatershedForm& form) {
+    for (QLineEdit* edit : edits_) edit->setText(displayText(form.text(fieldNumberOf(edit))));
+    lizData_ = form.liz;
+    fData_ = form.f;
+    showRows(liz());
+    showRows(f());
+    shares_ = form.shares;
+}
+
+}  // namespace vodaris::ui

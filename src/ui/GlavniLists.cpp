@@ -1,0 +1,168 @@
+// The contour lists Liz and f: adding with Enter in the entry field,
+// selecting, deleting, and list boxes that ignore the keyboard.
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include "model/number_text.h"
+#include "ui/Glavni.h"
+#include "ui/platform.h"
+#include "ui/yuscii.h"
+
+namespace vodaris::ui {
+
+namespace {
+
+// Rows of a fixed 16 pixels, the text 2 pixels from the left edge, the
+// selected row in the highlight colours and a focus frame on the current one.
+class FixedRows final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), kRowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const QPalette::ColorGroup group =
+            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect frame;
+            frame.QStyleOption::operator=(option);
+            frame.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, option.widget);
+        }
+    }
+
+private:
+    static constexpr int kRowHeight = 16;
+};
+
+bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+TGlavniForm::Contour TGlavniForm::liz() {
+    return {&lizData_, component<QListWidget>("ListBox1"), component<QLineEdit>("Edit1"),
+            button(3)};
+}
+
+TGlavniForm::Contour TGlavniForm::f() {
+    return {&fData_, component<QListWidget>("ListBox2"), component<QLineEdit>("Edit3"),
+            button(4)};
+}
+
+void TGlavniForm::connectLists() {
+    for (const Contour& list : {liz(), f()}) {
+        list.box->setItemDelegate(new FixedRows(list.box));
+        list.box->setUniformItemSizes(true);
+        list.box->setSelectionMode(QAbstractItemView::SingleSelection);
+        list.box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list.box->installEventFilter(this);
+        list.entry->installEventFilter(this);
+    }
+    connect(liz().box, &QListWidget::itemClicked, this, &TGlavniForm::ListBox1Click);
+    connect(f().box, &QListWidget::itemClicked, this, &TGlavniForm::ListBox2Click);
+    connect(button(3), &QPushButton::clicked, this, &TGlavniForm::Button3Click);
+    connect(button(4), &QPushButton::clicked, this, &TGlavniForm::Button4Click);
+}
+
+bool TGlavniForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == liz().entry) return Edit1KeyPress(key);
+        if (watched == f().entry) return Edit3KeyPress(key);
+        if (watched == liz().box || watched == f().box) return ListBox2KeyDown(key);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TGlavniForm::Edit1KeyPress(const QKeyEvent* key) {
+    if (!isEnter(key)) return false;
+    enterAdds(liz().entry, &TGlavniForm::DodajL);
+    return true;
+}
+
+bool TGlavniForm::Edit3KeyPress(const QKeyEvent* key) {
+    if (!isEnter(key)) return false;
+    enterAdds(f().entry, &TGlavniForm::DodajF);
+    return true;
+}
+
+void TGlavniForm::enterAdds(QLineEdit* entry, void (TGlavniForm::*dodaj)()) {
+    try {
+        (this->*dodaj)();
+    } catch (const CommandError& e) {
+        platform_.error(QString::fromStdString(e.what()));
+    }
+    // Emptied whatever the add did, also after an error.
+    entry->clear();
+}
+
+void TGlavniForm::DodajL() { add(liz()); }
+
+void TGlavniForm::DodajF() { add(f()); }
+
+void TGlavniForm::add(const Contour& list) {
+    if (list.data->full()) {
+        platform_.beep();
+        list.entry->clear();
+        return;
+    }
+    const std::string checked = numberCheck(heldText(list.entry->text()));
+    list.entry->setText(displayText(checked));
+    if (checked.empty()) {
+        platform_.beep();
+        list.entry->setFocus();
+        return;
+    }
+    const Ext value = convertNumber(checked);
+    std::string text = formatNumber(value, NumberFormat::list());
+    const Real48 stored = Real48::store(value);  // throws on overflow, before anything changes
+    list.box->addItem(displayText(text));
+    list.data->entries.push_back({std::move(text), stored});
+}
+
+void TGlavniForm::ListBox1Click() { liz().deleteButton->setEnabled(true); }
+
+void TGlavniForm::ListBox2Click() { f().deleteButton->setEnabled(true); }
+
+bool TGlavniForm::ListBox2KeyDown(const QKeyEvent* key) {
+    // Tab still moves on and Esc still ends the program (a shortcut, handled
+    // before the key reaches the box); every other key is discarded.
+    return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+}
+
+void TGlavniForm::Button3Click() { remove(liz()); }
+
+void TGlavniForm::Button4Click() { remove(f()); }
+
+void TGlavniForm::remove(const Contour& list) {
+    const QList<QListWidgetItem*> selected = list.box->selectedItems();
+    if (selected.isEmpty()) return;
+    const int k = list.box->row(selected.front());
+    list.data->entries.erase(list.data->entries.begin() + k);
+    delete list.box->takeItem(k);
+    // No row stays selected: the next delete needs a new selection.
+    list.box->clearSelection();
+    list.box->setCurrentRow(-1);
+    list.deleteButton->setEnabled(false);
+    list.entry->setFocus();
+}
+
+void TGlavniForm::showRows(const Contour& list) {
+    list.box->clear();
+    for (const ContourEntry& entry : list.data->entries) list.box->addItem(displayText(entry.text));
+}
+
+}  // namespace vodaris::ui

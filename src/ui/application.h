@@ -1,0 +1,18 @@
+#pragma once
+// Start-up shared by both deliverables.
+
+#include <string>
+
+#include "ui/layout.h"
+
+namespace vodaris::ui {
+
+// The folder of the running executable, ending with "/", whatever the
+// working directory is. Needs the application object.
+std::string programDirectory();
+
+// Sets the title, creates the main window with the desktop platform, shows
+// it maximised and runs until it is closed. Needs the application object.
+int runProgram(const MainLayout& layout);
+
+}  // namespace vodaris::ui
