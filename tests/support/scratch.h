@@ -1,0 +1,164 @@
+#pragma once
+// Scratch folders and files for the tests that use the real file system, and
+// the mounts that make a folder full or read-only. Every mount is undone when
+// its object goes, before the folder beneath it is removed.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vodaris::test {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in a folder.
+inline std::set<std::string> folderEntries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vodaris-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // A new folder inside this one.
+    std::string folder(std::string_view name) const {
+        const std::string p = file(name);
+        std::filesystem::create_directory(p);
+        return p;
+    }
+
+private:
+    std::string path_;
+};
+
+// A mount on `target` for the object's lifetime. ok() false with reason()
+// when the system refused it (no privilege in a container, for example).
+class ScopedMount {
+public:
+    // A tmpfs of the given size in bytes.
+    static ScopedMount tmpfs(const std::string& target, long bytes) {
+        ScopedMount m(target);
+        const std::string options = "size=" + std::to_string(bytes);
+        m.check(::mount("tmpfs", target.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()), "mount tmpfs");
+        return m;
+    }
+    // `target` (a file or a folder) mounted read-only onto itself.
+    static ScopedMount readOnlyBind(const std::string& target) {
+        ScopedMount m(target);
+        if (m.check(::mount(target.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), "bind mount")) {
+            m.check(::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+                    "remount read-only");
+        }
+        return m;
+    }
+
+    ScopedMount(ScopedMount&& other) noexcept
+        : target_(std::move(other.target_)), mounted_(other.mounted_), reason_(std::move(other.reason_)) {
+        other.mounted_ = false;
+    }
+    ScopedMount& operator=(ScopedMount&&) = delete;
+    ~ScopedMount() {
+        if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
+    }
+
+    bool ok() const { return reason_.empty(); }
+    const std::string& reason() const { return reason_; }
+
+private:
+    explicit ScopedMount(std::string target) : target_(std::move(target)) {}
+    bool check(int rc, const char* what) {
+        if (rc == 0) {
+            mounted_ = true;
+            return true;
+        }
+        reason_ = std::string(what) + " of " + target_ + " refused: " + std::strerror(errno);
+        return false;
+    }
+
+    std::string target_;
+    bool mounted_ = false;
+    std::string reason_;
+};
+
+inline bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Makes a file or folder read-only for this process: a read-only bind mount
+// when root (permission bits stop nothing then), the permission bits when not.
+class ReadOnly {
+public:
+    explicit ReadOnly(const std::string& path) : path_(path) {
+        if (runningAsRoot()) {
+            mount_.emplace(ScopedMount::readOnlyBind(path));
+            if (!mount_->ok()) reason_ = mount_->reason();
+            return;
+        }
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        mode_ = st.st_mode & 07777;
+        ::chmod(path.c_str(), S_ISDIR(st.st_mode) ? 0555 : 0444);
+    }
+    ~ReadOnly() {
+        if (!mount_) ::chmod(path_.c_str(), mode_);
+    }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+
+    bool ok() const { return reason_.empty(); }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::optional<ScopedMount> mount_;
+    mode_t mode_ = 0;
+    std::string reason_;
+};
+
+// Fills the file system of `dir` with a filler file until it has no room.
+inline void fillFileSystem(const std::string& dir) {
+    const int fd = ::open((dir + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create the filler file");
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+}  // namespace vodaris::test
