@@ -1,1 +1,399 @@
+#include "storage/data_file.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../support/scratch.h"
+#include "../support/worked_example.h"
+#include "model/number_text.h"
+
+namespace vodaris {
+namespace {
+
+using test::contourList;
+using test::readFile;
+using test::TempDir;
+using test::workedExampleForm;
+using test::writeFile;
+
+const std::string kExamplePath = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+// The lines of examples/primjer.vdr. Line indices: 0 name, 1-6 F to Fm,
+// 7 Liz count, 8-11 Liz, 12 Edit1, 13 f count, 14-18 f, 19 Edit3, 20-34 h0 to
+// Hgod, 35 Y, 36-45 Y shares, 46 Xa, 47-53 Xa shares, 54 Fi, 55-64 Fi shares.
+std::vector<std::string> exampleLines() {
+    return {"Primjer sliva", "100", "50", "20", "15", "60", "40",                         //
+            "4", "30", "25", "20", "10", "",                                              //
+            "5", "10", "30", "30", "20", "10", "",                                        //
+            "300", "100", "250", "800", "80", "16", "0.2", "0.3", "0.5", "0.4", "0.4",    //
+            "0.2", "100", "10", "1000",                                                   //
+            "1.00", "0", "0", "0", "0", "100", "0", "0", "0", "0", "0",                   //
+            "0.50", "0", "0", "0", "0", "50", "50", "0",                                  //
+            "0.40", "0", "0", "0", "0", "0", "50", "50", "0", "0", "0"};
+}
+
+WatershedForm read(const std::string& bytes, const WatershedForm& current = {}) {
+    ByteSource source(bytes);
+    return readDataFile(source, current);
+}
+
+std::string readError(const std::string& bytes) {
+    try {
+        read(bytes);
+    } catch (const CommandError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// --- Writing ---------------------------------------------------------------
+
+TEST(DataFileBytes, EmptyFormIs29Lines) {
+    std::vector<std::string> lines(7, "");
+    lines.insert(lines.end(), {"0", "", "0", ""});
+    lines.insert(lines.end(), 15 + 3, "");
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(dataFileBytes(WatershedForm{}), crlf(lines));
+}
+
+TEST(DataFileBytes, WorkedExampleIsTheExampleFile) {
+    EXPECT_EQ(dataFileBytes(workedExampleForm()), crlf(exampleLines()));
+    EXPECT_EQ(readFile(kExamplePath), crlf(exampleLines()));
+}
+
+TEST(DataFileBytes, SharesFollowOnlyAnEnteredCoefficient) {
+    WatershedForm form = workedExampleForm();
+    form.liz = contourList({"1", "2", "3"});
+    form.f = contourList({"1", "2", "3", "4"});
+    form.text(11) = "";  // Xa and Fi not entered, though their shares are kept
+    form.text(12) = "";
+    form.sharesOf(CoefKind::Y) = {1, 2, 3, 4, 5, 6, 7, 8, 9, 55};
+    std::vector<std::string> lines = exampleLines();
+    lines.erase(lines.begin() + 46, lines.end());  // from the Xa line on
+    lines.erase(lines.begin() + 14, lines.begin() + 19);
+    lines.insert(lines.begin() + 14, {"1", "2", "3", "4"});
+    lines[13] = "4";
+    lines.erase(lines.begin() + 8, lines.begin() + 12);
+    lines.insert(lines.begin() + 8, {"1", "2", "3"});
+    lines[7] = "3";
+    const std::size_t yLine = 7 + 1 + 3 + 1 + 1 + 4 + 1 + 15;
+    for (int i = 0; i < 10; ++i) lines[yLine + 1 + static_cast<std::size_t>(i)] = integerText(form.sharesOf(CoefKind::Y)[i]);
+    lines.insert(lines.end(), {"", ""});
+    ASSERT_EQ(lines.size(), 46u);
+    EXPECT_EQ(lines[yLine], "1.00");
+    EXPECT_EQ(dataFileBytes(form), crlf(lines));
+}
+
+TEST(DataFileBytes, TextsAreWrittenAsTheyStand) {
+    WatershedForm form;
+    form.text(5) = " Sliv {uma ";
+    form.text(2) = "abc";
+    form.text(4) = " 12,5 ";
+    form.text(1) = "7";
+    const auto bytes = dataFileBytes(form);
+    EXPECT_EQ(bytes.substr(0, 26), " Sliv {uma \r\nabc\r\n 12,5 \r\n");
+    EXPECT_NE(bytes.find("\r\n0\r\n7\r\n0\r\n"), std::string::npos);
+}
+
+// --- Reading ---------------------------------------------------------------
+
+TEST(ReadDataFile, ExampleFileGivesTheWorkedExample) {
+    EXPECT_EQ(read(readFile(kExamplePath)), workedExampleForm());
+}
+
+TEST(ReadDataFile, RoundTripKeepsTextsListsAndShares) {
+    WatershedForm form = workedExampleForm();
+    form.text(2) = "abc";        // not a number: kept, refused only by the computation
+    form.text(4) = " 12,5 ";     // blanks and comma kept
+    form.text(5) = std::string(150, 'N');  // longer than typing allows
+    form.text(1) = "17";
+    form.text(3) = "x";
+    // A value typed with more than 15 significant digits comes back as the
+    // value of its 15-digit display text.
+    const std::string display = formatNumber(convertNumber("123456789012.3456789"), NumberFormat::list());
+    ASSERT_EQ(display, "123456789012.346");
+    form.liz.entries[1] = {display, convertAndStore("123456789012.3456789")};
+    form.sharesOf(CoefKind::Fi) = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+
+    const WatershedForm back = read(dataFileBytes(form));
+    EXPECT_EQ(back.texts, form.texts);
+    EXPECT_EQ(back.shares, form.shares);
+    ASSERT_EQ(back.liz.count(), 4);
+    EXPECT_EQ(back.liz.entries[1].text, display);
+    EXPECT_EQ(back.liz.entries[1].value, convertAndStore(display));
+    EXPECT_EQ(back.f, form.f);
+}
+
+TEST(ReadDataFile, ListLinesKeepTheirTextAndConvert) {
+    auto lines = exampleLines();
+    lines[8] = " 7 ";
+    lines[9] = "1.5E1";
+    const auto form = read(crlf(lines));
+    EXPECT_EQ(form.liz.entries[0].text, " 7 ");
+    EXPECT_EQ(form.liz.entries[0].value, Real48::store(7.0L));
+    EXPECT_EQ(form.liz.entries[1].text, "1.5E1");
+    EXPECT_EQ(form.liz.entries[1].value, Real48::store(15.0L));
+}
+
+TEST(ReadDataFile, TextLinesStopAt255Characters) {
+    auto lines = exampleLines();
+    lines[0] = std::string(255, 'a') + std::string(45, 'b');
+    const auto form = read(crlf(lines));
+    EXPECT_EQ(form.text(5), std::string(255, 'a'));
+    EXPECT_EQ(form.text(2), "100");
+}
+
+TEST(ReadDataFile, LoneCrEndsALineLoneLfIsOrdinary) {
+    const auto form = read("Na\nme\r100\r\n\n50\r\n");
+    EXPECT_EQ(form.text(5), "Na\nme");
+    EXPECT_EQ(form.text(2), "100");
+    EXPECT_EQ(form.text(4), "\n50");  // only one LF after a CR belongs to the line end
+}
+
+TEST(ReadDataFile, CtrlZEndsTheFile) {
+    const auto form = read("Sliv\r\n100\x1A" "50\r\n20\r\n");
+    EXPECT_EQ(form.text(5), "Sliv");
+    EXPECT_EQ(form.text(2), "100");
+    EXPECT_EQ(form.text(4), "");
+    EXPECT_EQ(form.text(6), "");
+}
+
+TEST(ReadDataFile, MissingLastLinesAreEmptyAndCountsZero) {
+    WatershedForm current = workedExampleForm();
+    const auto form = read("Sliv\r\n100\r\n", current);
+    EXPECT_EQ(form.text(5), "Sliv");
+    EXPECT_EQ(form.text(2), "100");
+    EXPECT_EQ(form.text(4), "");
+    EXPECT_EQ(form.liz.count(), 0);
+    EXPECT_EQ(form.f.count(), 0);
+    EXPECT_EQ(form.text(39), "");
+    EXPECT_EQ(form.text(10), "");
+    // No coefficient text: the shares stay as they were.
+    EXPECT_EQ(form.shares, current.shares);
+}
+
+TEST(ReadDataFile, LfOnlyFileFillsOnlyTheName) {
+    std::string bytes;
+    for (const auto& l : exampleLines()) bytes += l + "\n";
+    const auto form = read(bytes);
+    EXPECT_EQ(form.text(5), bytes.substr(0, 255));
+    EXPECT_EQ(form.text(2), "");
+    EXPECT_EQ(form.liz.count(), 0);
+    EXPECT_EQ(form.text(10), "");
+}
+
+TEST(ReadDataFile, EmptyCoefficientLineKeepsThePreviousShares) {
+    WatershedForm current;
+    current.sharesOf(CoefKind::Xa) = {1, 2, 3, 4, 5, 6, 79};
+    auto lines = exampleLines();
+    lines.erase(lines.begin() + 47, lines.begin() + 54);  // the Xa shares
+    lines[46] = "";
+    const auto form = read(crlf(lines), current);
+    EXPECT_EQ(form.text(11), "");
+    EXPECT_EQ(form.sharesOf(CoefKind::Xa), current.sharesOf(CoefKind::Xa));
+    EXPECT_EQ(form.sharesOf(CoefKind::Y), workedExampleForm().sharesOf(CoefKind::Y));
+    EXPECT_EQ(form.text(12), "0.40");
+    EXPECT_EQ(form.sharesOf(CoefKind::Fi), workedExampleForm().sharesOf(CoefKind::Fi));
+}
+
+// Count and share lines: what the line holds, and the value read.
+struct IntegerCase {
+    const char* name;
+    std::string line;
+    int value;
+};
+
+class IntegerLine : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerLine, IsRead) {
+    auto lines = exampleLines();
+    lines[40] = GetParam().line;  // the fifth Y share
+    EXPECT_EQ(read(crlf(lines)).sharesOf(CoefKind::Y)[4], GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadDataFile, IntegerLine,
+                         ::testing::Values(IntegerCase{"plain", "100", 100},
+                                           IntegerCase{"blanksAndTabAround", " \t 25 ", 25},
+                                           IntegerCase{"restOfLineSkipped", "25 x", 25},
+                                           IntegerCase{"plusSign", "+7", 7},
+                                           IntegerCase{"negative", "-3", -3},
+                                           IntegerCase{"hexadecimal", "$1E", 30},
+                                           IntegerCase{"negativeHexadecimal", "-$10", -16},
+                                           IntegerCase{"largest16Bit", "32767", 32767},
+                                           IntegerCase{"smallest16Bit", "-32768", -32768},
+                                           // Only the first 32 characters of the run count.
+                                           IntegerCase{"runOf32", std::string(32, '0') + "12", 0},
+                                           IntegerCase{"leadingZeros", std::string(30, '0') + "12", 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadDataFile, CountLineSkipsControlCharactersAcrossLineEnds) {
+    auto lines = exampleLines();
+    lines[7] = "";
+    lines.insert(lines.begin() + 8, " \t4");  // the count is on the next line
+    const auto form = read(crlf(lines));
+    EXPECT_EQ(form.liz, workedExampleForm().liz);
+    EXPECT_EQ(form, workedExampleForm());
+}
+
+struct ReadFailureCase {
+    const char* name;
+    std::size_t line;
+    std::string text;
+    std::string message;
+};
+
+class ReadFailure : public ::testing::TestWithParam<ReadFailureCase> {};
+
+TEST_P(ReadFailure, EndsTheLoadWithItsText) {
+    auto lines = exampleLines();
+    lines[GetParam().line] = GetParam().text;
+    EXPECT_EQ(readError(crlf(lines)), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadDataFile, ReadFailure,
+    ::testing::Values(ReadFailureCase{"countNotAnInteger", 7, "x3", "Invalid numeric input"},
+                      ReadFailureCase{"countWithPoint", 13, "3.0", "Invalid numeric input"},
+                      ReadFailureCase{"shareWithExponent", 36, "1e2", "Invalid numeric input"},
+                      ReadFailureCase{"dollarWithoutDigits", 36, "$", "Invalid numeric input"},
+                      ReadFailureCase{"countOf31", 7, "31", "Range check error"},
+                      ReadFailureCase{"negativeCount", 13, "-1", "Range check error"},
+                      ReadFailureCase{"shareBeyond16Bit", 47, "32768", "Range check error"},
+                      ReadFailureCase{"shareBelow16Bit", 64, "-32769", "Range check error"},
+                      ReadFailureCase{"listLineWithComma", 15, "12,5", "'12,5' is not a valid floating point value"},
+                      ReadFailureCase{"emptyListLine", 9, "", "'' is not a valid floating point value"},
+                      ReadFailureCase{"listLineTooLarge", 8, "1E39", "Floating point overflow"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The real file system -------------------------------------------------
+
+std::string loadError(const std::string& path) {
+    try {
+        loadDataFile(path, WatershedForm{});
+    } catch (const CommandError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::string saveError(const std::string& path, const WatershedForm& form) {
+    try {
+        saveDataFile(path, form);
+    } catch (const CommandError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(DataFileOnDisk, SaveThenLoad) {
+    TempDir dir;
+    const std::string path = dir.file("sliv.vdr");
+    saveDataFile(path, workedExampleForm());
+    EXPECT_EQ(readFile(path), crlf(exampleLines()));
+    EXPECT_EQ(loadDataFile(path, WatershedForm{}), workedExampleForm());
+
+    WatershedForm shorter;
+    shorter.text(5) = "drugi";
+    saveDataFile(path, shorter);  // replaces the longer file completely
+    EXPECT_EQ(readFile(path), dataFileBytes(shorter));
+    EXPECT_EQ(test::folderEntries(dir.path()), std::set<std::string>{"sliv.vdr"});
+}
+
+TEST(DataFileOnDisk, LongLfOnlyFileIsReadThroughTheBuffer) {
+    TempDir dir;
+    std::string bytes;
+    while (bytes.size() < 200000) bytes += "abcdefghi\n";
+    writeFile(dir.file("lf.vdr"), bytes);
+    const auto form = loadDataFile(dir.file("lf.vdr"), WatershedForm{});
+    EXPECT_EQ(form.text(5), bytes.substr(0, 255));
+    EXPECT_EQ(form.text(2), "");
+}
+
+TEST(DataFileOnDisk, OpenFailures) {
+    TempDir dir;
+    EXPECT_EQ(loadError(dir.file("missing.vdr")), "File not found");
+    EXPECT_EQ(loadError(dir.file("no/such/folder.vdr")), "Invalid filename");
+    EXPECT_EQ(loadError(dir.folder("folder.vdr")), "File access denied");
+    EXPECT_EQ(saveError(dir.file("no/such/folder.vdr"), WatershedForm{}), "Invalid filename");
+    EXPECT_EQ(saveError(dir.path() + "/folder.vdr", WatershedForm{}), "File access denied");
+}
+
+TEST(DataFileOnDisk, UnreadableFileIsAccessDenied) {
+    if (test::runningAsRoot()) GTEST_SKIP() << "root reads every file whatever its permission bits";
+    TempDir dir;
+    writeFile(dir.file("closed.vdr"), crlf(exampleLines()));
+    ::chmod(dir.file("closed.vdr").c_str(), 0);
+    EXPECT_EQ(loadError(dir.file("closed.vdr")), "File access denied");
+}
+
+TEST(DataFileOnDisk, SaveIntoReadOnlyFolderIsAccessDenied) {
+    TempDir dir;
+    const std::string folder = dir.folder("ro");
+    writeFile(folder + "/sliv.vdr", "earlier\r\n");
+    test::ReadOnly readOnly(folder);
+    if (!readOnly.ok()) GTEST_SKIP() << readOnly.reason();
+    EXPECT_EQ(saveError(folder + "/sliv.vdr", workedExampleForm()), "File access denied");
+    EXPECT_EQ(saveError(folder + "/new.vdr", workedExampleForm()), "File access denied");
+    EXPECT_EQ(readFile(folder + "/sliv.vdr"), "earlier\r\n");
+    EXPECT_EQ(test::folderEntries(folder), std::set<std::string>{"sliv.vdr"});
+}
+
+// A save that fails leaves the earlier file whole and no temporary behind.
+TEST(DataFileOnDisk, FullDiskKeepsTheEarlierFile) {
+    TempDir dir;
+    const std::string mountPoint = dir.folder("disk");
+    auto disk = test::ScopedMount::tmpfs(mountPoint, 64 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << disk.reason();
+    const std::string path = mountPoint + "/sliv.vdr";
+    saveDataFile(path, workedExampleForm());
+    test::fillFileSystem(mountPoint);
+
+    WatershedForm bigger = workedExampleForm();
+    bigger.text(5) = std::string(255, 'n');
+    EXPECT_EQ(saveError(path, bigger), "Disk full");
+    EXPECT_EQ(readFile(path), crlf(exampleLines()));
+    EXPECT_EQ(test::folderEntries(mountPoint), (std::set<std::string>{"filler", "sliv.vdr"}));
+    EXPECT_EQ(saveError(mountPoint + "/new.vdr", bigger), "Disk full");
+    EXPECT_EQ(test::folderEntries(mountPoint), (std::set<std::string>{"filler", "sliv.vdr"}));
+}
+
+// A load that fails hands nothing over: the record stays as it was, also when
+// the failure comes late in the file.
+TEST(DataFileOnDisk, FailedLoadLeavesTheRecordAsItWas) {
+    TempDir dir;
+    WatershedForm record;
+    record.text(5) = "earlier";
+    record.liz = contourList({"1", "2"});
+    record.sharesOf(CoefKind::Y) = {100, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const WatershedForm before = record;
+
+    auto lines = exampleLines();
+    lines[15] = "12,5";  // the second f line
+    writeFile(dir.file("bad.vdr"), crlf(lines));
+    lines = exampleLines();
+    lines[62] = "40000";  // the last but two Fi share
+    writeFile(dir.file("late.vdr"), crlf(lines));
+
+    for (const char* name : {"bad.vdr", "late.vdr", "missing.vdr"}) {
+        bool failed = false;
+        try {
+            record = loadDataFile(dir.file(name), record);
+        } catch (const CommandError&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed) << name;
+        EXPECT_EQ(record, before) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vodaris
