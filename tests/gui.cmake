@@ -7,7 +7,9 @@ add_executable(gui_tests
   coef/unos_koef_test.cpp
   ui/layout_test.cpp
   ui/record_test.cpp
+  ui/glavni_results_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(gui_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
 gtest_discover_tests(gui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)

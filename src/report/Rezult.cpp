@@ -2,7 +2,7 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -96,7 +96,7 @@ bool TRezultatiDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void TRezultatiDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen = QApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
@@ -111,7 +111,7 @@ void TRezultatiDlg::FormActivate() {
         // showing of the dialog, or a missing file would raise the box again
         // and again.
         platform_.error(QStringLiteral("Cannot open file %1").arg(file.fileName()));
-        skipActivation_ = !isActiveWindow();
+        skipActivation_ = QApplication::activeWindow() != this;
         return;
     }
     const QByteArray bytes = file.readAll();

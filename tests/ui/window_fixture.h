@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -21,12 +25,32 @@
 
 namespace vodaris::ui::test {
 
+inline std::ostream& operator<<(std::ostream& os, const PlatformEvent& e) {
+    const char* kinds[] = {"beep", "message", "error"};
+    return os << kinds[static_cast<int>(e.kind)] << " \"" << e.text.toStdString() << '"';
+}
+
 inline void ensureQApplication() {
     if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+}
+
+// Runs `answer` on the next modal window once it is open and active (from
+// inside its event loop); `answer` must close it.
+inline void whenModalOpens(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || QApplication::activeWindow() != modal) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+    });
+    timer->start();
 }
 
 class WindowFixture {
