@@ -8,6 +8,8 @@ add_executable(gui_tests
   ui/layout_test.cpp
   ui/record_test.cpp
   ui/glavni_results_test.cpp
+  ui/glavni_fields_test.cpp
+  ui/glavni_lists_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
