@@ -18,6 +18,18 @@ add_library(vodaris_ui STATIC
   ui/application.cpp
   report/Rezult.cpp
 )
+# The application icon, built into the programs.
+qt_add_resources(vodaris_ui icon
+  PREFIX /icons
+  BASE ${PROJECT_SOURCE_DIR}/icons
+  FILES
+    ${PROJECT_SOURCE_DIR}/icons/vodaris-16.png
+    ${PROJECT_SOURCE_DIR}/icons/vodaris-32.png
+    ${PROJECT_SOURCE_DIR}/icons/vodaris-48.png
+    ${PROJECT_SOURCE_DIR}/icons/vodaris-64.png
+    ${PROJECT_SOURCE_DIR}/icons/vodaris-128.png
+    ${PROJECT_SOURCE_DIR}/icons/vodaris-256.png
+)
 target_include_directories(vodaris_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vodaris_ui PUBLIC vodaris_core Qt6::Widgets)
 

@@ -11,6 +11,7 @@ add_executable(gui_tests
   ui/glavni_fields_test.cpp
   ui/glavni_lists_test.cpp
   report/rezult_test.cpp
+  ui/application_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <qdrawutil.h>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +23,24 @@
 namespace vodaris::ui {
 
 namespace {
+
+// A group box as the design draws it: the frame's top line through the middle
+// of the caption, the caption 8 pixels from the left on the window colour.
+class GroupFrame final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2 - 1, 0, 0), palette(), true, 1, 0);
+        const QRect caption(8, 0, metrics.horizontalAdvance(title()), metrics.height());
+        painter.fillRect(caption, palette().window());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
+    }
+};
 
 QFont fontOf(const FontSpec& spec) { return designFont(spec.face, spec.pixelHeight, spec.bold); }
 
@@ -36,10 +56,8 @@ QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* 
     QWidget* w = nullptr;
     switch (c.kind) {
     case ControlKind::Group: {
-        auto* group = new QGroupBox(displayText(c.caption), parent);
-        // The title is drawn in Text or WindowText depending on the style.
+        auto* group = new GroupFrame(displayText(c.caption), parent);
         setTextColour(group, QPalette::WindowText, look);
-        setTextColour(group, QPalette::Text, look);
         w = group;
         break;
     }
@@ -47,7 +65,10 @@ QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* 
         const QString text = c.look == Look::Greek ? symbolText(c.caption) : displayText(c.caption);
         auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(((c.flags & kRightAligned) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        // The design's "Symbol" face sits low in its box; the Greek letters
+        // of the stand-in face are set on the box's bottom to match.
+        const Qt::Alignment vertical = c.look == Look::Greek ? Qt::AlignBottom : Qt::AlignTop;
+        label->setAlignment(((c.flags & kRightAligned) ? Qt::AlignRight : Qt::AlignLeft) | vertical);
         label->setWordWrap((c.flags & kWordWrap) != 0);
         setTextColour(label, QPalette::WindowText, look);
         w = label;

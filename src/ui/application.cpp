@@ -12,9 +12,16 @@ std::string programDirectory() {
     return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
 }
 
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/vodaris-%1.png").arg(size));
+    return icon;
+}
+
 int runProgram(const MainLayout& layout) {
     const std::string dir = programDirectory();
     QCoreApplication::setApplicationName(QStringLiteral("Vodaris"));
+    QApplication::setWindowIcon(applicationIcon());
     DesktopPlatform platform;
     TGlavniForm window(layout, platform, dir);
     window.showMaximized();

@@ -1,6 +1,8 @@
 #pragma once
 // Start-up shared by both deliverables.
 
+#include <QIcon>
+
 #include <string>
 
 #include "ui/layout.h"
@@ -11,7 +13,10 @@ namespace vodaris::ui {
 // working directory is. Needs the application object.
 std::string programDirectory();
 
-// Sets the title, creates the main window with the desktop platform, shows
+// The application icon at every size it is drawn in.
+QIcon applicationIcon();
+
+// Sets the title, the icon, creates the main window with the desktop platform, shows
 // it maximised and runs until it is closed. Needs the application object.
 int runProgram(const MainLayout& layout);
 
