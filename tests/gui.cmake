@@ -4,6 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 add_executable(gui_tests
   ui/yuscii_test.cpp
+  ui/desktop_platform_test.cpp
   coef/unos_koef_test.cpp
   ui/layout_test.cpp
   ui/record_test.cpp

@@ -1,6 +1,7 @@
 #include "ui/platform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -48,7 +49,16 @@ void DesktopPlatform::error(const QString& text) {
 }
 
 std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const FileDialogRequest& request) {
-    return runFileDialog(parent, request, true);
+    // The save dialog accepts a name in a folder that does not exist; the
+    // path must exist, so such a name is refused and the dialog comes again.
+    for (FileDialogRequest next = request;;) {
+        std::optional<QString> chosen = runFileDialog(parent, next, true);
+        if (!chosen || QFileInfo(*chosen).absoluteDir().exists()) return chosen;
+        QMessageBox::warning(parent, QStringLiteral("Vodaris"),
+                             QStringLiteral("%1\nPath does not exist.\nPlease verify the correct path was given.")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath())));
+        next.proposedName = QFileInfo(*chosen).fileName();
+    }
 }
 
 std::optional<QString> DesktopPlatform::openFileName(QWidget* parent, const FileDialogRequest& request) {

@@ -1,0 +1,112 @@
+#include "ui/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/modal_script.h"
+#include "ui/qt_application.h"
+
+namespace vodaris::ui {
+namespace {
+
+class DesktopFileDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    // Types the name into the dialog's name field and presses Enter.
+    static void typeName(QFileDialog* dialog, const QString& path) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+
+    static test::ModalScript::Step choose(const QString& path, QString* proposed = nullptr) {
+        return [path, proposed](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            if (proposed) *proposed = dialog->selectedFiles().value(0);
+            typeName(dialog, path);
+        };
+    }
+    static test::ModalScript::Step answerBox(QString* text, QMessageBox::StandardButton button) {
+        return [text, button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            *text = box->text();
+            box->button(button)->click();
+        };
+    }
+
+    QTemporaryDir folder;
+    DesktopPlatform platform;
+    test::ModalScript script;
+};
+
+TEST_F(DesktopFileDialogs, SaveRefusesAFolderThatDoesNotExistAndAsksAgain) {
+    const QString missing = folder.filePath("no-such-folder/a.vdr");
+    QString warning, proposedAgain;
+    script.then(choose(missing))
+        .then(answerBox(&warning, QMessageBox::Ok))
+        .then(choose(folder.filePath("b"), &proposedAgain));
+
+    const auto chosen = platform.saveFileName(nullptr, {});
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(warning.contains("Path does not exist")) << warning.toStdString();
+    EXPECT_TRUE(proposedAgain.endsWith("/a.vdr")) << proposedAgain.toStdString();
+    EXPECT_EQ(chosen.value_or("").toStdString(), folder.filePath("b.vdr").toStdString());  // the default extension
+}
+
+TEST_F(DesktopFileDialogs, SaveAsksBeforeReplacingAFile) {
+    const QString existing = folder.filePath("old.vdr");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString question;
+    script.then(choose(existing)).then(answerBox(&question, QMessageBox::No)).then([](QWidget* w) {
+        static_cast<QDialog*>(w)->reject();
+    });
+
+    EXPECT_EQ(platform.saveFileName(nullptr, {}), std::nullopt);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(question.contains("old.vdr")) << question.toStdString();
+}
+
+TEST_F(DesktopFileDialogs, OpenProposesTheEarlierNameAndRefusesAMissingFile) {
+    const QString earlier = folder.filePath("earlier.vdr");
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString proposed, warning;
+    script.then([&](QWidget* w) {
+              auto* dialog = qobject_cast<QFileDialog*>(w);
+              ASSERT_NE(dialog, nullptr);
+              proposed = dialog->selectedFiles().value(0);
+              typeName(dialog, folder.filePath("missing.vdr"));  // stays open: the file must exist
+          })
+        .then(answerBox(&warning, QMessageBox::Ok))
+        .then([](QWidget* w) {  // the same open dialog, once the warning is gone
+            ASSERT_NE(qobject_cast<QFileDialog*>(w), nullptr);
+            static_cast<QDialog*>(w)->reject();
+        });
+
+    EXPECT_EQ(platform.openFileName(nullptr, {earlier}), std::nullopt);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(proposed.toStdString(), earlier.toStdString());
+    EXPECT_TRUE(warning.contains("File not found")) << warning.toStdString();
+}
+
+}  // namespace
+}  // namespace vodaris::ui
