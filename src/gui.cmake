@@ -15,6 +15,8 @@ add_library(vodaris_ui STATIC
   ui/GlavniFields.cpp
   ui/GlavniLists.cpp
   ui/GlavniResults.cpp
+  ui/GlavniCoefficients.cpp
+  ui/GlavniFiles.cpp
   ui/application.cpp
   report/Rezult.cpp
 )

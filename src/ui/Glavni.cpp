@@ -117,6 +117,8 @@ TGlavniForm::TGlavniForm(const MainLayout& layout, Platform& platform, std::stri
     setTabOrder();
     connectFields();
     connectLists();
+    connectCoefficients();
+    connectFiles();
     connect(button(1), &QPushButton::clicked, this, &TGlavniForm::Button1Click);
     connect(button(2), &QPushButton::clicked, this, &TGlavniForm::Button2Click);
     connect(button(5), &QPushButton::clicked, this, &TGlavniForm::Button5Click);

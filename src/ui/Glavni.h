@@ -4,6 +4,7 @@
 // The window owns all input; it copies it into a WatershedForm value for the
 // core and takes one back.
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -103,6 +104,25 @@ private:
     void Button1Click();
     void writeBackTrimmed(const WatershedForm& typed, const WatershedForm& trimmed);
 
+    // The coefficient commands (GlavniCoefficients.cpp).
+    void connectCoefficients();
+    void Button8Click();   // "&Unos" Y
+    void Button9Click();   // "&Unos" Xa
+    void Button10Click();  // "&Unos" Fi
+    void Button11Click();  // "&Izmjena" Y
+    void Button12Click();  // "&Izmjena" Xa
+    void Button13Click();  // "&Izmjena" Fi
+    void UnesiKoeficijent(CoefKind kind, bool izmjena);
+    void Edit10Change();
+    void Edit11Change();
+    void Edit12Change();
+    void enableChange(CoefKind kind);
+
+    // "&Snimanje" and "&U~itavanje" (GlavniFiles.cpp).
+    void connectFiles();
+    void Button6Click();
+    void Button7Click();
+
     MainLayout layout_;
     Platform& platform_;
     std::string programDir_;
@@ -113,6 +133,8 @@ private:
 
     ContourList lizData_, fData_;
     std::array<Shares, 3> shares_{};
+    // Each file dialog proposes the name chosen in its own previous use.
+    QString saveDialogName_, openDialogName_;
 };
 
 }  // namespace vodaris::ui

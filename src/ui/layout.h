@@ -14,6 +14,8 @@
 
 namespace vodaris::ui {
 
+struct UnosKoefLayout;  // coef/UnosKoef.h
+
 inline constexpr QRgb kBlackRgb = qRgb(0, 0, 0);
 inline constexpr QRgb kNavyRgb = qRgb(0, 0, 128);
 inline constexpr QRgb kMaroonRgb = qRgb(128, 0, 0);
@@ -79,6 +81,7 @@ struct MainLayout {
     std::array<FontSpec, kLookCount> fonts;
     std::vector<ControlSpec> controls;  // in component order
     ResultsLayout results;
+    const UnosKoefLayout* coefficients;  // the coefficient entry dialog
 
     const FontSpec& font(Look look) const { return fonts[static_cast<std::size_t>(look)]; }
     // The area the controls cover, from the window's top-left corner.

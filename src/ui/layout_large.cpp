@@ -2,6 +2,8 @@
 
 #include "ui/layout.h"
 
+#include "coef/UnosKoef.h"
+
 namespace vodaris::ui {
 
 namespace {
@@ -138,6 +140,7 @@ MainLayout largeLayout() {
             .copyButton = {40, 400, 89, 33},
             .returnButton = {176, 400, 89, 33},
         },
+        .coefficients = &kLargeUnosKoef,
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/layout.h"
 
+#include "coef/UnosKoef.h"
+
 namespace vodaris::ui {
 
 namespace {
@@ -137,6 +139,7 @@ MainLayout standardLayout() {
             .copyButton = {32, 320, 71, 26},
             .returnButton = {141, 320, 71, 26},
         },
+        .coefficients = &kStandardUnosKoef,
     };
 }
 

@@ -15,7 +15,7 @@
 
 #include "coef/coefficients.h"
 #include "ui/fonts.h"
-#include "ui/qt_application.h"
+#include "ui/window_fixture.h"
 #include "ui/recording_platform.h"
 #include "ui/yuscii.h"
 
@@ -29,7 +29,7 @@ using test::PlatformEvent;
 
 class UnosKoefTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::ensureApplication(); }
+    void SetUp() override { test::ensureQApplication(); }
 
     // A dialog prepared as a command prepares it, shown and active.
     TUnosKoeficijenataDlg& open(CoefKind kind, const UnosKoefLayout& layout = kStandardUnosKoef) {

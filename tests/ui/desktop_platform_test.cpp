@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "ui/modal_script.h"
-#include "ui/qt_application.h"
+#include "ui/window_fixture.h"
 
 namespace vodaris::ui {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 class DesktopFileDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ensureApplication();
+        test::ensureQApplication();
         ASSERT_TRUE(folder.isValid());
     }
 

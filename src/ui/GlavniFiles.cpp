@@ -1,0 +1,46 @@
+// "&Snimanje" and "&U~itavanje": the window's record to a data file and back.
+
+#include <QFile>
+#include <QPushButton>
+
+#include "storage/data_file.h"
+#include "ui/Glavni.h"
+#include "ui/platform.h"
+
+namespace vodaris::ui {
+
+namespace {
+
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+void TGlavniForm::connectFiles() {
+    connect(button(6), &QPushButton::clicked, this, &TGlavniForm::Button6Click);
+    connect(button(7), &QPushButton::clicked, this, &TGlavniForm::Button7Click);
+}
+
+void TGlavniForm::Button6Click() {
+    const std::optional<QString> path = platform_.saveFileName(this, {saveDialogName_});
+    if (!path) return;
+    saveDialogName_ = *path;
+    try {
+        saveDataFile(localPath(*path), record());
+    } catch (const CommandError& e) {
+        platform_.error(QString::fromLatin1(e.what()));
+    }
+}
+
+void TGlavniForm::Button7Click() {
+    const std::optional<QString> path = platform_.openFileName(this, {openDialogName_});
+    if (!path) return;
+    openDialogName_ = *path;
+    try {
+        // The whole file or nothing: a failed load leaves the window as it was.
+        setRecord(loadDataFile(localPath(*path), record()));
+    } catch (const CommandError& e) {
+        platform_.error(QString::fromLatin1(e.what()));
+    }
+}
+
+}  // namespace vodaris::ui
