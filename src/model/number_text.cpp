@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace vodaris {
 
@@ -138,10 +139,66 @@ struct Decimal {
     int exponent = 0;
 };
 
+// round(m * 2^e * 10^q) with an exact tie to even, for 0 <= q <= 19 and
+// -127 < e < 0 (m * 10^q < 2^128).
+std::uint64_t scaledRound(std::uint64_t m, int e, int q) {
+    constexpr std::uint64_t kPowers[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL,
+                                         1000000000000000000ULL,
+                                         10000000000000000000ULL};
+    using U128 = unsigned __int128;
+    const U128 x = static_cast<U128>(m) * kPowers[q];
+    const int shift = -e;
+    const U128 half = static_cast<U128>(1) << (shift - 1);
+    const U128 rest = x & ((half << 1) - 1);
+    auto d = static_cast<std::uint64_t>(x >> shift);
+    if (rest > half || (rest == half && (d & 1) != 0)) ++d;
+    return d;
+}
+
+// The 18 significant digits and the exponent x (value = 0.digits x 10^x) of a
+// positive value, in exact integer arithmetic for 1/16 <= value < 10^17, where
+// nearly every number of the report lies; false elsewhere.
+bool expand18Exactly(Ext value, Decimal& d) {
+    static_assert(std::numeric_limits<Ext>::digits == 64, "the extended format has a 64-bit significand");
+    if (!(value >= 0x1p-4L && value < 1e17L)) return false;
+    int binaryExponent = 0;
+    const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &binaryExponent), 64));
+    const int e = binaryExponent - 64;  // value = m * 2^e, -67 <= e <= -7
+    constexpr std::uint64_t kLow = 100000000000000000ULL, kHigh = 1000000000000000000ULL;
+    // floor(log10(value)) is k or k + 1, so 0 <= 17 - k <= 19. A first result
+    // of 10^18 or more means k + 1, also when the rounding carried.
+    int k = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521L));
+    std::uint64_t digits = scaledRound(m, e, 17 - k);
+    if (digits >= kHigh) digits = scaledRound(m, e, 17 - ++k);
+    if (digits < kLow || digits >= kHigh) return false;
+    char buf[24];
+    d.digits.assign(buf, std::to_chars(buf, buf + sizeof buf, digits).ptr);
+    d.exponent = k + 1;
+    return true;
+}
+
 Decimal expand18(Ext value) {
     Decimal d;
     d.negative = std::signbit(value) && value != 0.0L;
     if (value == 0.0L) return d;
+    if (expand18Exactly(std::fabs(value), d)) return d;
     char buf[64];
     // d.ddddddddddddddddde[+-]x: 18 significant digits, nearest.
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace vodaris {
 namespace {
@@ -246,6 +249,40 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{"exponentFormIgnoresDecimals", 1.5e37L, 0, " 1.50000000000000000E+0037"},
                       FixedCase{"negativeExponentForm", -1e36L, 4, "-1.00000000000000000E+0036"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every number is first expanded to its 18 significant digits, nearest with
+// an exact tie to even. With 17 - k decimals for a value of 10^k up to 10^(k+1)
+// the report's format shows exactly those 18 digits; they must equal the
+// correctly rounded digits of the standard library's conversion.
+TEST(ReportFormat, EighteenDigitsAreCorrectlyRounded) {
+    std::vector<Ext> values = {
+        0.001L, 0.0099999999999999999L, 0.01L, 0.1L, 1.0L, 9.99999999999999999L, 9.999999999999999995L,
+        10.0L, 1e17L, 999999999999999999.0L, 1e18L,
+        // Exact ties at the 19th digit go to the even 18th digit.
+        123456789012345678.5L, 123456789012345677.5L, 12345678901234567.25L, 1.5L + 0x1p-62L,
+        99999999999999999.5L, 99999999999999998.5L,
+        // Where the digit count and the decade change.
+        0x1p-4L, 0x1p-4L * (1.0L - 0x1p-63L), 0.0999999999999999999995L, 0.09999999999999999995L,
+        99999999999999999.0L, 1e17L * (1.0L - 0x1p-63L), 0.5L, 0.999999999999999999995L};
+    std::mt19937_64 random(20240601);
+    std::uniform_real_distribution<double> decade(-4.0, 19.0);
+    for (int i = 0; i < 20000; ++i) {
+        const Ext v = std::pow(10.0L, static_cast<Ext>(decade(random))) * (1.0L + static_cast<Ext>(random() >> 11) * 0x1p-80L);
+        values.push_back(v);
+    }
+    for (const Ext v : values) {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+        const std::string sci(buf, res.ptr);
+        const std::string expected = sci.substr(0, 1) + sci.substr(2, 17);
+        const int k = std::stoi(sci.substr(sci.find('e') + 1));
+        if (17 - k < 0 || 17 - k > 30 || k >= 36) continue;
+        std::string shown = formatNumber(v, NumberFormat::fixed(17 - k));
+        shown.erase(shown.find('.') == std::string::npos ? shown.size() : shown.find('.'), 1);
+        shown.erase(0, shown.find_first_not_of('0'));
+        ASSERT_EQ(shown, expected) << std::hexfloat << v << " " << sci;
+    }
+}
 
 // --- Coefficient text format ----------------------------------------------
 

@@ -1,0 +1,98 @@
+// What one "&Rezultati" costs: the checks, the computation and the report's
+// bytes on their own, and the whole command with REZULT.DAT replaced safely
+// (temporary file, fsync, rename) against a plain truncating rewrite of the
+// same bytes. The files go to a scratch folder in the working directory, so
+// run it from a folder on the disk the program would use.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "calc/rezultati.h"
+#include "report/report_writer.h"
+#include "storage/data_file.h"
+
+namespace {
+
+using namespace vodaris;
+
+const WatershedForm& example() {
+    static const WatershedForm form = loadDataFile(VODARIS_SOURCE_DIR "/examples/primjer.vdr", WatershedForm{});
+    return form;
+}
+
+std::string reportOf(WatershedForm form) {
+    auto outcome = rezultati(form);
+    if (!std::holds_alternative<std::string>(outcome)) throw std::runtime_error("the example was refused");
+    return std::get<std::string>(std::move(outcome));
+}
+
+// A scratch program folder, removed at the end of the benchmark.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::current_path() / "vodaris-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path = pattern + "/";
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+};
+
+void checksComputationAndReport(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string bytes = reportOf(example());
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(checksComputationAndReport);
+
+void wholeCommandWithWriteReport(benchmark::State& state) {
+    ScratchFolder dir;
+    for (auto _ : state) writeReport(dir.path, reportOf(example()));
+}
+BENCHMARK(wholeCommandWithWriteReport)->UseRealTime();
+
+bool plainWrite(const std::string& path, int flags, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | flags, 0666);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+// The same bytes to a new file each time: open, write, close, nothing more.
+void wholeCommandWithPlainWriteToNewFile(benchmark::State& state) {
+    ScratchFolder dir;
+    long n = 0;
+    for (auto _ : state) {
+        if (!plainWrite(dir.path + std::to_string(n++), O_EXCL, reportOf(example()))) {
+            state.SkipWithError("plain write failed");
+            break;
+        }
+    }
+}
+BENCHMARK(wholeCommandWithPlainWriteToNewFile)->UseRealTime();
+
+// Create or truncate one file and write it: the rewrite that loses the earlier
+// report when it fails half-way.
+void wholeCommandWithPlainRewrite(benchmark::State& state) {
+    ScratchFolder dir;
+    const std::string path = dir.path + kReportFileName;
+    for (auto _ : state) {
+        if (!plainWrite(path, O_TRUNC, reportOf(example()))) {
+            state.SkipWithError("plain write failed");
+            break;
+        }
+    }
+}
+BENCHMARK(wholeCommandWithPlainRewrite)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
