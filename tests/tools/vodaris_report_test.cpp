@@ -32,10 +32,14 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs `program` with `args` in the folder `cwd` (the test's own when empty).
-Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, const std::string& program = kProgram) {
+// Runs `program` with `args` in the folder `cwd` (the test's own when empty),
+// its standard output going to `outPath` (then not read back) when one is given.
+Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, const std::string& program = kProgram,
+            std::string outPath = {}) {
     TempDir io;
-    const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
+    const bool readOut = outPath.empty();
+    if (readOut) outPath = io.file("stdout");
+    const std::string errPath = io.file("stderr");
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -43,7 +47,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, c
 
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
@@ -54,7 +58,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, c
     int wstatus = 0;
     if (pid < 0 || ::waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return o;
     o.status = WEXITSTATUS(wstatus);
-    o.out = readFile(outPath);
+    if (readOut) o.out = readFile(outPath);
     o.err = readFile(errPath);
     return o;
 }
@@ -64,6 +68,14 @@ TEST(VodarisReport, WritesTheReportToStandardOutput) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, readFile(kGolden));
     EXPECT_EQ(o.err, "");
+}
+
+// A report that cannot reach standard output is a failure, not a success.
+TEST(VodarisReport, FullStandardOutputExitsWithTwo) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const Outcome o = run({kExample}, {}, kProgram, "/dev/full");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, kExample + ": I/O error writing standard output.\n");
 }
 
 TEST(VodarisReport, OutputFileReplacesAnEarlierOne) {
