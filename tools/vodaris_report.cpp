@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     std::string out, dir;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "-o" || args[i] == "-d") && i + 1 < args.size()) {
+        if (args[i] == "-o" || args[i] == "-d") {
+            if (i + 1 == args.size()) return usageError((args[i] + " needs a value").c_str());
             (args[i] == "-o" ? out : dir) = args[i + 1];
             ++i;
         } else if (args[i] == "--") {

@@ -46,8 +46,12 @@ TEST(ReportBytes, WorkedExampleMatchesTheGoldenFile) {
 TEST(ReportBytes, LineEndsAndDegreeSign) {
     const std::string bytes = report(workedExample());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i;
-        if (bytes[i] == '\r') EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at " << i;
+        if (bytes[i] == '\n') {
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i;
+        }
+        if (bytes[i] == '\r') {
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at " << i;
+        }
     }
     const auto l = lines(bytes);
     ASSERT_EQ(l.size(), 55u + 4u + 5u);

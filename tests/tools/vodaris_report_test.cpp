@@ -138,7 +138,7 @@ TEST(VodarisReport, Help) {
 
 TEST(VodarisReport, UsageErrorsExitWithTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"-x", kExample}, {kExample, kExample}, {"-o", "a", "-d", "b", kExample}}) {
+             {}, {"-x", kExample}, {kExample, kExample}, {"-o", "a", "-d", "b", kExample}, {kExample, "-o"}}) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 2) << args.size();
         EXPECT_EQ(o.out, "");

@@ -44,9 +44,11 @@ public:
 
 private:
     static std::optional<QString> take(std::deque<std::optional<QString>>& answers) {
-        if (answers.empty()) return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer.swap(answers.front());
+            answers.pop_front();
+        }
         return answer;
     }
 };
