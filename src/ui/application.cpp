@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
+#include <QWindow>
 
 #include "ui/Glavni.h"
 #include "ui/platform.h"
@@ -18,14 +20,42 @@ QIcon applicationIcon() {
     return icon;
 }
 
+namespace {
+
+// Sets the application icon once the first exposure of a window has been
+// handled, that is after the window's first painting.
+class IconAfterExposure final : public QObject {
+public:
+    explicit IconAfterExposure(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Expose) return false;
+        watched->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, event);  // the window paints itself now
+        QTimer::singleShot(0, this, [this] {
+            QApplication::setWindowIcon(applicationIcon());
+            deleteLater();
+        });
+        return true;
+    }
+};
+
+}  // namespace
+
+void showMainWindow(TGlavniForm& window) {
+    window.winId();  // the platform window, to watch its exposure
+    new IconAfterExposure(window.windowHandle());
+    window.showMaximized();
+    window.activateWindow();
+}
+
 int runProgram(const MainLayout& layout) {
     const std::string dir = programDirectory();
     QCoreApplication::setApplicationName(QStringLiteral("Vodaris"));
-    QApplication::setWindowIcon(applicationIcon());
     DesktopPlatform platform;
     TGlavniForm window(layout, platform, dir);
-    window.showMaximized();
-    window.activateWindow();
+    showMainWindow(window);
     return QApplication::exec();
 }
 

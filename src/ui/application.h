@@ -16,7 +16,14 @@ std::string programDirectory();
 // The application icon at every size it is drawn in.
 QIcon applicationIcon();
 
-// Sets the title, the icon, creates the main window with the desktop platform, shows
+class TGlavniForm;
+
+// Shows the main window maximised and active. The icon follows once the
+// window is on the screen: reading and handing over its images is no reason
+// to keep the window from appearing.
+void showMainWindow(TGlavniForm& window);
+
+// Sets the title, creates the main window with the desktop platform, shows
 // it maximised and runs until it is closed. Needs the application object.
 int runProgram(const MainLayout& layout);
 
