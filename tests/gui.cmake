@@ -11,6 +11,8 @@ add_executable(gui_tests
   ui/glavni_results_test.cpp
   ui/glavni_fields_test.cpp
   ui/glavni_lists_test.cpp
+  ui/glavni_coefficients_test.cpp
+  ui/glavni_files_test.cpp
   report/rezult_test.cpp
   ui/application_test.cpp
 )

@@ -1,0 +1,297 @@
+// The coefficient commands of the main window: "&Unos" and "&Izmjena" open
+// the entry dialog, which the tests answer with keys and clicks while it is
+// open.
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "coef/UnosKoef.h"
+#include "report/Rezult.h"
+#include "storage/data_file.h"
+#include "ui/application.h"
+#include "ui/window_fixture.h"
+#include "ui/yuscii.h"
+
+namespace vodaris::ui::test {
+namespace {
+
+using Rows = std::vector<std::pair<int, const char*>>;  // row, text typed into it
+enum class Close { Ok, Prekid, Esc };
+
+// What the dialog showed when it opened.
+struct Seen {
+    bool opened = false;
+    QString title;
+    std::array<QString, 10> rows;
+    int edit1Width = 0;
+};
+
+int dialogsLeft() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<TUnosKoeficijenataDlg*>(w) != nullptr;
+    return n;
+}
+
+// Replaces the text of each row as a person does: click, select all, type.
+void typeRows(TUnosKoeficijenataDlg* dialog, const Rows& rows) {
+    for (const auto& [row, text] : rows) {
+        QLineEdit* edit = dialog->edit(row);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        WindowFixture::keys(edit, QString::fromLatin1(text));
+    }
+}
+
+// Clicks `button` of the window; the dialog it opens gets `rows` typed in
+// and is closed by `close`.
+void command(QPushButton* button, const Rows& rows, Close close, Seen* seen = nullptr) {
+    whenModalOpens([=](QWidget* modal) {
+        auto* dialog = qobject_cast<TUnosKoeficijenataDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (seen) {
+            seen->opened = true;
+            seen->title = dialog->windowTitle();
+            for (int row = 1; row <= 10; ++row) seen->rows[static_cast<std::size_t>(row - 1)] = dialog->edit(row)->text();
+            seen->edit1Width = dialog->edit(1)->width();
+        }
+        typeRows(dialog, rows);
+        switch (close) {
+        case Close::Ok:
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+            if (dialog->isVisible()) {  // refused: close it so the test goes on
+                ADD_FAILURE() << "OK refused the rows";
+                dialog->reject();
+            }
+            break;
+        case Close::Prekid: QTest::mouseClick(dialog->findChild<QPushButton*>("CancelBtn"), Qt::LeftButton); break;
+        case Close::Esc: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+Shares sharesOf(std::initializer_list<std::int16_t> values) {
+    Shares s{};
+    std::copy(values.begin(), values.end(), s.begin());
+    return s;
+}
+
+struct EntryCase {
+    const char* name;
+    CoefKind kind;
+    Rows rows;
+    const char* text;
+    Shares shares;
+};
+
+class CoefficientEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(CoefficientEntry, AcceptedSharesAreStoredAndTheFieldShowsTheCoefficient) {
+    const EntryCase& c = GetParam();
+    WindowFixture w;
+    const int enter = 7 + static_cast<int>(c.kind);  // Button8, 9, 10
+    command(w.button(enter), c.rows, Close::Ok);
+
+    EXPECT_TRUE(w.platform.events.empty());
+    EXPECT_EQ(dialogsLeft(), 0);
+    for (CoefKind kind : kCoefKinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const bool entered = kind == c.kind;
+        EXPECT_EQ(w.edit(coefField(kind))->text(), entered ? QString::fromLatin1(c.text) : QString());
+        EXPECT_EQ(w.button(10 + static_cast<int>(kind))->isEnabled(), entered);
+        EXPECT_EQ(w.window->sharesOf(kind), entered ? c.shares : Shares{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, CoefficientEntry,
+    ::testing::Values(
+        EntryCase{"YFromTheEnds", CoefKind::Y, {{1, "50"}, {10, "50"}}, "1.10", sharesOf({50, 0, 0, 0, 0, 0, 0, 0, 0, 50})},
+        EntryCase{"YOnePointZeroFour", CoefKind::Y, {{2, "30"}, {7, "70"}}, "1.00", sharesOf({0, 30, 0, 0, 0, 0, 70})},
+        EntryCase{"FiHalfAndHalf", CoefKind::Fi, {{2, "50"}, {3, "50"}}, "0.85", sharesOf({0, 50, 50})},
+        EntryCase{"XaAllGoodForest", CoefKind::Xa, {{7, "100"}}, "0.05", sharesOf({0, 0, 0, 0, 0, 0, 100})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CoefficientCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        command(w.button(8), {{1, "50"}, {10, "50"}}, Close::Ok);
+        ASSERT_EQ(w.edit(10)->text(), "1.10");
+    }
+
+    void expectYUnchanged() const {
+        EXPECT_EQ(w.edit(10)->text(), "1.10");
+        EXPECT_TRUE(w.button(11)->isEnabled());
+        EXPECT_EQ(w.window->sharesOf(CoefKind::Y), sharesOf({50, 0, 0, 0, 0, 0, 0, 0, 0, 50}));
+    }
+
+    WindowFixture w;
+};
+
+TEST_F(CoefficientCommands, UnosOpensWithEmptyRowsAndPrekidKeepsEverything) {
+    Seen seen;
+    command(w.button(8), {{3, "100"}}, Close::Prekid, &seen);
+
+    ASSERT_TRUE(seen.opened);
+    for (const QString& row : seen.rows) EXPECT_TRUE(row.isEmpty());
+    expectYUnchanged();
+    EXPECT_TRUE(w.platform.events.empty());
+    EXPECT_EQ(dialogsLeft(), 0);
+}
+
+TEST_F(CoefficientCommands, AnErrorInsideTheDialogStaysThereAndEscKeepsEverything) {
+    whenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<TUnosKoeficijenataDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        typeRows(dialog, {{2, "40000"}});
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());  // the range error leaves the dialog open
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(w.button(11), Qt::LeftButton);
+
+    EXPECT_EQ(w.platform.events, std::vector{errorEvent("Range check error")});
+    expectYUnchanged();
+}
+
+TEST_F(CoefficientCommands, IzmjenaFillsTheRowsWithTheStoredShares) {
+    Seen seen;
+    QSignalSpy changed(w.edit(10), &QLineEdit::textChanged);
+    command(w.button(11), {}, Close::Ok, &seen);
+
+    ASSERT_TRUE(seen.opened);
+    for (int row = 1; row <= 10; ++row) {
+        EXPECT_EQ(seen.rows[static_cast<std::size_t>(row - 1)], row == 1 || row == 10 ? "50" : "") << row;
+    }
+    expectYUnchanged();
+    EXPECT_EQ(changed.count(), 0);  // the same text again
+    EXPECT_TRUE(w.platform.events.empty());
+}
+
+TEST_F(CoefficientCommands, IzmjenaReplacesTheShares) {
+    command(w.button(11), {{1, "0"}, {5, "50"}}, Close::Ok);  // 50 % in 5 and 10: 0.5 + 0.125
+    EXPECT_EQ(w.edit(10)->text(), "0.63");
+    EXPECT_EQ(w.window->sharesOf(CoefKind::Y), sharesOf({0, 0, 0, 0, 50, 0, 0, 0, 0, 50}));
+}
+
+TEST_F(CoefficientCommands, NoviSlivDisablesTheChangeCommandButKeepsTheShares) {
+    QTest::mouseClick(w.button(2), Qt::LeftButton);
+    EXPECT_TRUE(w.edit(10)->text().isEmpty());
+    EXPECT_FALSE(w.button(11)->isEnabled());
+    EXPECT_EQ(w.window->sharesOf(CoefKind::Y), sharesOf({50, 0, 0, 0, 0, 0, 0, 0, 0, 50}));
+
+    Seen seen;
+    command(w.button(8), {}, Close::Prekid, &seen);
+    for (const QString& row : seen.rows) EXPECT_TRUE(row.isEmpty());
+}
+
+TEST(CoefficientFields, TheTrimStepOfRezultatiRunsTheChangeReaction) {
+    WindowFixture w;
+    WatershedForm blanks;
+    blanks.text(12) = "  ";
+    w.window->setRecord(blanks);
+    ASSERT_TRUE(w.button(13)->isEnabled());
+    QTest::mouseClick(w.button(1), Qt::LeftButton);  // trims, then stops at the empty F
+    EXPECT_TRUE(w.edit(12)->text().isEmpty());
+    EXPECT_FALSE(w.button(13)->isEnabled());
+}
+
+struct TitleCase {
+    const char* name;
+    bool large;
+    int button;
+    const char* title;
+    int edit1Width;
+};
+
+class CoefficientDialogTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(CoefficientDialogTitle, EachLayoutTitlesTheDialogItsWay) {
+    const TitleCase& c = GetParam();
+    WindowFixture w(c.large ? largeLayout() : standardLayout());
+    WatershedForm entered;
+    for (CoefKind kind : kCoefKinds) entered.text(coefField(kind)) = "0.50";
+    w.window->setRecord(entered);
+    Seen seen;
+    command(w.button(c.button), {}, Close::Prekid, &seen);
+
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.title, QString::fromLatin1(c.title));
+    EXPECT_EQ(seen.edit1Width, c.edit1Width);  // the dialog of the window's own layout
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, CoefficientDialogTitle,
+    ::testing::Values(TitleCase{"StandardUnosY", false, 8, "Unos koeficijenata", 65},
+                      TitleCase{"StandardUnosFi", false, 10, "Unos koeficijenata", 65},
+                      TitleCase{"StandardIzmjenaY", false, 11, "Izmjena koeficijenata", 65},
+                      TitleCase{"StandardIzmjenaXa", false, 12, "Izmjena koeficijenata", 65},
+                      TitleCase{"LargeUnosXa", true, 9, "Unos koeficijenata", 81},
+                      TitleCase{"LargeIzmjenaY", true, 11, "Unos koeficijenata", 81},
+                      TitleCase{"LargeIzmjenaFi", true, 13, "Unos koeficijenata", 81}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The worked example, typed in from the first field to "&Rezultati" -------
+
+std::string fileBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return "(missing)";
+    return file.readAll().toStdString();
+}
+
+void typeEnter(const char* text) {
+    QWidget* w = QApplication::focusWidget();
+    WindowFixture::keys(w, QString::fromLatin1(text));
+    QTest::keyClick(w, Qt::Key_Return);
+    WindowFixture::settle();
+}
+
+TEST(WorkedExample, TypedWithTheCoefficientDialogsItGivesItsReportInTheProgramDirectory) {
+    ensureQApplication();
+    const std::string dir = programDirectory();
+    QFile::remove(QString::fromStdString(dir + "REZULT.DAT"));
+    RecordingPlatform platform;
+    TGlavniForm window(standardLayout(), platform, dir);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto edit = [&](int n) { return window.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)); };
+    auto button = [&](int n) { return window.findChild<QPushButton*>(QStringLiteral("Button%1").arg(n)); };
+
+    QTest::mouseClick(edit(2), Qt::LeftButton);
+    for (const char* v : {"100", "50", "20", "15", "60", "40"}) typeEnter(v);
+    for (const char* v : {"30", "25", "20", "10"}) typeEnter(v);  // Liz: Enter adds
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (const char* v : {"10", "30", "30", "20", "10"}) typeEnter(v);  // f
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (const char* v : {"300", "100", "250", "800", "80", "16", ".2", ".3", ".5", ".4", ".4", ".2", "100", "10",
+                          "1000"}) {
+        typeEnter(v);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), edit(10));
+    command(button(8), {{5, "100"}}, Close::Ok);
+    command(button(9), {{5, "50"}, {6, "50"}}, Close::Ok);
+    command(button(10), {{6, "50"}, {7, "50"}}, Close::Ok);
+    QTest::mouseClick(edit(5), Qt::LeftButton);
+    WindowFixture::keys(edit(5), QStringLiteral("Primjer sliva"));
+
+    whenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<TRezultatiDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(button(1), Qt::LeftButton);
+
+    EXPECT_TRUE(platform.events.empty());
+    EXPECT_EQ(edit(10)->text(), "1.00");
+    EXPECT_EQ(edit(11)->text(), "0.50");
+    EXPECT_EQ(edit(12)->text(), "0.40");
+    EXPECT_EQ(fileBytes(dir + "REZULT.DAT"), fileBytes(VODARIS_SOURCE_DIR "/examples/primjer.DAT"));
+}
+
+}  // namespace
+}  // namespace vodaris::ui::test
