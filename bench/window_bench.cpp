@@ -5,6 +5,9 @@
 //                                    of both layouts against the bare window
 //   window_bench rezultati [runs]    from the click on "&Rezultati" to the
 //                                    results dialog's first paint
+//   window_bench koeficijenti [runs] from the click on "&Unos" to the
+//                                    coefficient dialog's first paint
+//   window_bench ucitavanje [runs]   "&U~itavanje" of a 116-line data file
 // The other modes are the programs `compare` starts.
 
 #include <QApplication>
@@ -28,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "coef/UnosKoef.h"
+#include "model/number_text.h"
 #include "report/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/Glavni.h"
@@ -163,32 +168,40 @@ int compare(const char* self, int runs) {
     return 0;
 }
 
-// Clicks "&Rezultati" on the example watershed `runs` times; each time the
+// Notes the time of the first paint of a dialog of type `type` and closes it.
+struct DialogPainted final : public QObject {
+    const QMetaObject* type = nullptr;
+    std::vector<double>* ms = nullptr;
+    QElapsedTimer* clock = nullptr;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->metaObject()->inherits(type)) return false;
+        auto* dialog = static_cast<QDialog*>(watched);
+        if (dialog->property("timed").isNull()) {
+            dialog->setProperty("timed", true);
+            ms->push_back(static_cast<double>(clock->nsecsElapsed()) / 1e6);
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+        return false;
+    }
+};
+
+// Clicks `buttonName` of the window `runs` times and measures from each
+// click to the first paint of the dialog of type `dialogType` it opens; the
 // dialog is closed as soon as it has been painted.
-int rezultati(int runs, const char* exampleFile) {
+int clickToDialog(const QMetaObject& dialogType, const char* what, const char* buttonName, int runs,
+                  const char* exampleFile) {
     QTemporaryDir dir;
     DesktopPlatform platform;
     TGlavniForm window(standardLayout(), platform, dir.path().toStdString() + "/");
     window.show();
     window.activateWindow();
     window.setRecord(loadDataFile(exampleFile, WatershedForm{}));
-    auto* button = window.component<QPushButton>("Button1");
+    auto* button = window.component<QPushButton>(buttonName);
 
     std::vector<double> ms;
     QElapsedTimer clock;
-    struct DialogPainted final : public QObject {
-        std::vector<double>* ms;
-        QElapsedTimer* clock;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            auto* dialog = qobject_cast<TRezultatiDlg*>(watched);
-            if (dialog && event->type() == QEvent::Paint && dialog->property("timed").isNull()) {
-                dialog->setProperty("timed", true);
-                ms->push_back(static_cast<double>(clock->nsecsElapsed()) / 1e6);
-                QTimer::singleShot(0, dialog, &QDialog::accept);
-            }
-            return false;
-        }
-    } painted;
+    DialogPainted painted;
+    painted.type = &dialogType;
     painted.ms = &ms;
     painted.clock = &clock;
     qApp->installEventFilter(&painted);
@@ -202,7 +215,70 @@ int rezultati(int runs, const char* exampleFile) {
     });
     QApplication::exec();
     if (ms.empty()) return 1;
-    std::printf("Rezultati to dialog painted: median %.2f ms, max %.2f ms over %zu runs\n", median(ms),
+    std::printf("%s to dialog painted: median %.2f ms, max %.2f ms over %zu runs\n", what, median(ms),
+                *std::max_element(ms.begin(), ms.end()), ms.size());
+    return 0;
+}
+
+// A platform whose open dialog always answers with the next of two files.
+class TwoFiles final : public Platform {
+public:
+    TwoFiles(QString a, QString b) : files_{std::move(a), std::move(b)} {}
+    void beep() override {}
+    void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    std::optional<QString> saveFileName(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> openFileName(QWidget*, const FileDialogRequest&) override { return files_[next_++ % 2]; }
+
+private:
+    QString files_[2];
+    unsigned next_ = 0;
+};
+
+// The largest data file: both lists full and all three coefficients, 116
+// lines; `shift` makes two such files differ in every value.
+WatershedForm largestRecord(int shift) {
+    WatershedForm form = loadDataFile(VODARIS_SOURCE_DIR "/examples/primjer.vdr", WatershedForm{});
+    form.liz.entries.clear();
+    form.f.entries.clear();
+    for (int i = 1; i <= ContourList::kCapacity; ++i) {
+        const std::string text = std::to_string(i + shift) + ".125";
+        form.liz.entries.push_back({text, convertAndStore(text)});
+        form.f.entries.push_back({text, convertAndStore(text)});
+    }
+    return form;
+}
+
+// "&U~itavanje" of a 116-line file, alternating between two such files: the
+// whole command from the click to the window showing the file's record.
+int ucitavanje(int runs) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.vdr"), b = dir.filePath("b.vdr");
+    saveDataFile(a.toStdString(), largestRecord(0));
+    saveDataFile(b.toStdString(), largestRecord(100));
+    TwoFiles platform(a, b);
+    TGlavniForm window(standardLayout(), platform, dir.path().toStdString() + "/");
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    auto* button = window.component<QPushButton>("Button7");
+
+    std::vector<double> ms;
+    QElapsedTimer clock;
+    std::vector<double> painted;
+    for (int i = 0; i < runs; ++i) {
+        clock.start();
+        button->click();
+        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();  // the window repaints what changed
+        painted.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    if (window.record().liz.count() != ContourList::kCapacity) return 1;
+    std::printf("Ucitavanje and repaint: median %.3f ms, max %.3f ms\n", median(painted),
+                *std::max_element(painted.begin(), painted.end()));
+    const std::string bytes = dataFileBytes(largestRecord(0));
+    std::printf("Ucitavanje of a %zu-line file: median %.3f ms, max %.3f ms over %zu runs\n",
+                static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')), median(ms),
                 *std::max_element(ms.begin(), ms.end()), ms.size());
     return 0;
 }
@@ -218,7 +294,10 @@ int main(int argc, char* argv[]) {
     if (mode == "bare-large") return bareWindow(largeLayout());
     if (mode == "standard") return programWindow(standardLayout());
     if (mode == "large") return programWindow(largeLayout());
-    if (mode == "rezultati") return rezultati(runs, VODARIS_SOURCE_DIR "/examples/primjer.vdr");
-    std::fprintf(stderr, "usage: window_bench compare|rezultati [runs]\n");
+    const char* example = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
+    if (mode == "rezultati") return clickToDialog(TRezultatiDlg::staticMetaObject, "Rezultati", "Button1", runs, example);
+    if (mode == "koeficijenti") return clickToDialog(TUnosKoeficijenataDlg::staticMetaObject, "Unos (Y)", "Button8", runs, example);
+    if (mode == "ucitavanje") return ucitavanje(runs);
+    std::fprintf(stderr, "usage: window_bench compare|rezultati|koeficijenti|ucitavanje [runs]\n");
     return 2;
 }
