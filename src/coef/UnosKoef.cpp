@@ -141,8 +141,8 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         e->setFont(editFont);
         setColour(e, QPalette::Text, Qt::black);
         e->setGeometry(0, layout.editTops[i], layout.editSizes[i].width(), layout.editSizes[i].height());
-        installFocusColours(e);
-        installEnterMovesOn(e);
+        installFocusColours(e);  // Edit1Enter, Edit1Exit
+        installEnterMovesOn(e);  // Edit1KeyPress
         if (previous) setTabOrder(previous, e);
         previous = e;
 
