@@ -19,7 +19,22 @@ if [ "${1:-}" = "--inside" ]; then
   for v in 300 100 250 800 80 16 0.2 0.3 0.5 0.4 0.4 0.2 100 10 1000; do
     xdotool type --delay 20 "$v"; xdotool key Return
   done
-  for _ in 1 2 3 4 5 6; do xdotool key Tab; done
+  # Y, Xa and Fi through their "Unos" dialogs: Enter walks the rows.
+  coefficient() {  # rows to skip, then the percentages of the next rows
+    xdotool key Return; sleep 0.5
+    for _ in $(seq "$1"); do xdotool key Return; done
+    shift
+    for p in "$@"; do xdotool type --delay 20 "$p"; xdotool key Return; done
+    xdotool key alt+o; sleep 0.5
+    xdotool windowfocus "$window"  # no window manager hands the focus back
+  }
+  for _ in 1 2 3; do xdotool key Tab; done
+  coefficient 4 100
+  xdotool key Tab
+  coefficient 4 50 50
+  xdotool key Tab
+  coefficient 5 50 50
+  for _ in 1 2 3 4; do xdotool key Tab; done
   xdotool type --delay 20 "Primjer sliva"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include "calc/rezultati.h"
+#include "coef/UnosKoef.h"
 #include "report/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/window_fixture.h"
@@ -152,14 +153,24 @@ void typeTab(const QString& text) {
     QTest::keyClick(w, Qt::Key_Tab);
 }
 
+// Enters a coefficient through its "&Unos" dialog: Enter walks down to row
+// `first`, then the percentages go into that row and the next ones.
+void enterCoefficient(QPushButton* unos, int first, std::initializer_list<const char*> percentages) {
+    whenModalOpens([first, percentages](QWidget* modal) {
+        auto* dialog = qobject_cast<TUnosKoeficijenataDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (int row = 1; row < first; ++row) typeEnter({});
+        for (const char* p : percentages) typeEnter(QString::fromLatin1(p));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    QTest::keyClick(unos, Qt::Key_Return);
+    // The offscreen platform hands the activation back only when asked.
+    unos->window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(unos->window()));
+}
+
 TEST(Rezultati, TheWorkedExampleTypedInGivesItsReport) {
     WindowFixture w;
-    // Y, Xa and Fi with their shares come from the record.
-    WatershedForm coefficients;
-    for (int n : {10, 11, 12}) coefficients.text(n) = example().text(n);
-    coefficients.shares = example().shares;
-    w.window->setRecord(coefficients);
-
     QTest::mouseClick(w.edit(2), Qt::LeftButton);
     for (const char* v : {"100", "50", "20", "15", "60", "40"}) typeEnter(QString::fromLatin1(v));
     ASSERT_EQ(w.focused(), w.edit(1));
@@ -174,9 +185,18 @@ TEST(Rezultati, TheWorkedExampleTypedInGivesItsReport) {
         typeEnter(QString::fromLatin1(v));
     }
     ASSERT_EQ(w.focused(), w.edit(10));
+    typeEnter({});
+    typeEnter({});
+    typeEnter({});
+    ASSERT_EQ(w.focused(), w.button(8));
+    enterCoefficient(w.button(8), 5, {"100"});
+    enterCoefficient(w.button(9), 5, {"50", "50"});
+    enterCoefficient(w.button(10), 6, {"50", "50"});
+    ASSERT_EQ(w.edit(12)->text(), QStringLiteral("0.40"));
     QTest::mouseClick(w.edit(5), Qt::LeftButton);
     typeEnter(QStringLiteral("Primjer sliva"));
     ASSERT_EQ(w.focused(), w.button(1));
+    EXPECT_EQ(w.window->record().shares, example().shares);
 
     QString shown;
     whenModalOpens([&](QWidget* modal) {
