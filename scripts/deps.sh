@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
-# they are missing. Safe to run again.
+# they are missing. Safe to run again. Extra package names given as arguments
+# are installed too (scripts/fuzz.sh asks for clang this way).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,8 @@ packages=(
   xvfb xauth imagemagick
   desktop-file-utils appstream shared-mime-info
   locales
+  valgrind
+  "$@"
 )
 
 missing=()
