@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test.
+# Builds and runs every test: the suite, a short fuzzing run of every fuzz
+# target, the window tests under Valgrind and the suite again under the
+# address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/fuzz.sh 15
+scripts/sanitize.sh
