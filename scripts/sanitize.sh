@@ -4,7 +4,7 @@
 # under Valgrind's memcheck (on build/, which scripts/build.sh makes). Any
 # invalid access, undefined behaviour or definite leak fails the run; Valgrind
 # ignores only what tests/valgrind.supp lists about Qt and the system's own
-# libraries.
+# libraries, and LeakSanitizer what tests/lsan.supp lists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -26,5 +26,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODARIS_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 echo "AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
