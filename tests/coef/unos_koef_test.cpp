@@ -65,9 +65,6 @@ struct AcceptedCase {
     CoefKind kind;
     std::vector<QString> rows;  // texts typed into rows 1, 2, ...
     std::vector<int> shares;    // DialogShares of rows 1..n
-    // By name: printed byte for byte, the padding after `kind` would be
-    // read uninitialised.
-    friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefAccepts : public UnosKoefTest, public ::testing::WithParamInterface<AcceptedCase> {};
@@ -217,7 +214,6 @@ struct EnterCase {
     CoefKind kind;
     int row;
     const char* next;
-    friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefEnter : public UnosKoefTest, public ::testing::WithParamInterface<EnterCase> {};
@@ -298,7 +294,6 @@ struct LayoutCase {
     int okWidth;
     int designedButtonTop;
     int designedHeight;
-    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefLayoutRule : public UnosKoefTest, public ::testing::WithParamInterface<LayoutCase> {};
