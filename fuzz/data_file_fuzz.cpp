@@ -1,11 +1,15 @@
-// Any bytes as a data file. Reading either gives a record or ends with one of
-// the load command's texts; a record read is one the program can hold, and
-// written back it reads as the same record, byte for byte the same file.
+// Any bytes as a data file. Reading gives the record, or the error, that a
+// second reading of the file's rules gives; a record read is one the program
+// can hold, and written back it reads as the same record, byte for byte the
+// same file.
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "coef/coefficients.h"
 #include "model/number_text.h"
@@ -17,9 +21,100 @@ namespace {
 
 using namespace vodaris;
 
-bool isLoadErrorText(std::string_view what, bool fileHoldsNul) {
-    return what == kInvalidNumericInputText || what == kRangeCheckText || what == kOverflowText ||
-           fuzz::isConversionError(what, fileHoldsNul);
+// The file's reading rules applied a second way, over the whole text at
+// once: a Ctrl-Z ends the file; a text line is what stands before its CR, at
+// most 255 characters; an integer line is the first run of characters above
+// the blank, at most 32 of them, read into 32 bits and then held in 16.
+class RuleReader {
+public:
+    explicit RuleReader(std::string_view bytes) : rest_(bytes.substr(0, bytes.find('\x1A'))) {}
+
+    std::string text() {
+        std::string line(rest_.substr(0, std::min<std::size_t>(rest_.find('\r'), 255)));
+        endLine();
+        return line;
+    }
+
+    // An integer, or the error text.
+    std::variant<int, std::string> integer() {
+        const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+        rest_.remove_prefix(std::min<std::size_t>(std::find_if_not(rest_.begin(), rest_.end(), blank) - rest_.begin(), rest_.size()));
+        if (rest_.empty()) return 0;
+        const std::size_t length = std::min<std::size_t>(std::find_if(rest_.begin(), rest_.end(), blank) - rest_.begin(), 32);
+        std::string_view run = rest_.substr(0, length);
+        endLine();
+        std::string digits;
+        if (run.front() == '-' || run.front() == '+') {
+            if (run.front() == '-') digits = "-";
+            run.remove_prefix(1);
+        }
+        const int base = !run.empty() && run.front() == '$' ? 16 : 10;
+        if (base == 16) run.remove_prefix(1);
+        if (run.empty() || run.front() == '-' || run.front() == '+') return std::string(kInvalidNumericInputText);
+        digits += run;
+        std::int32_t value = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+        if (ec != std::errc{} || end != digits.data() + digits.size()) return std::string(kInvalidNumericInputText);
+        if (value < -32768 || value > 32767) return std::string(kRangeCheckText);
+        return value;
+    }
+
+private:
+    void endLine() {
+        const std::size_t cr = rest_.find('\r');
+        rest_.remove_prefix(cr == std::string_view::npos ? rest_.size() : cr + 1);
+        if (!rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
+    }
+
+    std::string_view rest_;
+};
+
+struct ReadError {
+    std::string text;
+};
+
+int integerOrThrow(RuleReader& in) {
+    auto value = in.integer();
+    if (auto* text = std::get_if<std::string>(&value)) throw ReadError{*text};
+    return std::get<int>(value);
+}
+
+void listByRules(RuleReader& in, ContourList& list) {
+    const int count = integerOrThrow(in);
+    if (count < 0 || count > 30) throw ReadError{kRangeCheckText};
+    list.entries.clear();
+    for (int i = 0; i < count; ++i) {
+        std::string line = in.text();
+        try {
+            list.entries.push_back({line, convertAndStore(line)});
+        } catch (const CommandError& e) {
+            throw ReadError{e.what()};
+        }
+    }
+}
+
+// The record, or the error text, that the rules give for the file.
+std::variant<WatershedForm, std::string> readByRules(std::string_view bytes, const WatershedForm& current) {
+    WatershedForm form = current;
+    RuleReader in(bytes);
+    try {
+        for (int field : {5, 2, 4, 6, 7, 8, 9}) form.text(field) = in.text();
+        listByRules(in, form.liz);
+        form.text(1) = in.text();
+        listByRules(in, form.f);
+        form.text(3) = in.text();
+        for (int field : {24, 25, 26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}) form.text(field) = in.text();
+        for (CoefKind kind : kCoefKinds) {
+            form.text(coefField(kind)) = in.text();
+            if (form.text(coefField(kind)).empty()) continue;
+            for (int i = 0; i < categoryCount(kind); ++i) {
+                form.sharesOf(kind)[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(integerOrThrow(in));
+            }
+        }
+    } catch (const ReadError& e) {
+        return e.text;
+    }
+    return form;
 }
 
 // The record before the load: shares that a file with an empty coefficient
@@ -70,14 +165,19 @@ void requireHoldable(const WatershedForm& form, const WatershedForm& current) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const WatershedForm current = before();
+    const std::string_view bytes = fuzz::bytesOf(data, size);
+    const auto expected = readByRules(bytes, current);
     WatershedForm form;
     try {
-        ByteSource source(fuzz::bytesOf(data, size));
+        ByteSource source(bytes);
         form = readDataFile(source, current);
     } catch (const CommandError& e) {
-        FUZZ_REQUIRE(isLoadErrorText(e.what(), fuzz::bytesOf(data, size).find('\0') != std::string_view::npos));
+        FUZZ_REQUIRE(std::holds_alternative<std::string>(expected));
+        FUZZ_REQUIRE(fuzz::shownAs(e.what(), std::get<std::string>(expected)));
         return 0;
     }
+    FUZZ_REQUIRE(std::holds_alternative<WatershedForm>(expected));
+    FUZZ_REQUIRE(form == std::get<WatershedForm>(expected));
     requireHoldable(form, current);
 
     const std::string written = dataFileBytes(form);

@@ -189,10 +189,50 @@ void checkCoefficient(Ext v) {
     FUZZ_REQUIRE(std::fabs(*back - v) <= 0.5L * std::max(0.01L, std::fabs(v) / 10.0L) * (1.0L + 1e-12L));
 }
 
+// The decimal exponent x of a value 0.d x 10^x, as its list text shows it.
+int listExponent(std::string_view t) {
+    if (!t.empty() && t.front() == '-') t.remove_prefix(1);
+    if (const std::size_t e = t.find('E'); e != std::string_view::npos) {
+        int x = 0;
+        std::from_chars(t.data() + e + 1, t.data() + t.size(), x);
+        return x + 1;
+    }
+    const std::size_t point = std::min(t.find('.'), t.size());
+    if (t.substr(0, point) != "0") return static_cast<int>(point);
+    return -static_cast<int>(t.find_first_not_of('0', point + 1) - point - 1);
+}
+
+// The list text's form: at most 15 significant digits and no trailing zero,
+// fixed notation exactly for exponents from -3 to 15, the exponent written
+// without plus sign or leading zeros.
+bool isListText(std::string_view t) {
+    if (t == "0") return true;
+    if (!t.empty() && t.front() == '-') t.remove_prefix(1);
+    const std::size_t e = t.find('E');
+    const std::string_view mantissa = t.substr(0, e);
+    std::string digits;
+    for (char c : mantissa) {
+        if (isDigit(c)) digits += c;
+        else if (c != '.') return false;
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    const std::size_t significant = digits.find_last_not_of('0') + 1;
+    if (significant == 0 || significant > 15) return false;
+    if (mantissa.find('.') != std::string_view::npos && (mantissa.back() == '0' || mantissa.back() == '.')) return false;
+    const int x = listExponent(t);
+    if (e == std::string_view::npos) return x >= -3 && x <= 15;
+    const std::string_view exponent = t.substr(e + 1);
+    const std::string_view magnitude = exponent.substr(exponent.front() == '-' ? 1 : 0);
+    return (x < -3 || x > 15) && mantissa.size() >= 1 && isDigit(mantissa[0]) && mantissa[0] != '0' &&
+           (mantissa.size() == 1 || mantissa[1] == '.') && !magnitude.empty() && magnitude.front() != '0' &&
+           std::all_of(magnitude.begin(), magnitude.end(), isDigit);
+}
+
 // The list text of a stored value converts back to that value, and is the
 // list text of what it converts to: saving and loading a list loses nothing.
 void checkList(Ext storedValue) {
     const std::string t = formatNumber(storedValue, NumberFormat::list());
+    FUZZ_REQUIRE(isListText(t));
     const std::optional<Ext> back = converted(t);
     FUZZ_REQUIRE(back.has_value());
     FUZZ_REQUIRE(std::fabs(*back - storedValue) <= std::fabs(storedValue) * 6e-15L);

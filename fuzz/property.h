@@ -35,10 +35,4 @@ inline bool startsWith(std::string_view s, std::string_view head) { return s.sub
 // holding one shows only up to it.
 inline bool shownAs(const char* what, const std::string& text) { return std::string_view(what) == text.c_str(); }
 
-// The conversion's refusal: "'TEXT' is not a valid floating point value", cut
-// short when TEXT holds a NUL.
-inline bool isConversionError(std::string_view what, bool textMayHoldNul) {
-    return startsWith(what, "'") && (textMayHoldNul || endsWith(what, "' is not a valid floating point value"));
-}
-
 }  // namespace fuzz
