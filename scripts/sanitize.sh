@@ -12,7 +12,9 @@ export QT_QPA_PLATFORM=offscreen
 
 if [ -x build/bin/gui_tests ]; then
   echo "Valgrind: gui_tests"
-  valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \
+  # Qt's regular expressions run machine code that PCRE2 compiles at run time,
+  # whose reads memcheck cannot follow; interpreted, they are checked too.
+  QT_ENABLE_REGEXP_JIT=0 valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \
     --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30 \
     --suppressions=tests/valgrind.supp build/bin/gui_tests --gtest_brief=1 >build/valgrind.log 2>&1 || {
     cat build/valgrind.log
