@@ -154,13 +154,18 @@ TEST(Lists, KeysInAListBoxChangeNothing) {
     EXPECT_EQ(w.window->record().liz.count(), 3);
 }
 
-TEST(Lists, RowsAreSixteenPixelsHigh) {
-    WindowFixture w;
-    for (const char* v : {"1", "2"}) add(w, 1, QString::fromLatin1(v));
-    const QRect first = w.list(1)->visualItemRect(w.list(1)->item(0));
-    const QRect second = w.list(1)->visualItemRect(w.list(1)->item(1));
-    EXPECT_EQ(first.height(), 16);
-    EXPECT_EQ(second.top() - first.top(), 16);
+TEST(Lists, RowsAreSixteenPixelsHighAndTheBoxesHoldWholeRows) {
+    for (bool large : {false, true}) {
+        WindowFixture w(large ? largeLayout() : standardLayout());
+        for (const char* v : {"1", "2"}) add(w, 1, QString::fromLatin1(v));
+        const QRect first = w.list(1)->visualItemRect(w.list(1)->item(0));
+        const QRect second = w.list(1)->visualItemRect(w.list(1)->item(1));
+        EXPECT_EQ(first.height(), 16);
+        EXPECT_EQ(second.top() - first.top(), 16);
+        for (int n : {1, 2}) {
+            EXPECT_EQ(w.list(n)->viewport()->height(), large ? 6 * 16 : 4 * 16) << large << n;
+        }
+    }
 }
 
 }  // namespace

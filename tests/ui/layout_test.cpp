@@ -164,6 +164,14 @@ TEST(Layout, ScrollBarsOnlyInTheLargeLayout) {
     EXPECT_EQ(bars().first, true);
     w.window->resize(900, 568);
     EXPECT_EQ(bars(), std::pair(false, true));
+
+    // A control that takes the focus is scrolled into view.
+    w.window->resize(400, 300);
+    WindowFixture::settle();
+    w.button(7)->setFocus();
+    WindowFixture::settle();
+    const QRect shown(QPoint(0, 0), scroll->viewport()->size());
+    EXPECT_TRUE(shown.contains(w.button(7)->geometry().translated(w.button(7)->parentWidget()->mapTo(scroll->viewport(), QPoint(0, 0)))));
 }
 
 }  // namespace
