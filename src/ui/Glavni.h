@@ -51,10 +51,6 @@ public:
         return findChild<T*>(QString::fromLatin1(name));
     }
 
-    const MainLayout& layout() const { return layout_; }
-    Platform& platform() const { return platform_; }
-    const std::string& programDir() const { return programDir_; }
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
