@@ -43,12 +43,6 @@ constexpr std::array<QSize, kRows> standardEditSizes() {
     return sizes;
 }
 
-void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = w->palette();
-    palette.setColor(role, colour);
-    w->setPalette(palette);
-}
-
 // An automatically sized label takes the measured extent of its text.
 void autoSize(QLabel* label) {
     const QFontMetrics metrics(label->font());
@@ -125,7 +119,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         l->setObjectName(rowName("Label", number));
         l->setTextFormat(Qt::PlainText);
         l->setFont(font);
-        setColour(l, QPalette::WindowText, colour);
+        setTextColour(l, QPalette::WindowText, colour);
         autoSize(l);
         l->move(0, top);
         return l;
@@ -139,7 +133,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         auto* e = new QLineEdit(this);
         e->setObjectName(rowName("Edit", row));
         e->setFont(editFont);
-        setColour(e, QPalette::Text, Qt::black);
+        setTextColour(e, QPalette::Text, Qt::black);
         e->setGeometry(0, layout.editTops[i], layout.editSizes[i].width(), layout.editSizes[i].height());
         installFocusColours(e);  // Edit1Enter, Edit1Exit
         installEnterMovesOn(e);  // Edit1KeyPress

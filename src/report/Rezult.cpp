@@ -14,21 +14,6 @@
 
 namespace vodaris::ui {
 
-namespace {
-
-QFont fontOf(const FontSpec& spec) { return designFont(spec.face, spec.pixelHeight, spec.bold); }
-
-void place(QWidget* w, const Box& b) { w->setGeometry(b.left, b.top, b.width, b.height); }
-
-void setColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec) {
-    if (!spec.colour) return;
-    QPalette palette = w->palette();
-    palette.setColor(role, QColor::fromRgb(*spec.colour));
-    w->setPalette(palette);
-}
-
-}  // namespace
-
 TRezultatiDlg::TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string programDir,
                              QWidget* parent)
     : QDialog(parent), platform_(platform), programDir_(std::move(programDir)) {
@@ -51,11 +36,11 @@ TRezultatiDlg::TRezultatiDlg(const ResultsLayout& layout, Platform& platform, st
     place(Button1, layout.returnButton);
     for (QPushButton* b : {Button1, Button2}) {
         b->setFont(fontOf(layout.buttonFont));
-        setColour(b, QPalette::ButtonText, layout.buttonFont);
+        setTextColour(b, QPalette::ButtonText, layout.buttonFont);
     }
 
     Memo1->setFont(fontOf(layout.dialogFont));
-    setColour(Memo1, QPalette::Text, layout.dialogFont);
+    setTextColour(Memo1, QPalette::Text, layout.dialogFont);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

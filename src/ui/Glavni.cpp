@@ -42,15 +42,6 @@ protected:
     }
 };
 
-QFont fontOf(const FontSpec& spec) { return designFont(spec.face, spec.pixelHeight, spec.bold); }
-
-void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec) {
-    if (!spec.colour) return;
-    QPalette palette = w->palette();
-    palette.setColor(role, QColor::fromRgb(*spec.colour));
-    w->setPalette(palette);
-}
-
 QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* parent) {
     const FontSpec& look = layout.font(c.look);
     QWidget* w = nullptr;
@@ -100,7 +91,7 @@ QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* 
     }
     w->setObjectName(QString::fromLatin1(c.name));
     w->setFont(fontOf(look));
-    w->setGeometry(c.box.left, c.box.top, c.box.width, c.box.height);
+    place(w, c.box);
     if (*c.hint) w->setToolTip(QString::fromLatin1(c.hint));
     w->setEnabled((c.flags & kDisabled) == 0);
     return w;

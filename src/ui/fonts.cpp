@@ -1,6 +1,7 @@
 #include "ui/fonts.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace vodaris::ui {
 
@@ -23,6 +24,12 @@ QStringList families(Face face) {
 }
 
 }  // namespace
+
+void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, role, colour);
+    w->setPalette(palette);
+}
 
 QFont designFont(Face face, int pixelHeight, bool bold) {
     QFont font;

@@ -6,12 +6,19 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
+
+class QWidget;
 
 namespace vodaris::ui {
 
 enum class Face { TimesYU, Symbol, System, MsSansSerif };
 
 QFont designFont(Face face, int pixelHeight, bool bold);
+
+// The text colour of a control while it is enabled; a disabled control keeps
+// the greyed text that tells it cannot be used.
+void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
 
 inline const QColor kNavy{0, 0, 128};
 inline const QColor kMaroon{128, 0, 0};

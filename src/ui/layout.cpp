@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <string_view>
 
+#include <QWidget>
+
 namespace vodaris::ui {
+
+QFont fontOf(const FontSpec& spec) { return designFont(spec.face, spec.pixelHeight, spec.bold); }
+
+void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec) {
+    if (spec.colour) setTextColour(w, role, QColor::fromRgb(*spec.colour));
+}
+
+void place(QWidget* w, const Box& box) { w->setGeometry(box.left, box.top, box.width, box.height); }
 
 QSize MainLayout::extent() const {
     int right = 0, bottom = 0;

@@ -32,6 +32,11 @@ struct FontSpec {
     std::optional<QRgb> colour;  // nullopt: the platform's text colour
 };
 
+QFont fontOf(const FontSpec& spec);
+// The spec's colour, where it has one.
+void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec);
+void place(QWidget* w, const Box& box);
+
 enum class ControlKind { Group, Label, Edit, List, Button };
 
 // What decides a control's font and colour.

@@ -147,12 +147,6 @@ void typeEnter(const QString& text) {
     WindowFixture::settle();
 }
 
-void typeTab(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    WindowFixture::keys(w, text);
-    QTest::keyClick(w, Qt::Key_Tab);
-}
-
 // Enters a coefficient through its "&Unos" dialog: Enter walks down to row
 // `first`, then the percentages go into that row and the next ones.
 void enterCoefficient(QPushButton* unos, int first, std::initializer_list<const char*> percentages) {

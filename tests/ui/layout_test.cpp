@@ -118,6 +118,12 @@ TEST(Layout, ColoursByKindOfElement) {
     EXPECT_EQ(colour("Label43", QPalette::WindowText), QColor(128, 128, 128));
     EXPECT_EQ(colour("GroupBox2", QPalette::WindowText), QColor(128, 0, 0));
     EXPECT_EQ(colour("Edit2", QPalette::Text), QColor(0, 0, 0));
+    // A disabled button ("&Izmjena", "&Obri{i" at start) shows greyed text, not the design's black.
+    for (const char* name : {"Button11", "Button3"}) {
+        const QPalette p = w.window->component<QWidget>(name)->palette();
+        EXPECT_EQ(p.color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 0)) << name;
+        EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), QColor(0, 0, 0)) << name;
+    }
 }
 
 TEST(Layout, HintsOnlyWhereDesigned) {
