@@ -150,7 +150,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         try {
             OKBtnClick();
         } catch (const CommandError& e) {
-            platform_.error(QString::fromLatin1(e.what()));
+            platform_.error(displayText(e.what()));
         }
     });
     // The cancel button: closes without any check, as Esc does.

@@ -81,7 +81,7 @@ void TGlavniForm::UnesiKoeficijent(CoefKind kind, bool izmjena) {
         dialog->Inicijalizuj();
         dialog->exec();  // the modal result says nothing: SharesAccepted does
     } catch (const std::exception& e) {
-        failure = QString::fromLatin1(e.what());
+        failure = displayText(e.what());
     }
 
     // Clean-up, also after a failure.

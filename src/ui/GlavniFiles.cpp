@@ -6,6 +6,7 @@
 #include "storage/data_file.h"
 #include "ui/Glavni.h"
 #include "ui/platform.h"
+#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 
@@ -27,7 +28,7 @@ void TGlavniForm::Button6Click() {
     try {
         saveDataFile(localPath(*path), record());
     } catch (const CommandError& e) {
-        platform_.error(QString::fromLatin1(e.what()));
+        platform_.error(displayText(e.what()));
     }
 }
 
@@ -39,7 +40,7 @@ void TGlavniForm::Button7Click() {
         // The whole file or nothing: a failed load leaves the window as it was.
         setRecord(loadDataFile(localPath(*path), record()));
     } catch (const CommandError& e) {
-        platform_.error(QString::fromLatin1(e.what()));
+        platform_.error(displayText(e.what()));
     }
 }
 

@@ -103,7 +103,7 @@ void TGlavniForm::enterAdds(QLineEdit* entry, void (TGlavniForm::*dodaj)()) {
     try {
         (this->*dodaj)();
     } catch (const CommandError& e) {
-        platform_.error(QString::fromStdString(e.what()));
+        platform_.error(displayText(e.what()));
     }
     // Emptied whatever the add did, also after an error.
     entry->clear();

@@ -27,7 +27,7 @@ void TGlavniForm::Button1Click() {
         }
         writeReport(programDir_, std::get<std::string>(outcome));
     } catch (const CommandError& e) {
-        platform_.error(QString::fromStdString(e.what()));
+        platform_.error(displayText(e.what()));
         return;
     }
     TRezultatiDlg dialog(layout_.results, platform_, programDir_, this);

@@ -152,7 +152,7 @@ TEST_P(FailedLoad, LeavesTheWindowExactlyAsItWasAndShowsTheError) {
     writeFile(path("bad.vdr"), "Novi\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + c.bytes);
     load(path("bad.vdr"));
 
-    EXPECT_EQ(w.platform.events, std::vector{errorEvent(QString::fromLatin1(c.error))});
+    EXPECT_EQ(w.platform.events, std::vector{errorEvent(QString::fromUtf8(c.error))});
     EXPECT_EQ(shown(w), before);
     EXPECT_EQ(w.list(1)->currentRow(), 1);
 }
@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"CountNotANumber", "x3\r\n", "Invalid numeric input"},
                       BadFile{"CountAboveThirty", "31\r\n", "Range check error"},
                       BadFile{"AreaWithAComma", "0\r\n\r\n2\r\n10\r\n12,5\r\n", "'12,5' is not a valid floating point value"},
+                      // The message shows the line's national letter as the fields do.
+                      BadFile{"AreaWithANationalLetter", "0\r\n\r\n2\r\n10\r\n12{\r\n",
+                              "'12š' is not a valid floating point value"},
                       BadFile{"ShareBeyondSixteenBits", std::string("0\r\n\r\n0\r\n\r\n") +
                                                             "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
                                                             "1.00\r\n40000\r\n",
