@@ -14,9 +14,11 @@ if [ -x build/bin/gui_tests ]; then
   echo "Valgrind: gui_tests"
   # Qt's regular expressions run machine code that PCRE2 compiles at run time,
   # whose reads memcheck cannot follow; interpreted, they are checked too.
+  # The load tests (a thousand commands each) would take many minutes under
+  # memcheck; they run in the two other builds.
   QT_ENABLE_REGEXP_JIT=0 valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \
     --errors-for-leak-kinds=definite --track-origins=yes --num-callers=30 \
-    --suppressions=tests/valgrind.supp build/bin/gui_tests --gtest_brief=1 >build/valgrind.log 2>&1 || {
+    --suppressions=tests/valgrind.supp build/bin/gui_tests --gtest_brief=1 '--gtest_filter=-WindowLoad.*' >build/valgrind.log 2>&1 || {
     cat build/valgrind.log
     echo "Valgrind found errors in gui_tests (log: build/valgrind.log)"
     exit 1

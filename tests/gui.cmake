@@ -15,6 +15,7 @@ add_executable(gui_tests
   ui/glavni_files_test.cpp
   report/rezult_test.cpp
   ui/application_test.cpp
+  ui/window_load_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
