@@ -7,10 +7,10 @@
 
 namespace vodaris::ui {
 
-QFont fontOf(const FontSpec& spec) { return designFont(spec.face, spec.pixelHeight, spec.bold); }
+QFont fontOf(const FontSpec& font) { return designFont(font.face, font.pixelHeight, font.bold); }
 
-void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec) {
-    if (spec.colour) setTextColour(w, role, QColor::fromRgb(*spec.colour));
+void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& font) {
+    if (font.colour) setTextColour(w, role, QColor::fromRgb(*font.colour));
 }
 
 void place(QWidget* w, const Box& box) { w->setGeometry(box.left, box.top, box.width, box.height); }

@@ -32,9 +32,9 @@ struct FontSpec {
     std::optional<QRgb> colour;  // nullopt: the platform's text colour
 };
 
-QFont fontOf(const FontSpec& spec);
-// The spec's colour, where it has one.
-void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& spec);
+QFont fontOf(const FontSpec& font);
+// The font's colour, where it has one.
+void setTextColour(QWidget* w, QPalette::ColorRole role, const FontSpec& font);
 void place(QWidget* w, const Box& box);
 
 enum class ControlKind { Group, Label, Edit, List, Button };

@@ -49,14 +49,6 @@ WatershedForm example() { return loadDataFile(kExamples + "primjer.vdr", Watersh
 class DataFiles : public ::testing::Test {
 protected:
     QString path(const char* name) const { return w.dir.filePath(QString::fromLatin1(name)); }
-    void save(const QString& to) {
-        w.platform.saveAnswers.push_back(to);
-        QTest::mouseClick(w.button(6), Qt::LeftButton);
-    }
-    void load(const QString& from) {
-        w.platform.openAnswers.push_back(from);
-        QTest::mouseClick(w.button(7), Qt::LeftButton);
-    }
 
     WindowFixture w;
 };
@@ -64,7 +56,7 @@ protected:
 TEST_F(DataFiles, NoviSlivThenSaveWritesTheTwentyNineLinesOfAnEmptyForm) {
     w.window->setRecord(example());
     QTest::mouseClick(w.button(2), Qt::LeftButton);
-    save(path("empty.vdr"));
+    w.save(path("empty.vdr"));
 
     std::string expected;
     for (int line = 1; line <= 29; ++line) expected += (line == 8 || line == 10) ? "0\r\n" : "\r\n";
@@ -90,11 +82,11 @@ TEST_F(DataFiles, SaveThenLoadGivesBackTextsListsAndShares) {
     w.edit(5)->clear();
     w.type(5, QStringLiteral("Rijeka Vrbas šćđ"));
     const Shown saved = shown(w);
-    save(path("a.vdr"));
+    w.save(path("a.vdr"));
 
     QTest::mouseClick(w.button(2), Qt::LeftButton);
     ASSERT_NE(shown(w), saved);
-    load(path("a.vdr"));
+    w.load(path("a.vdr"));
 
     EXPECT_TRUE(w.platform.events.empty());
     const Shown loaded = shown(w);
@@ -121,7 +113,7 @@ TEST_F(DataFiles, LoadSetsTheChangeCommandsAndKeepsTheDeleteButtons) {
         return dataFileBytes(y);
     }());
     ASSERT_FALSE(w.button(3)->isEnabled());
-    load(path("y-only.vdr"));
+    w.load(path("y-only.vdr"));
 
     EXPECT_EQ(w.edit(10)->text(), "1.00");
     EXPECT_TRUE(w.button(11)->isEnabled());
@@ -150,7 +142,7 @@ TEST_P(FailedLoad, LeavesTheWindowExactlyAsItWasAndShowsTheError) {
     const Shown before = shown(w);
     ASSERT_TRUE(before.enabled[0]);  // the Liz delete button, after the click
     writeFile(path("bad.vdr"), "Novi\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + c.bytes);
-    load(path("bad.vdr"));
+    w.load(path("bad.vdr"));
 
     EXPECT_EQ(w.platform.events, std::vector{errorEvent(QString::fromUtf8(c.error))});
     EXPECT_EQ(shown(w), before);
@@ -174,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DataFiles, AMissingFileIsAnErrorAndChangesNothing) {
     w.window->setRecord(example());
     const Shown before = shown(w);
-    load(path("nowhere.vdr"));
+    w.load(path("nowhere.vdr"));
     EXPECT_EQ(w.platform.events, std::vector{errorEvent("File not found")});
     EXPECT_EQ(shown(w), before);
 }
@@ -183,8 +175,8 @@ TEST_F(DataFiles, ASaveThatFailsShowsTheError) {
     w.window->setRecord(example());
     const Shown before = shown(w);
     ASSERT_TRUE(QDir().mkpath(path("folder.vdr")));
-    save(path("folder.vdr"));
-    save(path("missing-folder/a.vdr"));
+    w.save(path("folder.vdr"));
+    w.save(path("missing-folder/a.vdr"));
 
     EXPECT_EQ(w.platform.events, (std::vector{errorEvent("File access denied"), errorEvent("Invalid filename")}));
     EXPECT_EQ(shown(w), before);
@@ -192,11 +184,11 @@ TEST_F(DataFiles, ASaveThatFailsShowsTheError) {
 
 TEST_F(DataFiles, EachDialogProposesTheNameOfItsOwnLastUse) {
     w.window->setRecord(example());
-    save(path("first.vdr"));
+    w.save(path("first.vdr"));
     QTest::mouseClick(w.button(6), Qt::LeftButton);  // cancelled: nothing written
-    load(path("first.vdr"));
+    w.load(path("first.vdr"));
     QTest::mouseClick(w.button(7), Qt::LeftButton);  // cancelled: nothing loaded
-    save(path("second.vdr"));
+    w.save(path("second.vdr"));
 
     ASSERT_EQ(w.platform.saveRequests.size(), 3u);
     EXPECT_EQ(w.platform.saveRequests[0].proposedName, QString());

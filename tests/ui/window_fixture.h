@@ -90,6 +90,15 @@ public:
         }
     }
     void enter(QWidget* w) const { QTest::keyClick(w, Qt::Key_Return); }
+    // "&Snimanje" and "&U~itavanje", their file dialogs answered with `path`.
+    void save(const QString& path) {
+        platform.saveAnswers.push_back(path);
+        QTest::mouseClick(button(6), Qt::LeftButton);
+    }
+    void load(const QString& path) {
+        platform.openAnswers.push_back(path);
+        QTest::mouseClick(button(7), Qt::LeftButton);
+    }
     // Lets posted work (the focus moving on after Enter) run.
     static void settle() { QCoreApplication::processEvents(); }
 

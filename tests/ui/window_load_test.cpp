@@ -102,14 +102,6 @@ QStringList shownRows(const ContourList& list) {
 
 class WindowLoad : public ::testing::Test {
 protected:
-    void save(const QString& to) {
-        w.platform.saveAnswers.push_back(to);
-        QTest::mouseClick(w.button(6), Qt::LeftButton);
-    }
-    void load(const QString& from) {
-        w.platform.openAnswers.push_back(from);
-        QTest::mouseClick(w.button(7), Qt::LeftButton);
-    }
 
     WindowFixture w;
 };
@@ -124,10 +116,10 @@ TEST_F(WindowLoad, ThousandSaveLoadRoundTrips) {
     for (int round = 0; round < 1000; ++round) {
         const WatershedForm saved = random.next();
         w.window->setRecord(saved);
-        save(file);
+        w.save(file);
         const WatershedForm other = random.next();
         w.window->setRecord(other);
-        load(file);
+        w.load(file);
 
         WatershedForm expected = saved;
         for (CoefKind kind : kCoefKinds) {
