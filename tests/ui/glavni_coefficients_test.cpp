@@ -2,6 +2,7 @@
 // the entry dialog, which the tests answer with keys and clicks while it is
 // open.
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -253,6 +254,14 @@ void typeEnter(const char* text) {
 
 TEST(WorkedExample, TypedWithTheCoefficientDialogsItGivesItsReportInTheProgramDirectory) {
     ensureQApplication();
+    // Started from another folder: the report still goes next to the executable.
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    struct Back {
+        QString dir;
+        ~Back() { QDir::setCurrent(dir); }
+    } back{before};
     const std::string dir = programDirectory();
     QFile::remove(QString::fromStdString(dir + "REZULT.DAT"));
     RecordingPlatform platform;
@@ -291,6 +300,7 @@ TEST(WorkedExample, TypedWithTheCoefficientDialogsItGivesItsReportInTheProgramDi
     EXPECT_EQ(edit(11)->text(), "0.50");
     EXPECT_EQ(edit(12)->text(), "0.40");
     EXPECT_EQ(fileBytes(dir + "REZULT.DAT"), fileBytes(VODARIS_SOURCE_DIR "/examples/primjer.DAT"));
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("REZULT.DAT"))));
 }
 
 }  // namespace
