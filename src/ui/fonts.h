@@ -20,8 +20,6 @@ QFont designFont(Face face, int pixelHeight, bool bold);
 // the greyed text that tells it cannot be used.
 void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
 
-inline const QColor kNavy{0, 0, 128};
-inline const QColor kMaroon{128, 0, 0};
 inline const QColor kGray{128, 128, 128};
 inline const QColor kAqua{0, 255, 255};
 inline const QColor kWhite{255, 255, 255};
