@@ -15,8 +15,7 @@
 #include <string>
 #include <variant>
 
-#include "calc/rezultati.h"
-#include "report/report_writer.h"
+#include "command/rezultati_command.h"
 #include "storage/data_file.h"
 
 namespace {
@@ -29,9 +28,9 @@ const WatershedForm& example() {
 }
 
 std::string reportOf(WatershedForm form) {
-    auto outcome = rezultati(form);
-    if (!std::holds_alternative<std::string>(outcome)) throw std::runtime_error("the example was refused");
-    return std::get<std::string>(std::move(outcome));
+    auto outcome = rezultati(TrimmedForm(std::move(form)));
+    if (!std::holds_alternative<Report>(outcome)) throw std::runtime_error("the example was refused");
+    return std::get<Report>(std::move(outcome)).bytes;
 }
 
 // A scratch program folder, removed at the end of the benchmark.
@@ -55,7 +54,7 @@ BENCHMARK(checksComputationAndReport);
 
 void wholeCommandWithWriteReport(benchmark::State& state) {
     ScratchFolder dir;
-    for (auto _ : state) writeReport(dir.path, reportOf(example()));
+    for (auto _ : state) writeReportFile(reportPath(dir.path), reportOf(example()));
 }
 BENCHMARK(wholeCommandWithWriteReport)->UseRealTime();
 
@@ -83,7 +82,7 @@ BENCHMARK(wholeCommandWithPlainWriteToNewFile)->UseRealTime();
 // report when it fails half-way.
 void wholeCommandWithPlainRewrite(benchmark::State& state) {
     ScratchFolder dir;
-    const std::string path = dir.path + kReportFileName;
+    const std::string path = reportPath(dir.path);
     for (auto _ : state) {
         if (!plainWrite(path, O_TRUNC, reportOf(example()))) {
             state.SkipWithError("plain write failed");

@@ -1,8 +1,9 @@
 // Speed of the main window, against a bare Qt Widgets program with as many
 // plain widgets of the same kinds:
-//   window_bench compare [runs]      time from the fork to the window's first
-//                                    painting on the screen, and peak memory,
-//                                    of both layouts against the bare window
+//   window_bench compare [runs]      time from the fork to the window mapped
+//                                    and first painted, and resident memory
+//                                    one second after the mapping, of both
+//                                    layouts against the bare window
 //   window_bench rezultati [runs]    from the click on "&Rezultati" to the
 //                                    results dialog's first paint
 //   window_bench koeficijenti [runs] from the click on "&Unos" to the
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "coef/UnosKoef.h"
+#include "ui/UnosKoef.h"
 #include "model/number_text.h"
-#include "report/Rezult.h"
+#include "ui/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/Glavni.h"
 #include "ui/application.h"
@@ -44,32 +46,54 @@ using namespace vodaris::ui;
 
 namespace {
 
-// Once the window of `target` has been painted for the first time (the
-// painting of all its widgets, then the flush to the screen, come before the
-// queued step), writes the time since `spawned` (steady clock, ns) to
-// standard output and quits a moment later, letting posted work finish.
-class QuitOnFirstPaint final : public QObject {
+// Writes to standard output, as "mapped painted rss": the times (steady
+// clock, ns since `spawned`) at which the window of `target` was first mapped
+// (exposed on the screen) and first painted, and its resident memory in kB
+// one second after the mapping; then quits.
+class ReportStartUp final : public QObject {
 public:
-    explicit QuitOnFirstPaint(QWidget* target) : target_(target) { qApp->installEventFilter(this); }
+    explicit ReportStartUp(QWidget* target) : target_(target) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == target_) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, [] {
-                const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                const long long spawned = std::atoll(qgetenv("VODARIS_BENCH_SPAWNED").constData());
-                std::printf("%lld\n", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - spawned);
+        if (event->type() == QEvent::Expose && mapped_ == 0 && watched == static_cast<QObject*>(target_->windowHandle()) &&
+            target_->windowHandle()->isExposed()) {
+            mapped_ = sinceSpawned();
+            QTimer::singleShot(1000, qApp, [this] {
+                std::printf("%lld %lld %ld\n", mapped_, painted_, residentKb());
                 std::fflush(stdout);
-                QTimer::singleShot(20, qApp, &QApplication::quit);
+                QApplication::quit();
             });
+        }
+        if (event->type() == QEvent::Paint && painted_ == 0 && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == target_) {
+            // After the painting of all widgets and the flush to the screen.
+            QTimer::singleShot(0, qApp, [this] { painted_ = sinceSpawned(); });
+            painted_ = -1;
         }
         return false;
     }
 
 private:
+    static long long sinceSpawned() {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        const long long spawned = std::atoll(qgetenv("VODARIS_BENCH_SPAWNED").constData());
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - spawned;
+    }
+    static long residentKb() {
+        std::FILE* status = std::fopen("/proc/self/status", "r");
+        if (!status) return 0;
+        char line[256];
+        long kb = 0;
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
+        }
+        std::fclose(status);
+        return kb;
+    }
+
     QWidget* target_;
+    long long mapped_ = 0, painted_ = 0;
 };
 
 // A window with the same number of widgets of each kind as the main window
@@ -91,7 +115,7 @@ int bareWindow(const MainLayout& layout) {
         w->setGeometry(c.box.left, c.box.top, c.box.width, c.box.height);
     }
     window.resize(layout.normalClient);
-    QuitOnFirstPaint quit(&window);
+    ReportStartUp report(&window);
     window.showMaximized();
     return QApplication::exec();
 }
@@ -100,21 +124,20 @@ int programWindow(const MainLayout& layout) {
     const std::string dir = programDirectory();
     DesktopPlatform platform;
     TGlavniForm window(layout, platform, dir);
-    QuitOnFirstPaint quit(&window);
+    ReportStartUp report(&window);
     showMainWindow(window);
     return QApplication::exec();
 }
 
 struct Run {
-    double ms;
-    long maxRssKb;
+    double mappedMs, paintedMs;
+    long rssKb;
 };
 
-// Starts `self mode`, the time of the first painting measured from just
-// before the fork.
+// Starts `self mode`, the times measured from just before the fork.
 Run runChild(const char* self, const char* mode) {
     int out[2];
-    if (pipe(out) != 0) return {0, 0};
+    if (pipe(out) != 0) return {0, 0, 0};
     const auto spawned = std::chrono::steady_clock::now().time_since_epoch();
     const std::string stamp =
         std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(spawned).count());
@@ -127,14 +150,17 @@ Run runChild(const char* self, const char* mode) {
         _exit(127);
     }
     close(out[1]);
-    char text[64] = {};
+    char text[128] = {};
     const ssize_t n = read(out[0], text, sizeof text - 1);
     close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", mode);
-    return {static_cast<double>(std::atoll(text)) / 1e6, usage.ru_maxrss};
+    long long mapped = 0, painted = 0;
+    long rss = 0;
+    if (std::sscanf(text, "%lld %lld %ld", &mapped, &painted, &rss) != 3) std::fprintf(stderr, "%s: no report\n", mode);
+    return {static_cast<double>(mapped) / 1e6, static_cast<double>(painted) / 1e6, rss};
 }
 
 template <class T>
@@ -145,25 +171,26 @@ T median(std::vector<T> v) {
 
 int compare(const char* self, int runs) {
     const char* modes[] = {"bare", "standard", "bare-large", "large"};
-    std::vector<double> ms[4];
+    std::vector<double> mapped[4], painted[4];
     std::vector<long> rss[4];
     runChild(self, "bare");  // warm the caches once
+    // Side by side: each round runs every program once.
     for (int i = 0; i < runs; ++i) {
         for (int m = 0; m < 4; ++m) {
             const Run r = runChild(self, modes[m]);
-            ms[m].push_back(r.ms);
-            rss[m].push_back(r.maxRssKb);
+            mapped[m].push_back(r.mappedMs);
+            painted[m].push_back(r.paintedMs);
+            rss[m].push_back(r.rssKb);
         }
     }
-    std::printf("%-10s %10s %10s %12s\n", "window", "median ms", "min ms", "max RSS kB");
+    std::printf("%-10s %10s %10s %14s\n", "window", "mapped ms", "painted ms", "RSS kB at 1 s");
     for (int m = 0; m < 4; ++m) {
-        std::printf("%-10s %10.1f %10.1f %12ld\n", modes[m], median(ms[m]), *std::min_element(ms[m].begin(), ms[m].end()),
-                    median(rss[m]));
+        std::printf("%-10s %10.1f %10.1f %14ld\n", modes[m], median(mapped[m]), median(painted[m]), median(rss[m]));
     }
     for (int m : {1, 3}) {
-        std::printf("%s against %s: time %+.1f %%, memory %+.1f %%\n", modes[m], modes[m - 1],
-                    100.0 * (median(ms[m]) / median(ms[m - 1]) - 1.0),
-                    100.0 * (static_cast<double>(median(rss[m])) / static_cast<double>(median(rss[m - 1])) - 1.0));
+        std::printf("%s against %s: mapped %.3fx, painted %.3fx, memory %.3fx\n", modes[m], modes[m - 1],
+                    median(mapped[m]) / median(mapped[m - 1]), median(painted[m]) / median(painted[m - 1]),
+                    static_cast<double>(median(rss[m])) / static_cast<double>(median(rss[m - 1])));
     }
     return 0;
 }

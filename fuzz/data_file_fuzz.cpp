@@ -22,15 +22,19 @@ namespace {
 using namespace vodaris;
 
 // The file's reading rules applied a second way, over the whole text at
-// once: a Ctrl-Z ends the file; a text line is what stands before its CR, at
-// most 255 characters; an integer line is the first run of characters above
-// the blank, at most 32 of them, read into 32 bits and then held in 16.
+// once: lines end at CR (with one LF after it), or at LF when no CR stands
+// anywhere in the file; a text line is what stands before its line end or a
+// Ctrl-Z, at most 255 characters; an integer line is the first run of
+// characters above the blank, at most 32 of them, read into 32 bits and then
+// held in 16.
 class RuleReader {
 public:
-    explicit RuleReader(std::string_view bytes) : rest_(bytes.substr(0, bytes.find('\x1A'))) {}
+    explicit RuleReader(std::string_view bytes)
+        : rest_(bytes), end_(bytes.find('\r') != std::string_view::npos ? '\r' : '\n') {}
 
     std::string text() {
-        std::string line(rest_.substr(0, std::min<std::size_t>(rest_.find('\r'), 255)));
+        const char stops[] = {end_, '\x1A'};
+        std::string line(rest_.substr(0, std::min<std::size_t>(rest_.find_first_of(std::string_view(stops, 2)), 255)));
         endLine();
         return line;
     }
@@ -61,12 +65,13 @@ public:
 
 private:
     void endLine() {
-        const std::size_t cr = rest_.find('\r');
-        rest_.remove_prefix(cr == std::string_view::npos ? rest_.size() : cr + 1);
-        if (!rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
+        const std::size_t end = rest_.find(end_);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (end_ == '\r' && !rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
     }
 
     std::string_view rest_;
+    char end_;
 };
 
 struct ReadError {

@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(text.find(trimmed) != std::string_view::npos);
 
     // Every text the number check accepts converts.
-    const std::string checked = numberCheck(text);
+    const std::string checked = numberCheck(text).value_or(std::string());
     FUZZ_REQUIRE(checked == checkedText(text));
     if (!checked.empty()) {
         FUZZ_REQUIRE(numberCheck(checked) == checked);

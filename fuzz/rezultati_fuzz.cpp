@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/rezultati.h"
+#include "command/rezultati_command.h"
 #include "model/number_text.h"
 #include "property.h"
 #include "storage/data_file.h"
@@ -22,9 +23,18 @@ namespace {
 
 using namespace vodaris;
 
-bool numeric(const WatershedForm& form, int field) { return !numberCheck(form.text(field)).empty(); }
+// The road as the window takes it; `form` takes the trimmed texts.
+std::variant<CheckFailure, std::string> runRezultati(WatershedForm& form) {
+    const TrimmedForm trimmed(form);
+    form = trimmed.form();
+    auto outcome = rezultati(trimmed);
+    if (const auto* failure = std::get_if<CheckFailure>(&outcome)) return *failure;
+    return std::get<Report>(outcome).bytes;
+}
 
-// Checks 1 to 27 in the order the command runs them.
+bool numeric(const WatershedForm& form, int field) { return numberCheck(form.text(field)).has_value(); }
+
+// The checks of the fields and lists, in the order the command runs them.
 std::optional<CheckFailure> firstRefusal(const WatershedForm& form) {
     for (int field : {2, 4, 6, 7, 8, 9}) {
         if (!numeric(form, field)) return CheckFailure{field, {}};
@@ -45,7 +55,7 @@ std::optional<CheckFailure> firstRefusal(const WatershedForm& form) {
 
 bool sharesSumToOne(const WatershedForm& form, int first) {
     Ext sum = 0.0L;
-    for (int field = first; field < first + 3; ++field) sum += convertAndStore(numberCheck(form.text(field)));
+    for (int field = first; field < first + 3; ++field) sum += convertAndStore(*numberCheck(form.text(field)));
     return std::fabs(1.0L - sum) <= 1e-7L;
 }
 
@@ -131,7 +141,7 @@ void checkReport(std::string_view bytes, const WatershedForm& form) {
     FUZZ_REQUIRE(lines[1].empty());
     std::size_t at = 2;
     for (const Line& layout : kHead) numberOf(lines[at++], layout);
-    FUZZ_REQUIRE(lines[4] == "F = " + fixed2(convertAndStore(numberCheck(form.text(2)))) + "km2");
+    FUZZ_REQUIRE(lines[4] == "F = " + fixed2(convertAndStore(*numberCheck(form.text(2)))) + "km2");
     FUZZ_REQUIRE(lines[at++] == "Liz :");
     for (const ContourEntry& entry : form.liz.entries) FUZZ_REQUIRE(lines[at++] == "       " + fixed2(entry.value) + "km");
     FUZZ_REQUIRE(lines[at++] == "f :");
@@ -168,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::variant<CheckFailure, std::string> outcome;
     try {
-        outcome = rezultati(form);
+        outcome = runRezultati(form);
     } catch (const CommandError& e) {
         FUZZ_REQUIRE(isCommandErrorText(e.what(), form));
         FUZZ_REQUIRE(!firstRefusal(form));
@@ -200,6 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The command depends on nothing but its input.
     WatershedForm again = form;
-    FUZZ_REQUIRE(rezultati(again) == outcome);
+    FUZZ_REQUIRE(runRezultati(again) == outcome);
     return 0;
 }

@@ -7,9 +7,10 @@ set -euo pipefail
 packages=(
   build-essential cmake
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev
   qt6-base-dev libgl-dev
   fonts-liberation2
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox x11-utils
   desktop-file-utils appstream shared-mime-info
   locales
   valgrind

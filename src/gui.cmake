@@ -7,8 +7,9 @@ add_library(vodaris_ui STATIC
   ui/platform.cpp
   ui/fonts.cpp
   ui/field_behaviour.cpp
-  coef/UnosKoef.cpp
+  ui/UnosKoef.cpp
   ui/layout.cpp
+  ui/layout_controls.cpp
   ui/layout_standard.cpp
   ui/layout_large.cpp
   ui/Glavni.cpp
@@ -18,9 +19,10 @@ add_library(vodaris_ui STATIC
   ui/GlavniCoefficients.cpp
   ui/GlavniFiles.cpp
   ui/application.cpp
-  report/Rezult.cpp
+  ui/Rezult.cpp
 )
-# The application icon, built into the programs.
+# The window icon, built into the programs; the installed icon theme has the
+# larger sizes too.
 qt_add_resources(vodaris_ui icon
   PREFIX /icons
   BASE ${PROJECT_SOURCE_DIR}/icons
@@ -29,8 +31,6 @@ qt_add_resources(vodaris_ui icon
     ${PROJECT_SOURCE_DIR}/icons/vodaris-32.png
     ${PROJECT_SOURCE_DIR}/icons/vodaris-48.png
     ${PROJECT_SOURCE_DIR}/icons/vodaris-64.png
-    ${PROJECT_SOURCE_DIR}/icons/vodaris-128.png
-    ${PROJECT_SOURCE_DIR}/icons/vodaris-256.png
 )
 target_include_directories(vodaris_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vodaris_ui PUBLIC vodaris_core Qt6::Widgets)

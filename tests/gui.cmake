@@ -5,7 +5,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(gui_tests
   ui/yuscii_test.cpp
   ui/desktop_platform_test.cpp
-  coef/unos_koef_test.cpp
+  ui/unos_koef_test.cpp
   ui/layout_test.cpp
   ui/record_test.cpp
   ui/glavni_results_test.cpp
@@ -13,11 +13,20 @@ add_executable(gui_tests
   ui/glavni_lists_test.cpp
   ui/glavni_coefficients_test.cpp
   ui/glavni_files_test.cpp
-  report/rezult_test.cpp
+  ui/rezult_test.cpp
   ui/application_test.cpp
   ui/window_load_test.cpp
+  ui/field_input_test.cpp
+  ui/open_file_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(gui_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
-gtest_discover_tests(gui_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(gui_tests NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+
+# Frames and the centre need a real window manager: openbox on Xvfb.
+add_executable(wm_tests ui/dialog_frame_test.cpp)
+target_include_directories(wm_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(wm_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
+add_test(NAME DialogFrameUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:wm_tests>)

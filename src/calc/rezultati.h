@@ -1,7 +1,6 @@
 #pragma once
-// The "&Rezultati" command without the window: the trim step, the checks in
-// their fixed order, the conversion of the input and the computation of the
-// 22 quantities, then the report's bytes.
+// The checks and the computation of "&Rezultati": the trim step, the checks
+// in their fixed order, the conversion of the input and the 22 quantities.
 
 #include <optional>
 #include <string>
@@ -19,11 +18,6 @@ struct CheckFailure {
     std::string message;
     friend bool operator==(const CheckFailure&, const CheckFailure&) = default;
 };
-
-inline constexpr const char* kCountRuleMessage =
-    "Broj duzina izohipsi mora biti za jedan manji od broja povrsina izmedju izohipsi.";
-inline constexpr const char* kPermeabilitySumMessage = "Zbir fp, fpp i fo mora biti 1.";
-inline constexpr const char* kLandCoverSumMessage = "Zbir fs, ft i fg mora biti 1.";
 
 // The numeric input, in the units as entered.
 struct WatershedInput {
@@ -54,15 +48,16 @@ struct Computation {
 // Every field text without its leading and trailing blanks.
 void trimFields(WatershedForm& form);
 
-// Checks 1 to 27 on a trimmed form: the first failure, or nothing.
+// The checks on the trimmed texts, in their order: the geometry values are
+// numbers, the contour lists follow the count rule, the relief to erosion
+// values are numbers, the coefficients are entered. The first failure, or
+// nothing.
 std::optional<CheckFailure> checkBeforeComputing(const WatershedForm& form);
 
-// Conversion and computation of a form that passed the checks, with checks
-// 28 to 30 inside. Throws CommandError for conversion and arithmetic failures.
+// Conversion and computation of a form that passed the checks, with the
+// checks that need computed values inside (Hmax above the highest contour
+// line, each group of shares adding up to 1). Throws CommandError for
+// conversion and arithmetic failures.
 std::variant<CheckFailure, Computation> compute(const WatershedForm& form);
-
-// The whole command up to the report's bytes: trims `form` in place, checks,
-// computes and formats. Throws CommandError as compute() does.
-std::variant<CheckFailure, std::string> rezultati(WatershedForm& form);
 
 }  // namespace vodaris

@@ -62,8 +62,6 @@ const Category& category(CoefKind kind, int i) {
 
 }  // namespace
 
-int categoryCount(CoefKind kind) { return kind == CoefKind::Xa ? 7 : 10; }
-
 std::string_view categoryText(CoefKind kind, int i) { return category(kind, i).text; }
 
 Real48 categoryValue(CoefKind kind, int i) { return Real48::store(category(kind, i).value); }

@@ -12,7 +12,6 @@
 
 namespace vodaris {
 
-int categoryCount(CoefKind kind);                 // 10, 7, 10
 std::string_view categoryText(CoefKind kind, int i);  // YUSCII caption, 1 <= i <= count
 Real48 categoryValue(CoefKind kind, int i);
 

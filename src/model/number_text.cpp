@@ -1,5 +1,6 @@
 #include "model/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,18 +13,18 @@ std::string trimText(std::string_view text) {
     return std::string(text);
 }
 
-std::string numberCheck(std::string_view text) {
+std::optional<std::string> numberCheck(std::string_view text) {
     std::string trimmed = trimText(text);
-    if (trimmed.empty()) return {};
+    if (trimmed.empty()) return std::nullopt;
     int separators = 0;
     for (char c : trimmed) {
         if (c == ',' || c == '.') {
             ++separators;
         } else if (c < '0' || c > '9') {
-            return {};
+            return std::nullopt;
         }
     }
-    if (separators > 1) return {};
+    if (separators > 1) return std::nullopt;
     if (auto comma = trimmed.find(','); comma != std::string::npos) trimmed[comma] = '.';
     return trimmed;
 }
@@ -44,15 +45,11 @@ Ext powerOfTen(int k) {
 
 }  // namespace
 
-std::string conversionErrorText(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid floating point value";
-}
-
-Ext convertNumber(std::string_view text) {
+std::optional<Ext> parseNumber(std::string_view text) {
     const std::string_view s = text.substr(0, 63);
     const std::size_t n = s.size();
     std::size_t i = 0;
-    auto refuse = [&]() -> Ext { throw CommandError(conversionErrorText(text)); };
+    auto refuse = [] { return std::nullopt; };
 
     while (i < n && s[i] == ' ') ++i;
     bool negative = false;
@@ -89,6 +86,12 @@ Ext convertNumber(std::string_view text) {
         if (std::isinf(value)) return refuse();
     }
     return negative ? -value : value;
+}
+
+Ext convertNumber(std::string_view text) {
+    const std::optional<Ext> value = parseNumber(text);
+    if (!value) throw CommandError(conversionErrorText(text));
+    return *value;
 }
 
 std::optional<std::int32_t> parseInteger(std::string_view text) {
@@ -297,6 +300,11 @@ std::string listText(Decimal d) {
 std::string formatNumber(Ext value, NumberFormat format) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (format.kind == NumberFormat::Kind::Full) {
+        // to_chars never reads the locale; its general form is %g's.
+        char buf[64];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17).ptr);
+    }
     const Decimal d = expand18(value);
     switch (format.kind) {
     case NumberFormat::Kind::List:
@@ -304,10 +312,24 @@ std::string formatNumber(Ext value, NumberFormat format) {
     case NumberFormat::Kind::Coefficient:
         return fixedText(d.digits.empty() ? d : roundTo(d, std::min(d.exponent + 2, 2)), 2);
     case NumberFormat::Kind::Fixed:
+    case NumberFormat::Kind::Full:
         break;
     }
     if (!d.digits.empty() && d.exponent - 1 >= 36) return exponentText(d);
     return fixedText(d.digits.empty() ? d : roundTo(d, d.exponent + format.decimals), format.decimals);
+}
+
+std::int64_t roundedUnits(Ext value, int significant, int decimals) {
+    constexpr std::int64_t kLimit = 1000000000000000;  // 10^15
+    Decimal d = roundTo(expand18(value), significant);
+    if (d.digits.empty()) return 0;
+    if (d.exponent > 15) return d.negative ? -kLimit : kLimit;
+    d = roundTo(d, d.exponent + decimals);
+    // The units are the digits before the decimals-th decimal place.
+    std::int64_t units = 0;
+    for (int i = 0; i < d.exponent + decimals; ++i) units = units * 10 + (digitAt(d, i) - '0');
+    units = std::min(units, kLimit);
+    return d.negative ? -units : units;
 }
 
 }  // namespace vodaris

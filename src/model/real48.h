@@ -4,23 +4,11 @@
 // x87 80-bit extended format (long double on x86-64); every quantity that is
 // kept is rounded to the stored real when it is assigned.
 
-#include <stdexcept>
-#include <string>
+#include "model/errors.h"
 
 namespace vodaris {
 
 using Ext = long double;
-
-// An error that ends the running command. what() is the system's text without
-// the final full stop; the place that shows it appends ".".
-class CommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-inline constexpr const char* kOverflowText = "Floating point overflow";
-inline constexpr const char* kZeroDivideText = "Floating point division by zero";
-inline constexpr const char* kInvalidOpText = "Invalid floating point operation";
 
 class Real48 {
 public:

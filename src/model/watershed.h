@@ -10,17 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "model/fields.h"
 #include "model/real48.h"
 
 namespace vodaris {
-
-// Field numbers in use: 1 to 12, 24 to 28 and 30 to 39.
-inline constexpr std::array<int, 27> kFieldNumbers = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 24, 25,
-                                                      26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
-inline constexpr int kMaxFieldNumber = 39;
-
-// The tooltip of a field ("" for a field without one).
-std::string_view fieldHint(int fieldNumber);
 
 struct ContourEntry {
     std::string text;  // the line shown in the list box
@@ -41,7 +34,12 @@ enum class CoefKind : std::int16_t { Y = 1, Xa = 2, Fi = 3 };
 inline constexpr std::array<CoefKind, 3> kCoefKinds = {CoefKind::Y, CoefKind::Xa, CoefKind::Fi};
 inline constexpr int coefIndex(CoefKind k) { return static_cast<int>(k) - 1; }
 // The field that holds the weighted coefficient of a kind: 10, 11, 12.
-inline constexpr int coefField(CoefKind k) { return 9 + static_cast<int>(k); }
+inline constexpr int coefField(CoefKind k) { return field::Y - 1 + static_cast<int>(k); }
+inline constexpr CoefKind coefKindOf(int coefficientField) {
+    return static_cast<CoefKind>(coefficientField - field::Y + 1);
+}
+// The categories of a kind, and so the shares a data file holds for it.
+inline constexpr int categoryCount(CoefKind k) { return k == CoefKind::Xa ? 7 : 10; }
 
 using Shares = std::array<std::int16_t, 10>;  // element i-1 is category i
 

@@ -1,7 +1,6 @@
 #include "report/report_writer.h"
 
 #include "model/number_text.h"
-#include "storage/file_io.h"
 
 namespace vodaris {
 
@@ -29,6 +28,33 @@ constexpr std::string_view kRule = "--------------------------------------";
 constexpr std::string_view kIndent = "       ";
 
 }  // namespace
+
+std::array<ResultLine, 22> resultLines(const WatershedResults& r) {
+    return {{
+        {"A", r.A, 2, ""},
+        {"m", r.m, 2, ""},
+        {"B", r.B, 2, "km"},
+        {"a", r.a, 2, ""},
+        {"Hsr", r.Hsr * 1000.0L, 2, "m"},
+        {"D", r.D * 1000.0L, 2, "m"},
+        {"Isr", r.Isr, 2, "%"},
+        {"Hleb", r.Hleb * 1000.0L, 2, "m"},
+        {"Er", r.Er, 2, ""},
+        {"G", r.G, 2, ""},
+        {"K", r.K, 2, ""},
+        {"S1", r.S1, 2, ""},
+        {"S2", r.S2, 2, ""},
+        {"W", r.W * 1000.0L, 4, "m"},
+        {"2gDF^(1/2)", root(r.twoGDF), 2, "mkm/s"},
+        {"Qmax", r.Qmax * 1000.0L, 2, "m3/s"},
+        {"T", r.T, 2, ""},
+        {"Z", r.Z, 3, ""},
+        {"Wgod", r.Wgod, 4, "m3/god"},
+        {"Ru", r.Ru, 3, ""},
+        {"Ggod", r.Ggod, 2, "m3/god"},
+        {"Ggod/km2", r.GgodPerKm2, 2, "m3/km2god"},
+    }};
+}
 
 std::string reportBytes(const WatershedInput& in, const WatershedResults& r) {
     Lines l;
@@ -67,33 +93,10 @@ std::string reportBytes(const WatershedInput& in, const WatershedResults& r) {
     l.text("");
     l.text("Izlazni podaci:");
     l.text(kRule);
-    l.number("A = ", r.A, 2);
-    l.number("m = ", r.m, 2);
-    l.number("B = ", r.B, 2, "km");
-    l.number("a = ", r.a, 2);
-    l.number("Hsr = ", r.Hsr * 1000.0L, 2, "m");
-    l.number("D = ", r.D * 1000.0L, 2, "m");
-    l.number("Isr = ", r.Isr, 2, "%");
-    l.number("Hleb = ", r.Hleb * 1000.0L, 2, "m");
-    l.number("Er = ", r.Er, 2);
-    l.number("G = ", r.G, 2);
-    l.number("K = ", r.K, 2);
-    l.number("S1 = ", r.S1, 2);
-    l.number("S2 = ", r.S2, 2);
-    l.number("W = ", r.W * 1000.0L, 4, "m");
-    l.number("2gDF^(1/2) = ", root(r.twoGDF), 2, "mkm/s");
-    l.number("Qmax = ", r.Qmax * 1000.0L, 2, "m3/s");
-    l.number("T = ", r.T, 2);
-    l.number("Z = ", r.Z, 3);
-    l.number("Wgod = ", r.Wgod, 4, "m3/god");
-    l.number("Ru = ", r.Ru, 3);
-    l.number("Ggod = ", r.Ggod, 2, "m3/god");
-    l.number("Ggod/km2 = ", r.GgodPerKm2, 2, "m3/km2god");
+    for (const ResultLine& line : resultLines(r)) {
+        l.number(std::string(line.symbol) + " = ", line.value, line.decimals, line.unit);
+    }
     return l.take();
-}
-
-void writeReport(const std::string& programDir, std::string_view bytes) {
-    replaceFile(programDir + kReportFileName, bytes);
 }
 
 }  // namespace vodaris

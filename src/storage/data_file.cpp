@@ -1,17 +1,11 @@
 #include "storage/data_file.h"
 
-#include <array>
-
-#include "coef/coefficients.h"
+#include "model/fields.h"
 #include "model/number_text.h"
 
 namespace vodaris {
 
 namespace {
-
-// Field numbers in the order of their lines, around the list blocks.
-constexpr std::array<int, 7> kHeadFields = {5, 2, 4, 6, 7, 8, 9};
-constexpr std::array<int, 15> kTailFields = {24, 25, 26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
 
 constexpr std::size_t kMaxLine = 255;
 constexpr int kCR = 0x0D, kLF = 0x0A, kCtrlZ = 0x1A;
@@ -21,33 +15,38 @@ void appendLine(std::string& out, std::string_view text) {
     out += "\r\n";
 }
 
-void appendList(std::string& out, const ContourList& list, std::string_view entryField) {
-    appendLine(out, integerText(list.count()));
-    for (const auto& entry : list.entries) appendLine(out, entry.text);
-    appendLine(out, entryField);
+// The list that a contour entry field adds to: its block stands before the field's line.
+const ContourList& listOf(const WatershedForm& form, int entryField) {
+    return entryField == field::Liz ? form.liz : form.f;
 }
+ContourList& listOf(WatershedForm& form, int entryField) { return entryField == field::Liz ? form.liz : form.f; }
 
-// Line reading as the text-file rules have it: Ctrl-Z ends the file.
+// Line reading. A line ends at a CR, and one LF right after it belongs to
+// that line end; in a file without a single CR, which is how files made on
+// Linux come, a line ends at an LF (in a file without either the two readings
+// agree). A text line's characters stop at its end, at a Ctrl-Z or at the end
+// of the file, at most 255 of them, and the rest of the line is skipped: a
+// Ctrl-Z ends only the text of its own line.
 class LineReader {
 public:
-    explicit LineReader(ByteSource& source) : source_(source) {}
+    explicit LineReader(ByteSource& source) : source_(source), end_(source.holds('\r') ? kCR : kLF) {}
 
     std::string text() {
         std::string line;
-        for (int c = peek(); c >= 0 && c != kCR; c = peek()) {
-            if (line.size() < kMaxLine) line += static_cast<char>(c);
-            source_.get();
+        for (int c = source_.peek(); c >= 0 && c != end_ && c != kCtrlZ && line.size() < kMaxLine; c = source_.peek()) {
+            line += static_cast<char>(source_.get());
         }
-        skipLineEnd();
+        skipRestOfLine();
         return line;
     }
 
-    // A count or share line; 0 at the end of the file.
+    // A count or share line; 0 at the end of the file. Blanks, line ends and
+    // other control characters, a Ctrl-Z among them, stand before it freely.
     int integer() {
-        while (peek() >= 0 && peek() <= 0x20) source_.get();
-        if (peek() < 0) return 0;
+        while (source_.peek() >= 0 && source_.peek() <= 0x20) source_.get();
+        if (source_.peek() < 0) return 0;
         std::string run;
-        while (run.size() < 32 && peek() > 0x20) run += static_cast<char>(source_.get());
+        while (run.size() < 32 && source_.peek() > 0x20) run += static_cast<char>(source_.get());
         skipRestOfLine();
         const auto value = parseInteger(run);
         if (!value) throw CommandError(kInvalidNumericInputText);
@@ -56,21 +55,14 @@ public:
     }
 
 private:
-    int peek() {
-        const int c = source_.peek();
-        return c == kCtrlZ ? -1 : c;
-    }
     void skipRestOfLine() {
-        while (peek() >= 0 && peek() != kCR) source_.get();
-        skipLineEnd();
-    }
-    void skipLineEnd() {
-        if (peek() != kCR) return;
-        source_.get();
-        if (peek() == kLF) source_.get();
+        for (int c = source_.get(); c >= 0 && c != end_; c = source_.get()) {
+        }
+        if (end_ == kCR && source_.peek() == kLF) source_.get();
     }
 
     ByteSource& source_;
+    const int end_;
 };
 
 void readList(LineReader& in, ContourList& list) {
@@ -86,19 +78,25 @@ void readList(LineReader& in, ContourList& list) {
 
 }  // namespace
 
+// The lines in the field table's order: a contour entry field after its
+// list block (the count, then one line per entry), a coefficient before its
+// shares, which stand only when the coefficient is not empty.
 std::string dataFileBytes(const WatershedForm& form) {
     std::string out;
     out.reserve(4096);
-    for (int field : kHeadFields) appendLine(out, form.text(field));
-    appendList(out, form.liz, form.text(1));
-    appendList(out, form.f, form.text(3));
-    for (int field : kTailFields) appendLine(out, form.text(field));
-    for (CoefKind kind : kCoefKinds) {
-        const std::string& text = form.text(coefField(kind));
+    for (const FieldInfo& info : kFields) {
+        if (info.role == FieldRole::ContourEntry) {
+            const ContourList& list = listOf(form, info.number);
+            appendLine(out, integerText(list.count()));
+            for (const auto& entry : list.entries) appendLine(out, entry.text);
+        }
+        const std::string& text = form.text(info.number);
         appendLine(out, text);
-        if (text.empty()) continue;
-        const int n = categoryCount(kind);
-        for (int i = 0; i < n; ++i) appendLine(out, integerText(form.sharesOf(kind)[static_cast<std::size_t>(i)]));
+        if (info.role != FieldRole::Coefficient || text.empty()) continue;
+        const CoefKind kind = coefKindOf(info.number);
+        for (int i = 0; i < categoryCount(kind); ++i) {
+            appendLine(out, integerText(form.sharesOf(kind)[static_cast<std::size_t>(i)]));
+        }
     }
     return out;
 }
@@ -108,18 +106,15 @@ void saveDataFile(const std::string& path, const WatershedForm& form) { replaceF
 WatershedForm readDataFile(ByteSource& source, const WatershedForm& current) {
     WatershedForm form = current;
     LineReader in(source);
-    for (int field : kHeadFields) form.text(field) = in.text();
-    readList(in, form.liz);
-    form.text(1) = in.text();
-    readList(in, form.f);
-    form.text(3) = in.text();
-    for (int field : kTailFields) form.text(field) = in.text();
-    for (CoefKind kind : kCoefKinds) {
-        std::string& text = form.text(coefField(kind));
+    for (const FieldInfo& info : kFields) {
+        if (info.role == FieldRole::ContourEntry) readList(in, listOf(form, info.number));
+        std::string& text = form.text(info.number);
         text = in.text();
-        if (text.empty()) continue;
-        const int n = categoryCount(kind);
-        for (int i = 0; i < n; ++i) form.sharesOf(kind)[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(in.integer());
+        if (info.role != FieldRole::Coefficient || text.empty()) continue;
+        const CoefKind kind = coefKindOf(info.number);
+        for (int i = 0; i < categoryCount(kind); ++i) {
+            form.sharesOf(kind)[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(in.integer());
+        }
     }
     return form;
 }

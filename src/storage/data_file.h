@@ -1,6 +1,7 @@
 #pragma once
 // The watershed data file (.vdr): one value per line in a fixed order, CR LF
-// after every line, no header.
+// after every line, no header. A file without a single CR is read with LF
+// line ends.
 
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace vodaris {
 // The file's bytes for a record.
 std::string dataFileBytes(const WatershedForm& form);
 
-// Writes the file through a temporary and replaces `path` in one step.
+// Writes the file over `path` as replaceFile does.
 void saveDataFile(const std::string& path, const WatershedForm& form);
 
 // Reads a whole record. `current` supplies what the file leaves as it was: the

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "model/number_text.h"
 #include "model/real48.h"
@@ -41,64 +44,170 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Reads `fd` up to the block that holds `byte` or to its end, handing each
+// block read to `keep` where one is given.
+bool lookThrough(int fd, char byte, const std::string& path, const std::function<bool(std::string_view)>& keep) {
+    std::string block(1 << 16, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(errno, path);
+        if (n == 0) return false;
+        const std::string_view got(block.data(), static_cast<std::size_t>(n));
+        if (keep && !keep(got)) fail(errno, path);
+        if (got.find(byte) != std::string_view::npos) return true;
+    }
+}
+
+// Rewrites an existing file where it is, keeping its inode, links and rights.
+// Room for the new bytes is claimed before the earlier ones are overwritten,
+// so a full disk leaves the earlier file whole.
+void rewriteInPlace(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(errno, path);
+    const auto size = static_cast<off_t>(bytes.size());
+    int err = 0;
+    if (size > 0) {
+        const int rc = ::posix_fallocate(fd, 0, size);
+        if (rc != 0 && rc != EOPNOTSUPP) err = rc;
+    }
+    if (err == 0 && (!writeAll(fd, bytes) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) fail(err, path);
+}
+
 }  // namespace
 
 std::string ioErrorText(int err, const std::string& path) {
     switch (err) {
-    case ENOENT: return isDirectory(parentOf(path)) ? "File not found" : "Invalid filename";
+    case ENOENT: return isDirectory(parentOf(path)) ? kFileNotFoundText : kInvalidFilenameText;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP: return "Invalid filename";
+    case ELOOP: return kInvalidFilenameText;
     case EMFILE:
-    case ENFILE: return "Too many open files";
+    case ENFILE: return kTooManyOpenFilesText;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return "File access denied";
+    case ETXTBSY: return kAccessDeniedText;
     case ENOSPC:
-    case EDQUOT: return "Disk full";
-    default: return "I/O error " + integerText(err);
+    case EDQUOT: return kDiskFullText;
+    default: return kIoErrorPrefix + integerText(err);
     }
 }
 
-void replaceFile(const std::string& requested, std::string_view bytes) {
-    // Replace what a link points to, not the link.
-    std::string path = requested;
-    if (std::unique_ptr<char, decltype(&::free)> real(::realpath(requested.c_str(), nullptr), &::free); real) {
-        path = real.get();
+void replaceFile(const std::string& path, std::string_view bytes) {
+    FileReplacement replacement(path);
+    // A rename would leave the other names of the file with the earlier bytes.
+    if (replacement.hasOtherLinks()) return rewriteInPlace(replacement.path(), bytes);
+    // A folder that takes no new file still lets its files be rewritten.
+    if (const int err = replacement.createTemporary(); (err == EACCES || err == EPERM) && replacement.rewritable()) {
+        return rewriteInPlace(replacement.path(), bytes);
     }
+    replacement.append(bytes);
+    replacement.commit();
+}
 
-    // The earlier file must be writable, as it is for a plain rewrite.
-    if (const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); probe >= 0) {
-        ::close(probe);
-    } else if (errno != ENOENT) {
-        fail(errno, path);
+FileReplacement::FileReplacement(const std::string& requested) : path_(requested) {
+    struct stat target {};
+    bool exists = ::lstat(requested.c_str(), &target) == 0;
+    if (!exists && errno != ENOENT) fail(errno, path_);
+    if (exists && S_ISLNK(target.st_mode)) {
+        // Replace what a link points to, not the link.
+        if (std::unique_ptr<char, decltype(&::free)> real(::realpath(requested.c_str(), nullptr), &::free); real) {
+            path_ = real.get();
+        }
+        exists = ::stat(path_.c_str(), &target) == 0;
     }
+    if (exists) {
+        mode_ = target.st_mode & 07777;
+        regular_ = S_ISREG(target.st_mode);
+        links_ = target.st_nlink;
+        // The earlier file must be writable, as it is for a plain rewrite.
+        if (const int probe = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); probe >= 0) {
+            ::close(probe);
+        } else if (errno != ENOENT) {
+            fail(errno, path_);
+        }
+    }
+    keepMode_ = exists;
 
-    const std::string dir = parentOf(path);
-    const std::string base = path.substr(path.find_last_of('/') + 1);
+    dir_ = parentOf(path_);
+    const std::string base = path_.substr(path_.find_last_of('/') + 1);
     // One fixed name per target: a save cut short leaves at most this file,
     // and the next save of the same target reuses and removes it.
-    const std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".part";
+    temp_ = (dir_ == "/" ? "" : dir_) + "/." + base + ".part";
+}
 
-    struct stat target {};
-    const bool exists = ::stat(path.c_str(), &target) == 0;
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : path_(std::move(other.path_)), dir_(std::move(other.dir_)), temp_(std::move(other.temp_)),
+      keepMode_(other.keepMode_), regular_(other.regular_), mode_(other.mode_), links_(other.links_),
+      tried_(other.tried_), createError_(other.createError_), fd_(other.fd_), ownsTemp_(other.ownsTemp_) {
+    other.fd_ = -1;
+    other.ownsTemp_ = false;
+}
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) fail(errno, errno == ENOENT || errno == ENOTDIR ? path : temp);
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (ownsTemp_) ::unlink(temp_.c_str());
+}
 
-    int err = 0;
-    if (!writeAll(fd, bytes) || (exists && ::fchmod(fd, target.st_mode & 07777) != 0) || ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        fail(err, path);
+int FileReplacement::createTemporary() {
+    if (!tried_) {
+        tried_ = true;
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        createError_ = fd_ < 0 ? errno : 0;
+        ownsTemp_ = fd_ >= 0;
     }
+    return createError_;
+}
+
+void FileReplacement::abandon(int err) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (ownsTemp_) ::unlink(temp_.c_str());
+    ownsTemp_ = false;
+    fail(err, path_);
+}
+
+void FileReplacement::append(std::string_view bytes) {
+    if (const int err = createTemporary(); err != 0) fail(err, err == ENOENT || err == ENOTDIR ? path_ : temp_);
+    if (!writeAll(fd_, bytes)) abandon(errno);
+}
+
+void FileReplacement::close(bool flush) {
+    append({});
+    int err = 0;
+    if ((keepMode_ && ::fchmod(fd_, mode_) != 0) || (flush && ::fsync(fd_) != 0)) err = errno;
+    if (::close(fd_) != 0 && err == 0) err = errno;
+    fd_ = -1;
+    if (err != 0) abandon(err);
+}
+
+void FileReplacement::flush() {
+    const int fd = ::open(temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) abandon(errno);
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (err != 0) abandon(err);
+}
+
+void FileReplacement::rename() {
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) abandon(errno);
+    ownsTemp_ = false;
+}
+
+void FileReplacement::commit() {
+    close(true);
+    rename();
+    syncFolder(dir_);
+}
+
+void syncFolder(const std::string& dir) {
     if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        ::fsync(dfd);  // make the rename itself durable; a failure here loses nothing
+        ::fsync(dfd);
         ::close(dfd);
     }
 }
@@ -110,27 +219,65 @@ ByteSource ByteSource::open(const std::string& path) {
 }
 
 ByteSource::ByteSource(ByteSource&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), memory_(other.memory_), buffer_(std::move(other.buffer_)),
-      pos_(other.pos_) {
-    other.fd_ = -1;
+    : fd_(other.fd_), next_(other.next_), path_(std::move(other.path_)), memory_(other.memory_),
+      buffer_(std::move(other.buffer_)), pos_(other.pos_) {
+    other.fd_ = other.next_ = -1;
 }
 
 ByteSource::~ByteSource() {
     if (fd_ >= 0) ::close(fd_);
+    if (next_ >= 0) ::close(next_);
 }
 
 bool ByteSource::fill() {
     if (fd_ < 0) return false;
-    buffer_.resize(1 << 16);
+    // Grown once, never cleared again: a batch reads thousands of files.
+    if (buffer_.size() < (1 << 16)) buffer_.resize(1 << 16);
     for (;;) {
         const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) fail(errno, path_);
-        buffer_.resize(static_cast<std::size_t>(n));
-        memory_ = buffer_;
+        if (n == 0 && next_ >= 0) {  // the copy of a pipe is read; the rest of the pipe follows
+            ::close(fd_);
+            fd_ = std::exchange(next_, -1);
+            continue;
+        }
+        memory_ = std::string_view(buffer_).substr(0, static_cast<std::size_t>(n));
         pos_ = 0;
         return n > 0;
     }
+}
+
+bool ByteSource::holds(char byte) {
+    // The first block is read as reading would read it, so a file that fits
+    // in it is looked through in memory and never read twice.
+    if (pos_ >= memory_.size() && !fill()) return false;
+    if (memory_.find(byte, pos_) != std::string_view::npos) return true;
+    if (fd_ < 0) return false;
+    if (const off_t here = ::lseek(fd_, 0, SEEK_CUR); here >= 0) {
+        const bool found = lookThrough(fd_, byte, path_, nullptr);
+        if (::lseek(fd_, here, SEEK_SET) < 0) fail(errno, path_);
+        return found;
+    }
+    // A pipe cannot go back: what is looked through is copied into a nameless
+    // file that is read before the rest of the pipe, or, where no such file
+    // can be made, kept in memory after the unread part of the buffer.
+    const char* tmp = std::getenv("TMPDIR");
+    if (const int copy = ::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); copy >= 0) {
+        next_ = std::exchange(fd_, copy);
+        const bool found = lookThrough(next_, byte, path_, [&](std::string_view got) { return writeAll(fd_, got); });
+        if (::lseek(fd_, 0, SEEK_SET) < 0) fail(errno, path_);
+        return found;
+    }
+    std::string kept(memory_.substr(pos_));
+    const bool found = lookThrough(fd_, byte, path_, [&](std::string_view got) {
+        kept += got;
+        return true;
+    });
+    buffer_ = std::move(kept);
+    memory_ = buffer_;
+    pos_ = 0;
+    return found;
 }
 
 int ByteSource::peek() {

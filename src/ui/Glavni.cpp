@@ -42,6 +42,15 @@ protected:
     }
 };
 
+// The large form's scroll area. Its client has no layout and so no size hint;
+// QScrollArea would find none either, but measures the window's font first,
+// which loads that font for nothing before the window is first shown.
+class FormScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {}; }
+};
+
 QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* parent) {
     const FontSpec& look = layout.font(c.look);
     QWidget* w = nullptr;
@@ -92,7 +101,7 @@ QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* 
     w->setObjectName(QString::fromLatin1(c.name));
     w->setFont(fontOf(look));
     place(w, c.box);
-    if (*c.hint) w->setToolTip(QString::fromLatin1(c.hint));
+    if (!c.hint.empty()) w->setToolTip(QString::fromLatin1(c.hint.data(), static_cast<qsizetype>(c.hint.size())));
     w->setEnabled((c.flags & kDisabled) == 0);
     return w;
 }
@@ -103,8 +112,12 @@ TGlavniForm::TGlavniForm(const MainLayout& layout, Platform& platform, std::stri
     : QWidget(parent), layout_(layout), platform_(platform), programDir_(std::move(programDir)) {
     setObjectName(QStringLiteral("GlavniForm"));
     setWindowTitle(QStringLiteral("Vodaris"));
-    setFont(fontOf(layout_.windowFont));
+    // After the controls, which all carry their own fonts: set before them,
+    // the window's font would be loaded only to lay out the controls' empty
+    // text until their own fonts are set.
     buildControls();
+    setFont(fontOf(layout_.windowFont));
+    findControls();
     setTabOrder();
     connectFields();
     connectLists();
@@ -116,19 +129,34 @@ TGlavniForm::TGlavniForm(const MainLayout& layout, Platform& platform, std::stri
     // "&Kraj" is the window's cancel button: Esc anywhere in the window.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, button(5), &QPushButton::click);
+    setAcceptDrops(true);
     resize(layout_.normalClient);
 }
 
 TGlavniForm::~TGlavniForm() = default;
 
 void TGlavniForm::buildControls() {
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
+    // The controls are built before their client goes into the window: each
+    // widget added below the window would be announced through all the levels
+    // above it.
     auto* client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
+    byName_.reserve(static_cast<qsizetype>(layout_.controls.size()));
+    for (const ControlSpec& c : layout_.controls) {
+        QWidget* parent = *c.parent ? byName_.value(QString::fromLatin1(c.parent)) : client;
+        QWidget* w = createControl(c, layout_, parent);
+        byName_.insert(w->objectName(), w);
+        if (c.kind == ControlKind::Edit) {
+            auto* edit = static_cast<QLineEdit*>(w);
+            edits_.push_back(edit);
+        }
+    }
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
     if (layout_.scrolls) {
         // Scroll bars appear whenever the window is smaller than its controls.
-        auto* scroll = new QScrollArea(this);
+        auto* scroll = new FormScrollArea(this);
         scroll->setObjectName(QStringLiteral("scroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setFocusPolicy(Qt::NoFocus);
@@ -141,17 +169,6 @@ void TGlavniForm::buildControls() {
         });
     } else {
         frame->addWidget(client);
-    }
-
-    QHash<QString, QWidget*> containers;
-    for (const ControlSpec& c : layout_.controls) {
-        QWidget* parent = *c.parent ? containers.value(QString::fromLatin1(c.parent)) : client;
-        QWidget* w = createControl(c, layout_, parent);
-        if (c.kind == ControlKind::Group) containers.insert(w->objectName(), w);
-        if (c.kind == ControlKind::Edit) {
-            auto* edit = static_cast<QLineEdit*>(w);
-            edits_.push_back(edit);
-        }
     }
 }
 
@@ -182,8 +199,17 @@ void TGlavniForm::setTabOrder() {
     }
 }
 
-QPushButton* TGlavniForm::button(int number) const {
-    return findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
+void TGlavniForm::findControls() {
+    for (std::size_t n = 1; n < buttons_.size(); ++n) {
+        buttons_[n] = component<QPushButton>(("Button" + std::to_string(n)).c_str());
+    }
+    liz_ = {&lizData_, component<QListWidget>("ListBox1"), component<QLineEdit>("Edit1"), button(3)};
+    f_ = {&fData_, component<QListWidget>("ListBox2"), component<QLineEdit>("Edit3"), button(4)};
+    for (CoefKind kind : {CoefKind::Y, CoefKind::Xa, CoefKind::Fi}) {
+        // Button11, Button12, Button13.
+        coefficient(kind) = {component<QLineEdit>(("Edit" + std::to_string(coefField(kind))).c_str()),
+                             button(10 + static_cast<int>(kind))};
+    }
 }
 
 QLineEdit* TGlavniForm::EditByNumber(int number) const {
@@ -210,7 +236,7 @@ void TGlavniForm::FormActivate() {
 
 void TGlavniForm::Button2Click() {
     for (QLineEdit* edit : edits_) edit->clear();
-    for (const Contour& list : {liz(), f()}) {
+    for (const Contour& list : {liz_, f_}) {
         list.data->entries.clear();
         list.box->clear();
         list.deleteButton->setEnabled(false);
@@ -236,8 +262,8 @@ void TGlavniForm::setRecord(const WatershedForm& form) {
     for (QLineEdit* edit : edits_) edit->setText(displayText(form.text(fieldNumberOf(edit))));
     lizData_ = form.liz;
     fData_ = form.f;
-    showRows(liz());
-    showRows(f());
+    showRows(liz_);
+    showRows(f_);
     shares_ = form.shares;
 }
 

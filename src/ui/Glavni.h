@@ -4,6 +4,7 @@
 // The window owns all input; it copies it into a WatershedForm value for the
 // core and takes one back.
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +42,10 @@ public:
     Shares& sharesOf(CoefKind kind) { return shares_[static_cast<std::size_t>(coefIndex(kind))]; }
     const Shares& sharesOf(CoefKind kind) const { return shares_[static_cast<std::size_t>(coefIndex(kind))]; }
 
+    // Loads a data file as "&U~itavanje" does, whole or not at all (a failure
+    // shows the error box), and makes it the open dialog's proposal.
+    void Ucitaj(const QString& path);
+
     // The field of a field number 1 to 100; filled at the first activation,
     // nullptr before it and for numbers no field carries.
     QLineEdit* EditByNumber(int number) const;
@@ -48,12 +53,15 @@ public:
     // A component by its name ("Edit24", "Button8", "ListBox1", ...).
     template <class T>
     T* component(const char* name) const {
-        return findChild<T*>(QString::fromLatin1(name));
+        return qobject_cast<T*>(byName_.value(QString::fromLatin1(name)));
     }
 
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One data file dropped on the window is loaded.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // One contour list with its controls.
@@ -63,11 +71,18 @@ private:
         QLineEdit* entry;
         QPushButton* deleteButton;
     };
+    // A coefficient's read-only field with its "&Izmjena" button.
+    struct Coefficient {
+        QLineEdit* field;
+        QPushButton* change;
+    };
 
     // Construction (Glavni.cpp).
     void buildControls();
+    void findControls();
     void setTabOrder();
-    QPushButton* button(int number) const;
+    QPushButton* button(int number) const { return buttons_[static_cast<std::size_t>(number)]; }
+    Coefficient& coefficient(CoefKind kind) { return coefficients_[static_cast<std::size_t>(coefIndex(kind))]; }
 
     // Start, new watershed, exit (Glavni.cpp).
     void FormActivate();
@@ -80,8 +95,6 @@ private:
 
     // Contour lists (GlavniLists.cpp).
     void connectLists();
-    Contour liz();
-    Contour f();
     bool Edit1KeyPress(const QKeyEvent* key);
     bool Edit3KeyPress(const QKeyEvent* key);
     void enterAdds(QLineEdit* entry, void (TGlavniForm::*dodaj)());
@@ -123,8 +136,15 @@ private:
     Platform& platform_;
     std::string programDir_;
 
+    // The components by name: a search through the widget tree for each of
+    // them costs the start of the program several milliseconds.
+    QHash<QString, QWidget*> byName_;
     std::vector<QLineEdit*> edits_;  // in component order
     std::array<QLineEdit*, 101> editByNumber_{};
+    // Found once, after the controls are built.
+    std::array<QPushButton*, 14> buttons_{};  // Button1 to Button13 by number
+    Contour liz_{}, f_{};
+    std::array<Coefficient, 3> coefficients_{};
     bool activated_ = false;
 
     ContourList lizData_, fData_;

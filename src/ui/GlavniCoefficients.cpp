@@ -5,11 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
-#include "coef/UnosKoef.h"
+#include "ui/UnosKoef.h"
 #include "coef/coefficients.h"
 #include "model/number_text.h"
 #include "ui/Glavni.h"
@@ -17,15 +16,6 @@
 #include "ui/yuscii.h"
 
 namespace vodaris::ui {
-
-namespace {
-
-QString fieldName(CoefKind kind) { return QStringLiteral("Edit%1").arg(coefField(kind)); }
-
-// Button11, Button12, Button13.
-int changeButton(CoefKind kind) { return 10 + static_cast<int>(kind); }
-
-}  // namespace
 
 void TGlavniForm::connectCoefficients() {
     connect(button(8), &QPushButton::clicked, this, &TGlavniForm::Button8Click);
@@ -36,10 +26,9 @@ void TGlavniForm::connectCoefficients() {
     connect(button(13), &QPushButton::clicked, this, &TGlavniForm::Button13Click);
     // Every change of the text, by a command, a load, "&Novi sliv" or the trim
     // step of "&Rezultati".
-    auto field = [this](CoefKind kind) { return findChild<QLineEdit*>(fieldName(kind)); };
-    connect(field(CoefKind::Y), &QLineEdit::textChanged, this, &TGlavniForm::Edit10Change);
-    connect(field(CoefKind::Xa), &QLineEdit::textChanged, this, &TGlavniForm::Edit11Change);
-    connect(field(CoefKind::Fi), &QLineEdit::textChanged, this, &TGlavniForm::Edit12Change);
+    connect(coefficient(CoefKind::Y).field, &QLineEdit::textChanged, this, &TGlavniForm::Edit10Change);
+    connect(coefficient(CoefKind::Xa).field, &QLineEdit::textChanged, this, &TGlavniForm::Edit11Change);
+    connect(coefficient(CoefKind::Fi).field, &QLineEdit::textChanged, this, &TGlavniForm::Edit12Change);
 }
 
 void TGlavniForm::Button8Click() { UnesiKoeficijent(CoefKind::Y, false); }
@@ -54,7 +43,8 @@ void TGlavniForm::Edit11Change() { enableChange(CoefKind::Xa); }
 void TGlavniForm::Edit12Change() { enableChange(CoefKind::Fi); }
 
 void TGlavniForm::enableChange(CoefKind kind) {
-    button(changeButton(kind))->setEnabled(!findChild<QLineEdit*>(fieldName(kind))->text().isEmpty());
+    const Coefficient& c = coefficient(kind);
+    c.change->setEnabled(!c.field->text().isEmpty());
 }
 
 void TGlavniForm::UnesiKoeficijent(CoefKind kind, bool izmjena) {
@@ -80,7 +70,7 @@ void TGlavniForm::UnesiKoeficijent(CoefKind kind, bool izmjena) {
         }
         dialog->Inicijalizuj();
         dialog->exec();  // the modal result says nothing: SharesAccepted does
-    } catch (const std::exception& e) {
+    } catch (const CommandError& e) {
         failure = displayText(e.what());
     }
 
@@ -96,7 +86,7 @@ void TGlavniForm::UnesiKoeficijent(CoefKind kind, bool izmjena) {
         platform_.error(*failure);
         return;
     }
-    if (sum) findChild<QLineEdit*>(fieldName(kind))->setText(displayText(coefficientText(*sum)));
+    if (sum) coefficient(kind).field->setText(displayText(coefficientText(*sum)));
 }
 
 }  // namespace vodaris::ui

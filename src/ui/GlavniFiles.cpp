@@ -1,6 +1,9 @@
 // "&Snimanje" and "&U~itavanje": the window's record to a data file and back.
 
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 
 #include "storage/data_file.h"
@@ -13,6 +16,14 @@ namespace vodaris::ui {
 namespace {
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The one local file that a drop brings, or an empty text.
+QString droppedFile(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    const QString path = urls.front().toLocalFile();
+    return QFileInfo(path).isDir() ? QString() : path;
+}
 
 }  // namespace
 
@@ -34,14 +45,28 @@ void TGlavniForm::Button6Click() {
 
 void TGlavniForm::Button7Click() {
     const std::optional<QString> path = platform_.openFileName(this, {openDialogName_});
-    if (!path) return;
-    openDialogName_ = *path;
+    if (path) Ucitaj(*path);
+}
+
+void TGlavniForm::Ucitaj(const QString& path) {
+    openDialogName_ = QFileInfo(path).absoluteFilePath();
     try {
         // The whole file or nothing: a failed load leaves the window as it was.
-        setRecord(loadDataFile(localPath(*path), record()));
+        setRecord(loadDataFile(localPath(path), record()));
     } catch (const CommandError& e) {
         platform_.error(displayText(e.what()));
     }
+}
+
+void TGlavniForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TGlavniForm::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    Ucitaj(path);
 }
 
 }  // namespace vodaris::ui

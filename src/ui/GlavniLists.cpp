@@ -52,18 +52,8 @@ bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key-
 
 }  // namespace
 
-TGlavniForm::Contour TGlavniForm::liz() {
-    return {&lizData_, component<QListWidget>("ListBox1"), component<QLineEdit>("Edit1"),
-            button(3)};
-}
-
-TGlavniForm::Contour TGlavniForm::f() {
-    return {&fData_, component<QListWidget>("ListBox2"), component<QLineEdit>("Edit3"),
-            button(4)};
-}
-
 void TGlavniForm::connectLists() {
-    for (const Contour& list : {liz(), f()}) {
+    for (const Contour& list : {liz_, f_}) {
         list.box->setItemDelegate(new FixedRows(list.box));
         list.box->setUniformItemSizes(true);
         list.box->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -71,8 +61,8 @@ void TGlavniForm::connectLists() {
         list.box->installEventFilter(this);
         list.entry->installEventFilter(this);
     }
-    connect(liz().box, &QListWidget::itemClicked, this, &TGlavniForm::ListBox1Click);
-    connect(f().box, &QListWidget::itemClicked, this, &TGlavniForm::ListBox2Click);
+    connect(liz_.box, &QListWidget::itemClicked, this, &TGlavniForm::ListBox1Click);
+    connect(f_.box, &QListWidget::itemClicked, this, &TGlavniForm::ListBox2Click);
     connect(button(3), &QPushButton::clicked, this, &TGlavniForm::Button3Click);
     connect(button(4), &QPushButton::clicked, this, &TGlavniForm::Button4Click);
 }
@@ -80,22 +70,22 @@ void TGlavniForm::connectLists() {
 bool TGlavniForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == liz().entry) return Edit1KeyPress(key);
-        if (watched == f().entry) return Edit3KeyPress(key);
-        if (watched == liz().box || watched == f().box) return ListBox2KeyDown(key);
+        if (watched == liz_.entry) return Edit1KeyPress(key);
+        if (watched == f_.entry) return Edit3KeyPress(key);
+        if (watched == liz_.box || watched == f_.box) return ListBox2KeyDown(key);
     }
     return QWidget::eventFilter(watched, event);
 }
 
 bool TGlavniForm::Edit1KeyPress(const QKeyEvent* key) {
     if (!isEnter(key)) return false;
-    enterAdds(liz().entry, &TGlavniForm::DodajL);
+    enterAdds(liz_.entry, &TGlavniForm::DodajL);
     return true;
 }
 
 bool TGlavniForm::Edit3KeyPress(const QKeyEvent* key) {
     if (!isEnter(key)) return false;
-    enterAdds(f().entry, &TGlavniForm::DodajF);
+    enterAdds(f_.entry, &TGlavniForm::DodajF);
     return true;
 }
 
@@ -109,9 +99,9 @@ void TGlavniForm::enterAdds(QLineEdit* entry, void (TGlavniForm::*dodaj)()) {
     entry->clear();
 }
 
-void TGlavniForm::DodajL() { add(liz()); }
+void TGlavniForm::DodajL() { add(liz_); }
 
-void TGlavniForm::DodajF() { add(f()); }
+void TGlavniForm::DodajF() { add(f_); }
 
 void TGlavniForm::add(const Contour& list) {
     if (list.data->full()) {
@@ -119,23 +109,23 @@ void TGlavniForm::add(const Contour& list) {
         list.entry->clear();
         return;
     }
-    const std::string checked = numberCheck(heldText(list.entry->text()));
-    list.entry->setText(displayText(checked));
-    if (checked.empty()) {
+    const std::optional<std::string> checked = numberCheck(heldText(list.entry->text()));
+    list.entry->setText(displayText(checked.value_or(std::string())));
+    if (!checked) {
         platform_.beep();
         list.entry->setFocus();
         return;
     }
-    const Ext value = convertNumber(checked);
+    const Ext value = convertNumber(*checked);
     std::string text = formatNumber(value, NumberFormat::list());
     const Real48 stored = Real48::store(value);  // throws on overflow, before anything changes
     list.box->addItem(displayText(text));
     list.data->entries.push_back({std::move(text), stored});
 }
 
-void TGlavniForm::ListBox1Click() { liz().deleteButton->setEnabled(true); }
+void TGlavniForm::ListBox1Click() { liz_.deleteButton->setEnabled(true); }
 
-void TGlavniForm::ListBox2Click() { f().deleteButton->setEnabled(true); }
+void TGlavniForm::ListBox2Click() { f_.deleteButton->setEnabled(true); }
 
 bool TGlavniForm::ListBox2KeyDown(const QKeyEvent* key) {
     // Tab still moves on and Esc still ends the program (a shortcut, handled
@@ -143,9 +133,9 @@ bool TGlavniForm::ListBox2KeyDown(const QKeyEvent* key) {
     return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
 }
 
-void TGlavniForm::Button3Click() { remove(liz()); }
+void TGlavniForm::Button3Click() { remove(liz_); }
 
-void TGlavniForm::Button4Click() { remove(f()); }
+void TGlavniForm::Button4Click() { remove(f_); }
 
 void TGlavniForm::remove(const Contour& list) {
     const QList<QListWidgetItem*> selected = list.box->selectedItems();

@@ -3,10 +3,9 @@
 
 #include <QLineEdit>
 
-#include "calc/rezultati.h"
-#include "report/Rezult.h"
-#include "report/report_writer.h"
+#include "command/rezultati_command.h"
 #include "ui/Glavni.h"
+#include "ui/Rezult.h"
 #include "ui/platform.h"
 #include "ui/yuscii.h"
 
@@ -14,23 +13,23 @@ namespace vodaris::ui {
 
 void TGlavniForm::Button1Click() {
     const WatershedForm typed = record();
-    WatershedForm form = typed;
-    trimFields(form);
-    writeBackTrimmed(typed, form);
+    const TrimmedForm trimmed(typed);
+    writeBackTrimmed(typed, trimmed.form());
+    const std::string report = reportPath(programDir_);
     try {
-        auto outcome = rezultati(form);
+        auto outcome = rezultati(trimmed);
         if (const auto* failure = std::get_if<CheckFailure>(&outcome)) {
             platform_.beep();
             if (!failure->message.empty()) platform_.message(displayText(failure->message));
             if (QLineEdit* field = EditByNumber(failure->field)) field->setFocus();
             return;
         }
-        writeReport(programDir_, std::get<std::string>(outcome));
+        writeReportFile(report, std::get<Report>(outcome).bytes);
     } catch (const CommandError& e) {
         platform_.error(displayText(e.what()));
         return;
     }
-    TRezultatiDlg dialog(layout_.results, platform_, programDir_, this);
+    TRezultatiDlg dialog(layout_.results, platform_, report, this);
     dialog.exec();
 }
 

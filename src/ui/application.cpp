@@ -14,9 +14,14 @@ std::string programDirectory() {
     return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
 }
 
+// The sizes title bars, task bars and window switchers draw. The menu
+// entries take the larger pictures from the installed icon theme; each size
+// the window carries stays decoded in memory for the whole run.
+constexpr int kWindowIconSizes[] = {16, 32, 48, 64};
+
 QIcon applicationIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/vodaris-%1.png").arg(size));
+    for (int size : kWindowIconSizes) icon.addFile(QStringLiteral(":/icons/vodaris-%1.png").arg(size));
     return icon;
 }
 
@@ -50,12 +55,20 @@ void showMainWindow(TGlavniForm& window) {
     window.activateWindow();
 }
 
+void loadFileArgument(TGlavniForm& window, const QStringList& arguments) {
+    // Queued, so that a failure is shown over the empty form on the screen.
+    if (arguments.size() > 1) {
+        QTimer::singleShot(0, &window, [&window, file = arguments.at(1)] { window.Ucitaj(file); });
+    }
+}
+
 int runProgram(const MainLayout& layout) {
     const std::string dir = programDirectory();
     QCoreApplication::setApplicationName(QStringLiteral("Vodaris"));
     DesktopPlatform platform;
     TGlavniForm window(layout, platform, dir);
     showMainWindow(window);
+    loadFileArgument(window, QCoreApplication::arguments());
     return QApplication::exec();
 }
 

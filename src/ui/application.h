@@ -2,6 +2,7 @@
 // Start-up shared by both deliverables.
 
 #include <QIcon>
+#include <QStringList>
 
 #include <string>
 
@@ -13,7 +14,8 @@ namespace vodaris::ui {
 // working directory is. Needs the application object.
 std::string programDirectory();
 
-// The application icon at every size it is drawn in.
+// The window's icon at the sizes title bars, task bars and window switchers
+// draw it in.
 QIcon applicationIcon();
 
 class TGlavniForm;
@@ -22,6 +24,10 @@ class TGlavniForm;
 // window is on the screen: reading and handing over its images is no reason
 // to keep the window from appearing.
 void showMainWindow(TGlavniForm& window);
+
+// Loads the data file named by the first program argument after the
+// program's own name, if any, once the event loop runs.
+void loadFileArgument(TGlavniForm& window, const QStringList& arguments);
 
 // Sets the title, creates the main window with the desktop platform, shows
 // it maximised and runs until it is closed. Needs the application object.

@@ -1,12 +1,23 @@
 #include "ui/field_behaviour.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "ui/fonts.h"
 #include "ui/yuscii.h"
@@ -40,6 +51,128 @@ protected:
     }
 };
 
+// The window's side of the focus colours. While a message box has the
+// activation, a command may give another control the focus; that control
+// takes it only when the window is active again, and the field that stayed
+// aqua for the box then loses the focus without being told.
+class WindowFocusColours final : public QObject {
+public:
+    explicit WindowFocusColours(QWidget* window) : QObject(window) {
+        setObjectName(QStringLiteral("focusColours"));
+        window->installEventFilter(this);
+    }
+    void add(QLineEdit* edit) { edits_.emplace_back(edit); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowActivate) return false;
+        const QWidget* focus = static_cast<QWidget*>(watched)->focusWidget();
+        for (const QPointer<QLineEdit>& edit : edits_) {
+            if (edit && edit != focus && edit->palette().color(QPalette::Base) == kAqua) setBase(edit, kWhite);
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QLineEdit>> edits_;
+};
+
+// Every way text comes into a field, typed, pasted, dropped or composed,
+// keeps to one line: an inserted text ends before its first line break, as
+// in a single-line edit box. With a typing limit, an insertion that would
+// lengthen a text of the limit or more is cut or refused, while deleting and
+// replacing within a longer text set by the program work.
+class OneLineInput final : public QObject {
+public:
+    OneLineInput(int typingLimit, QObject* parent) : QObject(parent), limit_(typingLimit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (edit->isReadOnly()) return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                insert(edit, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+                return true;
+            }
+            const QString text = key->text();
+            if (text.isEmpty() || !text.front().isPrint()) return false;
+            return room(edit, 0) < text.size();  // true: refused
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection() ||
+                !edit->rect().contains(mouse->position().toPoint())) {
+                return false;
+            }
+            insert(edit, QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            QMenu* menu = edit->createStandardContextMenu();
+            if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+                paste->disconnect();
+                connect(paste, &QAction::triggered, edit,
+                        [this, edit] { insert(edit, QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            // Files are for the window: a dropped data file is loaded.
+            if (drop->mimeData()->hasUrls()) {
+                drop->ignore();
+                return true;
+            }
+            if (event->type() != QEvent::Drop || drop->source() == edit) return false;
+            edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
+            edit->deselect();
+            insert(edit, drop->mimeData()->text());
+            drop->acceptProposedAction();
+            return true;
+        }
+        case QEvent::InputMethod: {
+            auto* input = static_cast<QInputMethodEvent*>(event);
+            const QString kept = fitting(edit, input->commitString(), input->replacementLength());
+            if (kept == input->commitString()) return false;
+            QInputMethodEvent cut(input->preeditString(), input->attributes());
+            cut.setCommitString(kept, input->replacementStart(), input->replacementLength());
+            QCoreApplication::sendEvent(edit, &cut);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // How many characters may take the place of the selection and of
+    // `replaced` more characters.
+    qsizetype room(const QLineEdit* edit, qsizetype replaced) const {
+        if (limit_ <= 0) return std::numeric_limits<qsizetype>::max();
+        const qsizetype length = edit->text().size();
+        const qsizetype kept = length - edit->selectedText().size() - replaced;
+        return std::max<qsizetype>(0, std::max<qsizetype>(limit_, length) - kept);
+    }
+    QString fitting(const QLineEdit* edit, const QString& text, qsizetype replaced = 0) const {
+        qsizetype end = 0;
+        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
+        return text.left(std::min(end, room(edit, replaced)));
+    }
+    void insert(QLineEdit* edit, const QString& text) const {
+        const QString line = fitting(edit, text);
+        if (!line.isEmpty() || edit->hasSelectedText()) edit->insert(line);
+    }
+
+    int limit_;
+};
+
 class EnterMovesOn final : public QObject {
 public:
     using QObject::QObject;
@@ -54,21 +187,16 @@ protected:
     }
 };
 
-// A validator that changes the text: the line edit keeps the cursor, and a
-// text it refuses after an edit is undone, while the program's own setText
-// is taken as it is.
+// A validator that changes the text: the line edit keeps the cursor.
 class HeldText final : public QValidator {
 public:
-    HeldText(int typingLimit, QObject* parent) : QValidator(parent), limit_(typingLimit) {}
+    using QValidator::QValidator;
 
     State validate(QString& input, int&) const override {
         const QString shown = displayText(heldText(input));
         if (shown != input) input = shown;
-        return limit_ > 0 && input.size() > limit_ ? Invalid : Acceptable;
+        return Acceptable;
     }
-
-private:
-    int limit_;
 };
 
 bool takesTabFocus(const QWidget* w) {
@@ -77,9 +205,20 @@ bool takesTabFocus(const QWidget* w) {
 
 }  // namespace
 
-void installFocusColours(QLineEdit* edit) { edit->installEventFilter(new FocusColours(edit)); }
+void installFocusColours(QLineEdit* edit) {
+    edit->installEventFilter(new FocusColours(edit));
+    QWidget* window = edit->window();
+    auto* colours = window->findChild<WindowFocusColours*>(QStringLiteral("focusColours"), Qt::FindDirectChildrenOnly);
+    if (!colours) colours = new WindowFocusColours(window);
+    colours->add(edit);
+}
 
-void installHeldText(QLineEdit* edit, int typingLimit) { edit->setValidator(new HeldText(typingLimit, edit)); }
+void installHeldText(QLineEdit* edit, int typingLimit) {
+    edit->setValidator(new HeldText(edit));
+    installOneLine(edit, typingLimit);
+}
+
+void installOneLine(QLineEdit* edit, int typingLimit) { edit->installEventFilter(new OneLineInput(typingLimit, edit)); }
 
 void installEnterMovesOn(QLineEdit* edit) { edit->installEventFilter(new EnterMovesOn(edit)); }
 

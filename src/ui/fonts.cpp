@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 #include <QWidget>
 
@@ -7,7 +8,7 @@ namespace vodaris::ui {
 
 namespace {
 
-QStringList families(Face face) {
+QStringList candidates(Face face) {
     switch (face) {
     case Face::TimesYU:
         return {QStringLiteral("Times New Roman YU"), QStringLiteral("Times New Roman"),
@@ -21,6 +22,19 @@ QStringList families(Face face) {
     }
     return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
             QStringLiteral("sans-serif")};
+}
+
+// The first candidate that is installed, alone: the font look-up then need
+// not ask the system's font configuration about the missing faces, which
+// costs the start of the program several milliseconds. Where none is
+// installed, the whole list, down to the generic family.
+QStringList families(Face face) {
+    static const QStringList installed = QFontDatabase::families();
+    QStringList faces = candidates(face);
+    for (const QString& f : faces) {
+        if (installed.contains(f, Qt::CaseInsensitive)) return {f};
+    }
+    return faces;
 }
 
 }  // namespace

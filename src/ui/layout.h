@@ -8,13 +8,16 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/fonts.h"
 
 namespace vodaris::ui {
 
-struct UnosKoefLayout;  // coef/UnosKoef.h
+struct UnosKoefLayout;  // ui/UnosKoef.h
 
 inline constexpr QRgb kBlackRgb = qRgb(0, 0, 0);
 inline constexpr QRgb kNavyRgb = qRgb(0, 0, 128);
@@ -64,13 +67,19 @@ struct ControlSpec {
     const char* parent;   // "" for the window itself
     ControlKind kind;
     Look look;
-    const char* caption;  // 8-bit text as held ("{" for š); "&" marks the accelerator
-    const char* hint;     // "" for none
+    std::string caption;  // 8-bit text as held ("{" for š); "&" marks the accelerator
+    std::string hint;     // "" for none
     Box box;              // inside a group box: relative to it
     int tab;              // place in its container's tab order; -1: no tab stop
     unsigned flags = 0;
     int typingLimit = 0;  // characters the user can type into an edit; 0: no limit
 };
+
+// The main window's controls in component order: what both layouts share
+// (ui/layout_controls.cpp) with a layout's places and sizes, given in that
+// order, and its caption of the load button, Button7.
+inline constexpr std::size_t kControlCount = 96;
+std::vector<ControlSpec> mainControls(std::span<const Box, kControlCount> boxes, std::string_view loadCaption);
 
 struct ResultsLayout {
     QSize client;

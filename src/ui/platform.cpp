@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QScreen>
+
+#include "model/errors.h"
 
 namespace vodaris::ui {
 
@@ -13,27 +16,100 @@ namespace {
 
 void showCentred(QMessageBox& box) {
     box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = box.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        box.move(frame.topLeft());
-    }
+    centreOnScreen(&box, frameOf(&box));
     box.exec();
 }
 
+const QString kVodarisFilter = QStringLiteral("Vodaris (*.vdr)");
+const QString kAllFilesFilter = QStringLiteral("Svi fajlovi (*.*)");
+
+// The data file dialog: the filters list by filterPatterns, and the open
+// dialog opens a typed name by openedFileName.
+class DataFileDialog final : public QFileDialog {
+public:
+    DataFileDialog(QWidget* parent, bool save) : QFileDialog(parent) {
+        // Qt's own dialog, whose filters and typed names the program rules.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // The open dialog adds the extension itself, only where no file has
+        // the typed name.
+        if (save) setDefaultSuffix(QStringLiteral("vdr"));
+        setNameFilters({kVodarisFilter, kAllFilesFilter});
+        selectNameFilter(kVodarisFilter);
+        // The dialog takes a filter's patterns as they are written, and
+        // "*.*" would hide the names without a dot.
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+            if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters(filterPatterns(filter));
+        });
+    }
+
+    // The file chosen once the dialog has been accepted.
+    QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+protected:
+    void accept() override {
+        if (acceptMode() == QFileDialog::AcceptOpen && selectedFiles().size() == 1) {
+            const QString typed = selectedFiles().constFirst();
+            const QString opened = openedFileName(typed);
+            if (opened != typed && QFileInfo(opened).isFile()) {
+                chosen_ = opened;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString chosen_;
+};
+
 std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("vdr"));
-    dialog.setNameFilters({QStringLiteral("Vodaris (*.vdr)"), QStringLiteral("Svi fajlovi (*.*)")});
-    dialog.selectNameFilter(QStringLiteral("Vodaris (*.vdr)"));
+    DataFileDialog dialog(parent, save);
     if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty()) return std::nullopt;
+    return dialog.chosen();
 }
 
 }  // namespace
+
+QStringList filterPatterns(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    QStringList patterns;
+    if (open < 0 || close < open) return patterns;
+    for (const QString& p : filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+    }
+    return patterns;
+}
+
+QString openedFileName(const QString& typed) {
+    const QFileInfo file(typed);
+    if (file.exists() || file.fileName().contains(QLatin1Char('.'))) return typed;
+    return typed + QStringLiteral(".vdr");
+}
+
+QMargins frameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry(), client = window->geometry();
+    return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+            outer.bottom() - client.bottom()};
+}
+
+void centreOnScreen(QWidget* window, const QMargins& frame) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect outer(QPoint(), window->size().grownBy(frame));
+    outer.moveCenter(screen->geometry().center());
+    // A window's position is that of its frame, but a window that exists
+    // before its frame is known is placed by its client area.
+    QPoint at = outer.topLeft();
+    if (window->testAttribute(Qt::WA_WState_Created) && frameOf(window).isNull()) {
+        at += QPoint(frame.left(), frame.top());
+    }
+    window->move(at);
+}
 
 void DesktopPlatform::beep() { QApplication::beep(); }
 
@@ -55,8 +131,7 @@ std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const File
         std::optional<QString> chosen = runFileDialog(parent, next, true);
         if (!chosen || QFileInfo(*chosen).absoluteDir().exists()) return chosen;
         QMessageBox::warning(parent, QStringLiteral("Vodaris"),
-                             QStringLiteral("%1\nPath does not exist.\nPlease verify the correct path was given.")
-                                 .arg(QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath())));
+                             QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()) + QLatin1String(kPathMissingText));
         next.proposedName = QFileInfo(*chosen).fileName();
     }
 }

@@ -3,7 +3,9 @@
 // that tests can replace it with a double that records every sound, message
 // and error.
 
+#include <QMargins>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,6 +36,23 @@ public:
     virtual std::optional<QString> saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
 };
+
+// The frame that the window system draws around a top-level window: empty
+// before the window is on the screen and where there is no frame.
+QMargins frameOf(const QWidget* window);
+
+// Centres a top-level window, with the frame it has or will have, on the
+// whole primary screen.
+void centreOnScreen(QWidget* window, const QMargins& frame);
+
+// The name patterns of a file dialog filter such as "Vodaris (*.vdr)". The
+// all-files entry "(*.*)" lists every file, also names without a dot.
+QStringList filterPatterns(const QString& filter);
+
+// The file that the open dialog opens for a typed name: the name as typed if
+// such a file exists; else, if the name has no extension, the name with
+// ".vdr"; else the name as typed.
+QString openedFileName(const QString& typed);
 
 // The platform of the running program, on Qt and the desktop.
 class DesktopPlatform final : public Platform {

@@ -1,8 +1,7 @@
 #pragma once
-// The window holds texts as the program's 8-bit characters: national letters
-// in the 7-bit YUSCII code ("{" for š), the bytes from 0xA0 as in Latin-1
-// (0xB0 "°", 0xB2 "²"). Screens show them through these conversions, which
-// exist for display only.
+// The window holds texts as the program's 8-bit characters; model/yuscii.h
+// has the one table of how they are shown. Screens show them through these
+// conversions, which exist for display only.
 
 #include <QString>
 

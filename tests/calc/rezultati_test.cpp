@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "../support/road.h"
 #include "../support/worked_example.h"
 
 namespace vodaris {
@@ -42,12 +43,13 @@ Edit threeContoursUpTo1000(std::string hmax) {
                 both(both(setText(24, "500"), setText(25, "250")), setText(27, hmax)));
 }
 
-// --- Checks 1 to 30 --------------------------------------------------------
+// --- The checks, in the order the command runs them ------------------------
 
 struct CheckCase {
     const char* name;
     Edit edit;
     CheckFailure failure;
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FailingCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -56,7 +58,7 @@ class FailingCheck : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(FailingCheck, GivesItsFieldAndMessage) {
     WatershedForm form = workedExampleForm();
     GetParam().edit(form);
-    const auto outcome = rezultati(form);
+    const auto outcome = test::runRezultati(form);
     ASSERT_TRUE(std::holds_alternative<CheckFailure>(outcome)) << "the report was made";
     EXPECT_EQ(std::get<CheckFailure>(outcome).field, GetParam().failure.field);
     EXPECT_EQ(std::get<CheckFailure>(outcome).message, GetParam().failure.message);
@@ -70,60 +72,61 @@ INSTANTIATE_TEST_SUITE_P(
     Rezultati, FailingCheck,
     ::testing::Values(
         CheckCase{"allEmpty", [](WatershedForm& f) { f = WatershedForm{}; }, {2, ""}},
-        CheckCase{"check1F", setText(2, ""), {2, ""}},
-        CheckCase{"check2O", setText(4, "abc"), {4, ""}},
-        CheckCase{"check3Lv", setText(6, "-3"), {6, ""}},
-        CheckCase{"check4Lb", setText(7, "2e3"), {7, ""}},
-        CheckCase{"check5Fv", setText(8, "1.2.3"), {8, ""}},
-        CheckCase{"check6Fm", setText(9, "1,5,0"), {9, ""}},
-        CheckCase{"check7LizEmpty", setLists({}, {"10"}), {1, ""}},
-        CheckCase{"check8FEmpty", setLists({"30"}, {}), {3, ""}},
-        CheckCase{"bothListsEmptyIsCheck7", setLists({}, {}), {1, ""}},
-        CheckCase{"check9EqualCountsFocusF", setLists({"1", "2", "3"}, {"1", "2", "3"}), {3, kCount}},
-        CheckCase{"check9TooFewLengthsFocusLiz", setLists({"1", "2"}, {"1", "2", "3", "4"}), {1, kCount}},
-        CheckCase{"check9TooManyLengthsFocusF", setLists({"1", "2", "3", "4", "5"}, {"1", "2", "3", "4", "5"}),
+        CheckCase{"fEmpty", setText(2, ""), {2, ""}},
+        CheckCase{"oLetters", setText(4, "abc"), {4, ""}},
+        CheckCase{"lvNegative", setText(6, "-3"), {6, ""}},
+        CheckCase{"lbExponent", setText(7, "2e3"), {7, ""}},
+        CheckCase{"fvTwoPoints", setText(8, "1.2.3"), {8, ""}},
+        CheckCase{"fmTwoCommas", setText(9, "1,5,0"), {9, ""}},
+        CheckCase{"lizListEmpty", setLists({}, {"10"}), {1, ""}},
+        CheckCase{"fListEmpty", setLists({"30"}, {}), {3, ""}},
+        CheckCase{"bothListsEmptyFocusLiz", setLists({}, {}), {1, ""}},
+        CheckCase{"equalCountsFocusF", setLists({"1", "2", "3"}, {"1", "2", "3"}), {3, kCount}},
+        CheckCase{"tooFewLengthsFocusLiz", setLists({"1", "2"}, {"1", "2", "3", "4"}), {1, kCount}},
+        CheckCase{"tooManyLengthsFocusF", setLists({"1", "2", "3", "4", "5"}, {"1", "2", "3", "4", "5"}),
                   {3, kCount}},
-        CheckCase{"check10H0", setText(24, ""), {24, ""}},
-        CheckCase{"check11Dh", setText(25, "+3"), {25, ""}},
-        CheckCase{"check12Hmin", setText(26, "12a"), {26, ""}},
-        CheckCase{"check13Hmax", setText(27, "1 000"), {27, ""}},
-        CheckCase{"check14SumaL", setText(28, "   "), {28, ""}},
-        CheckCase{"check15Lm", setText(30, "12 %"), {30, ""}},
-        CheckCase{"check16Fp", setText(31, "-0.2"), {31, ""}},
-        CheckCase{"check17Fpp", setText(32, "3e-1"), {32, ""}},
-        CheckCase{"check18Fo", setText(33, "0,5,"), {33, ""}},
-        CheckCase{"check19Fs", setText(34, "\t0.4"), {34, ""}},
-        CheckCase{"check20Ft", setText(35, "0.4."), {35, ""}},
-        CheckCase{"check21Fg", setText(36, "x"), {36, ""}},
-        CheckCase{"check22Hb", setText(37, "1.2.3"), {37, ""}},
-        CheckCase{"check23To", setText(38, "-3"), {38, ""}},
-        CheckCase{"check24Hgod", setText(39, ""), {39, ""}},
-        CheckCase{"check25Y", setText(10, ""), {10, ""}},
-        CheckCase{"check25YOnlyBlanks", setText(10, "   "), {10, ""}},
-        CheckCase{"check26Xa", setText(11, ""), {11, ""}},
-        CheckCase{"check27Fi", setText(12, ""), {12, ""}},
-        CheckCase{"check28HmaxAtHighestContour", setText(27, "600"), {27, ""}},
-        CheckCase{"check28HmaxBelowHighestContour", setText(27, "599.9"), {27, ""}},
-        CheckCase{"check28EqualFails", threeContoursUpTo1000("1000"), {27, ""}},
-        CheckCase{"check29SharesOfAThird", both(both(setText(31, "0.33"), setText(32, "0.33")), setText(33, "0.33")),
+        CheckCase{"h0Empty", setText(24, ""), {24, ""}},
+        CheckCase{"dhPlusSign", setText(25, "+3"), {25, ""}},
+        CheckCase{"hminTrailingLetter", setText(26, "12a"), {26, ""}},
+        CheckCase{"hmaxInnerBlank", setText(27, "1 000"), {27, ""}},
+        CheckCase{"sumaLBlanksOnly", setText(28, "   "), {28, ""}},
+        CheckCase{"lmPercentSign", setText(30, "12 %"), {30, ""}},
+        CheckCase{"fpNegative", setText(31, "-0.2"), {31, ""}},
+        CheckCase{"fppExponent", setText(32, "3e-1"), {32, ""}},
+        CheckCase{"foTrailingComma", setText(33, "0,5,"), {33, ""}},
+        CheckCase{"fsLeadingTab", setText(34, "\t0.4"), {34, ""}},
+        CheckCase{"ftTrailingPoint", setText(35, "0.4."), {35, ""}},
+        CheckCase{"fgLetter", setText(36, "x"), {36, ""}},
+        CheckCase{"hbTwoPoints", setText(37, "1.2.3"), {37, ""}},
+        CheckCase{"toNegative", setText(38, "-3"), {38, ""}},
+        CheckCase{"hgodEmpty", setText(39, ""), {39, ""}},
+        CheckCase{"yEmpty", setText(10, ""), {10, ""}},
+        CheckCase{"yBlanksOnly", setText(10, "   "), {10, ""}},
+        CheckCase{"xaEmpty", setText(11, ""), {11, ""}},
+        CheckCase{"fiEmpty", setText(12, ""), {12, ""}},
+        CheckCase{"hmaxAtHighestContour", setText(27, "600"), {27, ""}},
+        CheckCase{"hmaxBelowHighestContour", setText(27, "599.9"), {27, ""}},
+        CheckCase{"hmaxAtHighestOfThreeContours", threeContoursUpTo1000("1000"), {27, ""}},
+        CheckCase{"permeabilitySharesOfAThird", both(both(setText(31, "0.33"), setText(32, "0.33")), setText(33, "0.33")),
                   {31, kPermeability}},
-        CheckCase{"check29Percentages", both(both(setText(31, "20"), setText(32, "30")), setText(33, "50")),
+        CheckCase{"permeabilityInPercent", both(both(setText(31, "20"), setText(32, "30")), setText(33, "50")),
                   {31, kPermeability}},
-        CheckCase{"check30BeyondTolerance", setText(34, "0.4000002"), {34, kLandCover}},
+        CheckCase{"landCoverBeyondTolerance", setText(34, "0.4000002"), {34, kLandCover}},
         // When several things are wrong, the first check in the order wins.
         CheckCase{"firstOfFAndO", both(setText(2, ""), setText(4, "")), {2, ""}},
         CheckCase{"fieldsBeforeLists", both(setText(9, "x"), setLists({}, {})), {9, ""}},
         CheckCase{"countRuleBeforeH0", both(setLists({"1"}, {"1"}), setText(24, "")), {3, kCount}},
         CheckCase{"hgodBeforeY", both(setText(39, "x"), setText(10, "")), {39, ""}},
         CheckCase{"yBeforeXa", both(setText(10, ""), setText(11, "")), {10, ""}},
-        CheckCase{"check28BeforeShareSums", both(setText(27, "600"), setText(31, "0.5")), {27, ""}},
-        CheckCase{"check29BeforeCheck30", both(setText(31, "0.5"), setText(34, "0.5")), {31, kPermeability}},
+        CheckCase{"hmaxCheckBeforeShareSums", both(setText(27, "600"), setText(31, "0.5")), {27, ""}},
+        CheckCase{"permeabilitySumBeforeLandCoverSum", both(setText(31, "0.5"), setText(34, "0.5")), {31, kPermeability}},
         CheckCase{"sharesBeforeYConversion", both(setText(34, "0.5"), setText(10, "abc")), {34, kLandCover}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PassCase {
     const char* name;
     Edit edit;
+    friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PassingInput : public ::testing::TestWithParam<PassCase> {};
@@ -131,7 +134,7 @@ class PassingInput : public ::testing::TestWithParam<PassCase> {};
 TEST_P(PassingInput, MakesTheReport) {
     WatershedForm form = workedExampleForm();
     GetParam().edit(form);
-    const auto outcome = rezultati(form);
+    const auto outcome = test::runRezultati(form);
     ASSERT_TRUE(std::holds_alternative<std::string>(outcome))
         << "refused at Edit" << std::get<CheckFailure>(outcome).field;
 }
@@ -159,7 +162,7 @@ TEST(Rezultati, TrimsTheFormAndUsesTheCommaAsAPoint) {
     form.text(2) = " 12,5 ";
     form.text(5) = "  Sliv  ";
     form.text(1) = " 7 ";
-    const auto outcome = rezultati(form);
+    const auto outcome = test::runRezultati(form);
     ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
     EXPECT_EQ(form.text(2), "12,5");
     EXPECT_EQ(form.text(5), "Sliv");
@@ -174,7 +177,7 @@ TEST(Rezultati, FailedCheckKeepsTheTrimmedTextsAndTheLists) {
     form.text(4) = " 50 ";
     form.text(27) = "600";
     const WatershedForm lists = form;
-    ASSERT_TRUE(std::holds_alternative<CheckFailure>(rezultati(form)));
+    ASSERT_TRUE(std::holds_alternative<CheckFailure>(test::runRezultati(form)));
     EXPECT_EQ(form.text(4), "50");
     EXPECT_EQ(form.liz, lists.liz);
     EXPECT_EQ(form.f, lists.f);
@@ -187,6 +190,7 @@ struct ErrorCase {
     const char* name;
     Edit edit;
     std::string message;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EndingError : public ::testing::TestWithParam<ErrorCase> {};
@@ -195,7 +199,7 @@ TEST_P(EndingError, ThrowsItsText) {
     WatershedForm form = workedExampleForm();
     GetParam().edit(form);
     try {
-        rezultati(form);
+        test::runRezultati(form);
         FAIL() << "no error";
     } catch (const CommandError& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -243,6 +247,7 @@ struct QuantityCase {
     Real48 WatershedResults::*quantity;
     long double expected;
     int decimals;  // the digits given
+    friend void PrintTo(const QuantityCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WorkedExample : public ::testing::TestWithParam<QuantityCase> {};
@@ -338,6 +343,7 @@ struct VariantCase {
     Real48 WatershedResults::*quantity;
     double expected;
     double tolerance;
+    friend void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Variant : public ::testing::TestWithParam<VariantCase> {};

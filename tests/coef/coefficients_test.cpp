@@ -19,6 +19,7 @@ struct CategoryCase {
     int i;
     const char* text;
     Ext value;
+    friend void PrintTo(const CategoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Category : public ::testing::TestWithParam<CategoryCase> {};
@@ -65,6 +66,7 @@ struct WeightedCase {
     CoefKind kind;
     Shares shares;
     const char* text;
+    friend void PrintTo(const WeightedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Weighted : public ::testing::TestWithParam<WeightedCase> {};
@@ -107,6 +109,7 @@ struct ShareTextCase {
     const char* name;
     const char* text;
     std::optional<std::int32_t> value;
+    friend void PrintTo(const ShareTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShareText : public ::testing::TestWithParam<ShareTextCase> {};

@@ -95,7 +95,7 @@ if ((${#gui[@]})); then
     if [ -f "$desktop" ]; then
       out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "$desktop: $out"
       # The path holds a space: the entry quotes it.
-      grep -qxF "Exec=\"$prefix/${folder[$p]}/$p\"" "$desktop" || fail "$desktop: $(grep ^Exec= "$desktop")"
+      grep -qxF "Exec=\"$prefix/${folder[$p]}/$p\" %f" "$desktop" || fail "$desktop: $(grep ^Exec= "$desktop")"
       grep -qx 'MimeType=application/x-vodaris;' "$desktop" || fail "$desktop names no MIME type"
     else
       fail "no desktop entry $desktop"

@@ -15,6 +15,7 @@ struct TextCase {
     const char* name;
     std::string input;
     std::string expected;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string caseName(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(NumberText, NumberCheckAccepts,
 
 class NumberCheckRefuses : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(NumberCheckRefuses, GivesTheEmptyText) { EXPECT_EQ(numberCheck(GetParam().input), ""); }
+TEST_P(NumberCheckRefuses, GivesNothing) { EXPECT_EQ(numberCheck(GetParam().input), std::nullopt); }
 
 INSTANTIATE_TEST_SUITE_P(NumberText, NumberCheckRefuses,
                          ::testing::Values(TextCase{"empty", "", ""},
@@ -78,6 +79,7 @@ struct ConversionCase {
     const char* name;
     std::string text;
     Ext value;
+    friend void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConversionAccepts : public ::testing::TestWithParam<ConversionCase> {};
@@ -169,11 +171,11 @@ TEST(NumberConversion, TinyTypedValueIsStoredAsZero) {
 
 TEST(NumberConversion, EveryCheckedTextConverts) {
     for (const char* typed : {"12", "12,5", ",5", "5,", ",", "007", " 3.25 "}) {
-        const std::string checked = numberCheck(typed);
-        ASSERT_FALSE(checked.empty()) << typed;
-        EXPECT_NO_THROW(convertNumber(checked)) << typed;
+        const std::optional<std::string> checked = numberCheck(typed);
+        ASSERT_TRUE(checked) << typed;
+        EXPECT_NO_THROW(convertNumber(*checked)) << typed;
     }
-    EXPECT_EQ(convertNumber(numberCheck("12,5")), 12.5L);
+    EXPECT_EQ(convertNumber(*numberCheck("12,5")), 12.5L);
 }
 
 // --- List number format ----------------------------------------------------
@@ -213,6 +215,7 @@ struct FixedCase {
     Ext value;
     int decimals;
     const char* expected;
+    friend void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FixedFormatTest : public ::testing::TestWithParam<FixedCase> {};
@@ -290,6 +293,7 @@ struct CoefficientCase {
     const char* name;
     Ext value;
     const char* expected;
+    friend void PrintTo(const CoefficientCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoefficientFormatTest : public ::testing::TestWithParam<CoefficientCase> {};
@@ -312,6 +316,61 @@ INSTANTIATE_TEST_SUITE_P(NumberText, CoefficientFormatTest,
                                            CoefficientCase{"carryToTen", 9.96L, "10.00"},
                                            CoefficientCase{"zero", 0.0L, "0.00"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Full precision for tables ---------------------------------------------
+
+class FullFormatTest : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FullFormatTest, SeventeenDigitsInCsGeneralForm) {
+    EXPECT_EQ(formatNumber(GetParam().value, NumberFormat::full()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, FullFormatTest,
+    ::testing::Values(FixedCase{"zero", 0.0L, 0, "0"},
+                      FixedCase{"noTrailingZeros", 0.5L, 0, "0.5"},
+                      FixedCase{"negative", -2.5L, 0, "-2.5"},
+                      FixedCase{"seventeenDigits", 1.0L / 3.0L, 0, "0.33333333333333333"},
+                      FixedCase{"roundedInTheSeventeenthDigit", 2.0L / 3.0L, 0, "0.66666666666666667"},
+                      FixedCase{"largestWithoutExponent", 1e16L, 0, "10000000000000000"},
+                      FixedCase{"exponentFromSeventeenDigits", 1e17L, 0, "1e+17"},
+                      FixedCase{"smallestWithoutExponent", 0x1p-13L, 0, "0.0001220703125"},
+                      FixedCase{"exponentBelowMinusFour", 0x1p-16L, 0, "1.52587890625e-05"},
+                      FixedCase{"largeExponent", 1.5e37L, 0, "1.5e+37"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Rounding to units -----------------------------------------------------
+
+struct UnitsCase {
+    const char* name;
+    Ext value;
+    int significant, decimals;
+    std::int64_t expected;
+    friend void PrintTo(const UnitsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RoundedUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
+
+TEST_P(RoundedUnitsTest, RoundsTwiceHalfAwayFromZero) {
+    const auto& c = GetParam();
+    EXPECT_EQ(roundedUnits(c.value, c.significant, c.decimals), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, RoundedUnitsTest,
+    ::testing::Values(UnitsCase{"zero", 0.0L, 11, 2, 0},
+                      UnitsCase{"halfAwayFromZero", 0.125L, 18, 2, 13},
+                      UnitsCase{"negativeHalf", -0.125L, 18, 2, -13},
+                      UnitsCase{"belowHalf", 0.1249L, 18, 2, 12},
+                      // The first rounding decides: 0.194999999999 is 0.19500000000 in 11 digits.
+                      UnitsCase{"noiseBelowTheEleventhDigit", 0.194999999999L, 11, 2, 20},
+                      UnitsCase{"keptInEighteenDigits", 0.194999999999L, 18, 2, 19},
+                      UnitsCase{"carryIntoANewDigit", 0.99999999999999L, 11, 2, 100},
+                      UnitsCase{"smallerThanHalfAUnit", 0.004L, 11, 2, 0},
+                      UnitsCase{"halfAUnit", 0.005L, 11, 2, 1},
+                      UnitsCase{"wholeNumbers", 12345.5L, 11, 0, 12346},
+                      UnitsCase{"hugeIsBounded", 1e30L, 11, 2, 1000000000000000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vodaris

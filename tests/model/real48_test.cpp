@@ -14,6 +14,7 @@ struct StoreCase {
     const char* name;
     Ext input;
     Ext stored;
+    friend void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoreTest : public ::testing::TestWithParam<StoreCase> {};
@@ -54,11 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
                   (2.0L - kUlpAtOne) * 0x1p126L}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class OverflowTest : public ::testing::TestWithParam<Ext> {};
+struct OverflowCase {
+    const char* name;
+    Ext value;
+    friend void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OverflowTest : public ::testing::TestWithParam<OverflowCase> {};
 
 TEST_P(OverflowTest, ThrowsFloatingPointOverflow) {
     try {
-        Real48::store(GetParam());
+        Real48::store(GetParam().value);
         FAIL() << "stored without an error";
     } catch (const CommandError& e) {
         EXPECT_STREQ(e.what(), "Floating point overflow");
@@ -66,9 +73,11 @@ TEST_P(OverflowTest, ThrowsFloatingPointOverflow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Real48, OverflowTest,
-                         ::testing::Values(0x1p127L,                          // the first magnitude that does not fit
-                                           (2.0L - 0x1p-40L) * 0x1p126L,      // rounds up to 2^127
-                                           -0x1p127L, 1e39L, 1e500L, HUGE_VALL));
+                         ::testing::Values(OverflowCase{"firstMagnitudeThatDoesNotFit", 0x1p127L},
+                                           OverflowCase{"roundsUpToTwoToThe127", (2.0L - 0x1p-40L) * 0x1p126L},
+                                           OverflowCase{"negative", -0x1p127L}, OverflowCase{"tenToThe39", 1e39L},
+                                           OverflowCase{"beyondDouble", 1e500L}, OverflowCase{"infinity", HUGE_VALL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Real48Arithmetic, DivisionFailuresNameTheOperation) {
     EXPECT_EQ(divide(1.0L, 4.0L), 0.25L);

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "../support/scratch.h"
+#include "../support/road.h"
 #include "../support/worked_example.h"
 #include "model/number_text.h"
 
@@ -90,7 +91,7 @@ TEST(ReportBytes, NameIsWrittenAsTheTrimmedFieldHolds) {
              {"Sliv {ume i ~ardaka", "Naziv sliva: Sliv {ume i ~ardaka"}}) {
         WatershedForm form = workedExampleForm();
         form.text(5) = typed;
-        const auto outcome = rezultati(form);
+        const auto outcome = test::runRezultati(form);
         ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
         EXPECT_EQ(lines(std::get<std::string>(outcome)).front(), firstLine) << "typed '" << typed << "'";
     }
@@ -100,6 +101,7 @@ struct LineCase {
     const char* name;
     void (*edit)(Computation&);
     const char* line;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReportLine : public ::testing::TestWithParam<LineCase> {};
@@ -159,7 +161,7 @@ TEST(ReportBytes, SameBytesUnderADecimalCommaLocale) {
 
 void expectWriteFails(const std::string& dir, const std::string& bytes, const std::string& text) {
     try {
-        writeReport(dir + "/", bytes);
+        writeReportFile(reportPath(dir + "/"), bytes);
         ADD_FAILURE() << "the report was written";
     } catch (const CommandError& e) {
         EXPECT_EQ(std::string(e.what()), text);
@@ -169,11 +171,11 @@ void expectWriteFails(const std::string& dir, const std::string& bytes, const st
 TEST(WriteReport, WritesTheBytesIntoTheProgramFolder) {
     TempDir dir;
     const std::string first = report(workedExample());
-    writeReport(dir.path() + "/", first);
+    writeReportFile(reportPath(dir.path() + "/"), first);
     EXPECT_EQ(readFile(dir.file("REZULT.DAT")), first);
 
     // A shorter second report leaves nothing of the first.
-    writeReport(dir.path() + "/", "short\r\n");
+    writeReportFile(reportPath(dir.path() + "/"), "short\r\n");
     EXPECT_EQ(readFile(dir.file("REZULT.DAT")), "short\r\n");
     EXPECT_EQ(test::folderEntries(dir.path()), std::set<std::string>{"REZULT.DAT"});
 }
@@ -184,7 +186,7 @@ TEST(WriteReport, FullDiskKeepsTheEarlierReport) {
     auto disk = test::ScopedMount::tmpfs(mountPoint, 64 * 1024);
     if (!disk.ok()) GTEST_SKIP() << disk.reason();
     const std::string earlier = report(workedExample());
-    writeReport(mountPoint + "/", earlier);
+    writeReportFile(reportPath(mountPoint + "/"), earlier);
     test::fillFileSystem(mountPoint);
 
     expectWriteFails(mountPoint, earlier + earlier, "Disk full");
@@ -209,7 +211,8 @@ TEST(WriteReport, ReadOnlyFolderIsAccessDenied) {
     const std::string withReport = dir.folder("with");
     const std::string withoutReport = dir.folder("without");
     test::writeFile(withReport + "/REZULT.DAT", "earlier\r\n");
-    test::ReadOnly a(withReport), b(withoutReport);
+    test::ReadOnly file(withReport + "/REZULT.DAT"), a(withReport), b(withoutReport);
+    if (!file.ok()) GTEST_SKIP() << file.reason();
     if (!a.ok()) GTEST_SKIP() << a.reason();
     if (!b.ok()) GTEST_SKIP() << b.reason();
 

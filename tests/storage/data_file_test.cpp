@@ -1,8 +1,15 @@
 #include "storage/data_file.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -21,11 +28,13 @@ using test::writeFile;
 
 const std::string kExamplePath = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
 
-std::string crlf(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines, const char* end) {
     std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
+    for (const auto& l : lines) out += l + end;
     return out;
 }
+std::string crlf(const std::vector<std::string>& lines) { return joined(lines, "\r\n"); }
+std::string lf(const std::vector<std::string>& lines) { return joined(lines, "\n"); }
 
 // The lines of examples/primjer.vdr. Line indices: 0 name, 1-6 F to Fm,
 // 7 Liz count, 8-11 Liz, 12 Edit1, 13 f count, 14-18 f, 19 Edit3, 20-34 h0 to
@@ -159,13 +168,6 @@ TEST(ReadDataFile, LoneCrEndsALineLoneLfIsOrdinary) {
     EXPECT_EQ(form.text(4), "\n50");  // only one LF after a CR belongs to the line end
 }
 
-TEST(ReadDataFile, CtrlZEndsTheFile) {
-    const auto form = read("Sliv\r\n100\x1A" "50\r\n20\r\n");
-    EXPECT_EQ(form.text(5), "Sliv");
-    EXPECT_EQ(form.text(2), "100");
-    EXPECT_EQ(form.text(4), "");
-    EXPECT_EQ(form.text(6), "");
-}
 
 TEST(ReadDataFile, MissingLastLinesAreEmptyAndCountsZero) {
     WatershedForm current = workedExampleForm();
@@ -181,15 +183,78 @@ TEST(ReadDataFile, MissingLastLinesAreEmptyAndCountsZero) {
     EXPECT_EQ(form.shares, current.shares);
 }
 
-TEST(ReadDataFile, LfOnlyFileFillsOnlyTheName) {
+// Line ends and Ctrl-Z: the bytes of a file and the record they read as.
+struct LineCase {
+    const char* name;
     std::string bytes;
-    for (const auto& l : exampleLines()) bytes += l + "\n";
-    const auto form = read(bytes);
-    EXPECT_EQ(form.text(5), bytes.substr(0, 255));
-    EXPECT_EQ(form.text(2), "");
-    EXPECT_EQ(form.liz.count(), 0);
-    EXPECT_EQ(form.text(10), "");
+    WatershedForm form;
+};
+
+// The example's lines with line `index` replaced, joined by `join`.
+std::string exampleWith(std::size_t index, const std::string& text, decltype(crlf)& join = crlf) {
+    auto lines = exampleLines();
+    lines[index] = text;
+    return join(lines);
 }
+
+// The worked example with field `number` holding `text`.
+WatershedForm exampleFormWith(int number, const std::string& text) {
+    WatershedForm form = workedExampleForm();
+    form.text(number) = text;
+    return form;
+}
+
+// Only the name read, from a file that is one line: every later line reads as
+// empty or 0 and the shares stay as they were.
+WatershedForm onlyTheName(const std::string& name) {
+    WatershedForm form;
+    form.text(5) = name;
+    return form;
+}
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class LineEnds : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineEnds, ReadAsTheRecord) { EXPECT_EQ(read(GetParam().bytes), GetParam().form); }
+
+const std::string kLongName = std::string(255, 'a') + std::string(45, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadDataFile, LineEnds,
+    ::testing::Values(
+        // A Ctrl-Z ends the text of its own line; the rest of that line is skipped.
+        LineCase{"ctrlZInTheName", exampleWith(0, "Primjer\x1A sliva"), exampleFormWith(5, "Primjer")},
+        LineCase{"ctrlZInATextLine", exampleWith(1, "100\x1Ajunk"), workedExampleForm()},
+        LineCase{"ctrlZStartsATextLine", exampleWith(12, "\x1A" "7"), workedExampleForm()},
+        LineCase{"ctrlZInTheCoefficientLine", exampleWith(35, "1.00\x1A" "0.5"), workedExampleForm()},
+        LineCase{"ctrlZInAListEntry", exampleWith(9, "25\x1A" "9"), workedExampleForm()},
+        // Before a count or share a Ctrl-Z is skipped as a blank is; after one it ends the run.
+        LineCase{"ctrlZBeforeTheCount", exampleWith(7, " \x1A" "4"), workedExampleForm()},
+        LineCase{"ctrlZAfterTheCount", exampleWith(13, "5\x1A" "9"), workedExampleForm()},
+        LineCase{"ctrlZBeforeAShare", exampleWith(40, "\x1A" "100"), workedExampleForm()},
+        LineCase{"ctrlZAfterAShare", exampleWith(48, "0\x1A" "7"), workedExampleForm()},
+        LineCase{"ctrlZAfterTheLastLine", crlf(exampleLines()) + "\x1A", workedExampleForm()},
+        LineCase{"ctrlZAndMoreAfterTheLastLine", crlf(exampleLines()) + "\x1A" "junk\r\n", workedExampleForm()},
+        // Without a single CR a file's lines end at LF, under the same rules.
+        LineCase{"lfOnly", lf(exampleLines()), workedExampleForm()},
+        LineCase{"lfOnlyLongNameCut", exampleWith(0, kLongName, lf), exampleFormWith(5, std::string(255, 'a'))},
+        LineCase{"lfOnlyCtrlZInATextLine", exampleWith(1, "100\x1Ajunk", lf), workedExampleForm()},
+        LineCase{"lfOnlyCtrlZBeforeTheCount", exampleWith(7, "\x1A" "4", lf), workedExampleForm()},
+        LineCase{"lfOnlyCtrlZAfterTheLastLine", lf(exampleLines()) + "\x1A", workedExampleForm()},
+        LineCase{"lfOnlyCountOnTheNextLine", exampleWith(7, "\n \t4", lf), workedExampleForm()},
+        // One CR anywhere and the LF is an ordinary character again.
+        LineCase{"lfLinesOneCrAtTheEnd", lf(exampleLines()) + "\r", onlyTheName(lf(exampleLines()).substr(0, 255))},
+        LineCase{"lfLinesOneCrAtTheEndCtrlZInTheName", exampleWith(0, "Primjer\x1A", lf) + "\r",
+                 onlyTheName("Primjer")},
+        LineCase{"lfLinesOneCrInTheMiddle", exampleWith(1, "100\r", lf),
+                 [] {
+                     WatershedForm form = onlyTheName("Primjer sliva\n100");
+                     form.text(2) = lf(exampleLines()).substr(18, 255);  // what follows "100\r\n"
+                     return form;
+                 }()},
+        LineCase{"neitherCrNorLf", "Sliv\x1A" "9", onlyTheName("Sliv")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadDataFile, EmptyCoefficientLineKeepsThePreviousShares) {
     WatershedForm current;
@@ -210,6 +275,7 @@ struct IntegerCase {
     const char* name;
     std::string line;
     int value;
+    friend void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IntegerLine : public ::testing::TestWithParam<IntegerCase> {};
@@ -249,6 +315,7 @@ struct ReadFailureCase {
     std::size_t line;
     std::string text;
     std::string message;
+    friend void PrintTo(const ReadFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadFailure : public ::testing::TestWithParam<ReadFailureCase> {};
@@ -308,15 +375,90 @@ TEST(DataFileOnDisk, SaveThenLoad) {
     EXPECT_EQ(test::folderEntries(dir.path()), std::set<std::string>{"sliv.vdr"});
 }
 
-TEST(DataFileOnDisk, LongLfOnlyFileIsReadThroughTheBuffer) {
-    TempDir dir;
+// Whether a file holds a CR is known only at its end: a long file is looked
+// through, past what one read of it holds, and then read from its start; so
+// is a pipe, which cannot go back, through a copy of its start in TMPDIR or,
+// where TMPDIR takes no file, in memory.
+enum class Source { file, pipe, pipeWithoutTmp };
+const char* const kSourceNames[] = {"file", "pipe", "pipeWithoutTmp"};
+void PrintTo(Source s, std::ostream* os) { *os << kSourceNames[static_cast<int>(s)]; }
+
+struct LongFileCase {
+    const char* name;
     std::string bytes;
-    while (bytes.size() < 200000) bytes += "abcdefghi\n";
-    writeFile(dir.file("lf.vdr"), bytes);
-    const auto form = loadDataFile(dir.file("lf.vdr"), WatershedForm{});
-    EXPECT_EQ(form.text(5), bytes.substr(0, 255));
-    EXPECT_EQ(form.text(2), "");
+    WatershedForm form;
+};
+
+void PrintTo(const LongFileCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kLongText(300000, 'N');
+
+const LongFileCase kLongFiles[] = {
+    {"lfOnlyLongName", exampleWith(0, kLongText, lf), exampleFormWith(5, kLongText.substr(0, 255))},
+    {"lfLinesCrAtTheEnd", exampleWith(0, kLongText, lf) + "\r", onlyTheName(kLongText.substr(0, 255))},
+    // The CR comes early, the lines after it long after.
+    {"crlfLongF", exampleWith(1, kLongText), exampleFormWith(2, kLongText.substr(0, 255))},
+};
+
+// Sets an environment variable for the object's lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) earlier_ = old;
+        if (value) ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (earlier_) {
+            ::setenv(name_, earlier_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> earlier_;
+};
+
+class LongFile : public ::testing::TestWithParam<std::tuple<Source, LongFileCase>> {};
+
+std::string longFileName(const ::testing::TestParamInfo<LongFile::ParamType>& info) {
+    return std::string(kSourceNames[static_cast<int>(std::get<0>(info.param))]) + "_" + std::get<1>(info.param).name;
 }
+
+TEST_P(LongFile, IsReadByItsLineEnds) {
+    const auto& [source, c] = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("sliv.vdr");
+    const ScopedEnv tmp("TMPDIR", source == Source::pipeWithoutTmp ? dir.file("missing").c_str() : nullptr);
+    pid_t writer = -1;
+    if (source == Source::file) {
+        writeFile(path, c.bytes);
+    } else {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        writer = ::fork();
+        if (writer == 0) {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            for (std::string_view rest = c.bytes; fd >= 0 && !rest.empty();) {
+                const ssize_t n = ::write(fd, rest.data(), rest.size());
+                if (n <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(writer, 0);
+    }
+    const auto form = loadDataFile(path, WatershedForm{});
+    if (writer > 0) ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(form, c.form);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFileOnDisk, LongFile,
+                         ::testing::Combine(::testing::Values(Source::file, Source::pipe, Source::pipeWithoutTmp),
+                                            ::testing::ValuesIn(kLongFiles)),
+                         longFileName);
 
 TEST(DataFileOnDisk, OpenFailures) {
     TempDir dir;
@@ -339,7 +481,8 @@ TEST(DataFileOnDisk, SaveIntoReadOnlyFolderIsAccessDenied) {
     TempDir dir;
     const std::string folder = dir.folder("ro");
     writeFile(folder + "/sliv.vdr", "earlier\r\n");
-    test::ReadOnly readOnly(folder);
+    test::ReadOnly readOnlyFile(folder + "/sliv.vdr"), readOnly(folder);
+    if (!readOnlyFile.ok()) GTEST_SKIP() << readOnlyFile.reason();
     if (!readOnly.ok()) GTEST_SKIP() << readOnly.reason();
     EXPECT_EQ(saveError(folder + "/sliv.vdr", workedExampleForm()), "File access denied");
     EXPECT_EQ(saveError(folder + "/new.vdr", workedExampleForm()), "File access denied");

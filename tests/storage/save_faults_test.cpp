@@ -1,11 +1,14 @@
-// Faults of the real file system while a data file is saved or REZULT.DAT is
-// written: each ends with the system's text, and the file that was there
-// before is still whole, with no temporary left beside it. (The full disk and
-// the read-only folder cases live with the data file and report tests.)
+// Faults of the real file system while a data file is saved, REZULT.DAT is
+// written or a report of a batch is replaced: each ends with the system's
+// text, and the file that was there before is still whole, with no temporary
+// left beside it. (The full disk and the read-only folder cases live with the
+// data file and report tests.) And the files that are rewritten in place: in
+// a folder that takes no new file, and with other hard links.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -25,7 +29,9 @@
 
 #include "../support/scratch.h"
 #include "../support/worked_example.h"
+#include "command/rezultati_command.h"
 #include "report/report_writer.h"
+#include "storage/batch_writer.h"
 #include "storage/data_file.h"
 
 namespace vodaris {
@@ -59,6 +65,8 @@ struct Writer {
     std::function<std::string(int version)> bytes;
 };
 
+void PrintTo(const Writer* w, std::ostream* os) { *os << w->name; }
+
 std::string reportOf(int version) {
     // A report's bytes are whatever the computation gave; size is what matters here.
     return std::string(static_cast<std::size_t>(150000 + 50000 * version), static_cast<char>('a' + version));
@@ -68,7 +76,17 @@ const Writer kDataFile{"DataFile", "sliv.vdr",
                        [](const std::string& dir, int v) { saveDataFile(dir + "/sliv.vdr", largeForm(v ? 'b' : 'a')); },
                        [](int v) { return dataFileBytes(largeForm(v ? 'b' : 'a')); }};
 const Writer kReport{"Report", kReportFileName,
-                     [](const std::string& dir, int v) { writeReport(dir + "/", reportOf(v)); }, reportOf};
+                     [](const std::string& dir, int v) { writeReportFile(reportPath(dir + "/"), reportOf(v)); }, reportOf};
+// A report of vodaris-report -d: through the group writer.
+const Writer kBatch{"Batch", "sliv.DAT",
+                    [](const std::string& dir, int v) {
+                        ReplaceBatch batch;
+                        batch.add(0, dir + "/sliv.DAT", reportOf(v));
+                        if (const auto outcomes = batch.commit(); !outcomes.at(0).error.empty()) {
+                            throw CommandError(outcomes[0].error);
+                        }
+                    },
+                    reportOf};
 
 std::string writeError(const Writer& w, const std::string& dir) {
     try {
@@ -91,6 +109,7 @@ struct FaultCase {
     const Writer* writer;
     Arrange arrange;
     const char* text;
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveFault : public ::testing::TestWithParam<FaultCase> {};
@@ -133,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
     Writers, SaveFault,
     ::testing::Values(FaultCase{"DataFileReadOnly", &kDataFile, readOnlyEarlierFile, "File access denied"},
                       FaultCase{"ReportInMissingFolder", &kReport, missingFolder, "Invalid filename"},
-                      FaultCase{"ReportWhereAFolderIs", &kReport, folderInPlaceOfTheFile, "File access denied"}),
+                      FaultCase{"ReportWhereAFolderIs", &kReport, folderInPlaceOfTheFile, "File access denied"},
+                      FaultCase{"BatchReadOnly", &kBatch, readOnlyEarlierFile, "File access denied"},
+                      FaultCase{"BatchInMissingFolder", &kBatch, missingFolder, "Invalid filename"},
+                      FaultCase{"BatchWhereAFolderIs", &kBatch, folderInPlaceOfTheFile, "File access denied"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The text of the error that `work` ends with.
@@ -186,6 +208,130 @@ TEST(SaveFaults, TooManyOpenFiles) {
     EXPECT_EQ(readFile(dir.file("sliv.vdr")), kDataFile.bytes(0));
     EXPECT_EQ(readFile(dir.file(kReportFileName)), kReport.bytes(0));
     EXPECT_EQ(folderEntries(dir.path()), before);
+}
+
+// --- Rewritten in place -----------------------------------------------------
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Sets a folder's permission bits for the object's lifetime.
+class FolderMode {
+public:
+    FolderMode(std::string path, mode_t mode) : path_(std::move(path)), earlier_(statOf(path_).st_mode & 07777) {
+        ::chmod(path_.c_str(), mode);
+    }
+    ~FolderMode() { ::chmod(path_.c_str(), earlier_); }
+    FolderMode(const FolderMode&) = delete;
+    FolderMode& operator=(const FolderMode&) = delete;
+
+private:
+    std::string path_;
+    mode_t earlier_;
+};
+
+// A folder with the writer's file in it, the ordinary user's (writable or
+// not). `noCreate`: the user may not make a new file in the folder; otherwise
+// the folder is the user's and the file has a second name, "other", beside it.
+struct InPlaceCase {
+    const char* name;
+    const Writer* writer;
+    bool noCreate;
+    bool fileWritable;
+    const char* text;  // what the write ends with
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class InPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(InPlace, KeepsTheFileItsNamesAndItsRights) {
+    const InPlaceCase& c = GetParam();
+    const Writer& w = *c.writer;
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);  // the ordinary user passes through
+    const std::string folder = dir.folder("work");
+    const std::string target = folder + "/" + w.fileName;
+    // Longer than the new bytes: a rewrite must also cut the file short.
+    const std::string earlier = w.bytes(0) + std::string(100000, 'z');
+    writeFile(target, earlier);
+    ::chmod(target.c_str(), c.fileWritable ? 0640 : 0440);
+    test::giveToOrdinaryUser(target);
+    if (!c.noCreate) {
+        ASSERT_EQ(::link(target.c_str(), (folder + "/other").c_str()), 0);
+        test::giveToOrdinaryUser(folder);
+    }
+    // A folder of root's (or of the user's own, read-only) takes no file from the user.
+    const FolderMode mode(folder, c.noCreate ? 0555 : 0755);
+    const std::set<std::string> entries = folderEntries(folder);
+    const struct stat before = statOf(target);
+
+    const auto text = test::asOrdinaryUser([&] { return writeError(w, folder); });
+    if (!text) GTEST_SKIP() << "no ordinary user to act as";
+    EXPECT_EQ(*text, c.text);
+
+    const std::string expected = std::string(c.text) == "(no error)" ? w.bytes(1) : earlier;
+    EXPECT_EQ(readFile(target), expected);
+    if (!c.noCreate) {
+        EXPECT_EQ(readFile(folder + "/other"), expected);
+    }
+    const struct stat after = statOf(target);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(folderEntries(folder), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, InPlace,
+    ::testing::Values(InPlaceCase{"DataFileInNoCreateFolder", &kDataFile, true, true, "(no error)"},
+                      InPlaceCase{"ReportInNoCreateFolder", &kReport, true, true, "(no error)"},
+                      InPlaceCase{"DataFileWithHardLink", &kDataFile, false, true, "(no error)"},
+                      InPlaceCase{"ReportWithHardLink", &kReport, false, true, "(no error)"},
+                      InPlaceCase{"ReadOnlyDataFileInNoCreateFolder", &kDataFile, true, false, "File access denied"},
+                      InPlaceCase{"ReadOnlyReportWithHardLink", &kReport, false, false, "File access denied"},
+                      InPlaceCase{"BatchInNoCreateFolder", &kBatch, true, true, "(no error)"},
+                      InPlaceCase{"BatchWithHardLink", &kBatch, false, true, "(no error)"},
+                      InPlaceCase{"ReadOnlyBatchInNoCreateFolder", &kBatch, true, false, "File access denied"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A new file needs the folder: the user's save into a folder that takes no
+// new file is refused and leaves nothing there.
+TEST(InPlaceSave, NewFileInNoCreateFolderIsAccessDenied) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.folder("work");
+    const FolderMode mode(folder, 0555);
+    for (const Writer* w : {&kDataFile, &kReport, &kBatch}) {
+        const auto text = test::asOrdinaryUser([&] { return writeError(*w, folder); });
+        if (!text) GTEST_SKIP() << "no ordinary user to act as";
+        EXPECT_EQ(*text, "File access denied") << w->name;
+    }
+    EXPECT_TRUE(folderEntries(folder).empty());
+}
+
+// In place there is no earlier file to fall back on: room for the new bytes
+// is claimed first, so a full disk refuses the write before it starts.
+TEST(InPlaceSave, FullDiskKeepsAHardLinkedFileWhole) {
+    TempDir dir;
+    const std::string mountPoint = dir.folder("disk");
+    auto disk = test::ScopedMount::tmpfs(mountPoint, 512 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << disk.reason();
+    for (const Writer* w : {&kDataFile, &kReport, &kBatch}) {
+        const std::string target = mountPoint + "/" + w->fileName;
+        writeFile(target, "earlier\r\n");
+        ASSERT_EQ(::link(target.c_str(), (mountPoint + "/other").c_str()), 0);
+        test::fillFileSystem(mountPoint);
+
+        EXPECT_EQ(writeError(*w, mountPoint), "Disk full") << w->name;
+        EXPECT_EQ(readFile(target), "earlier\r\n") << w->name;
+        EXPECT_EQ(folderEntries(mountPoint), (std::set<std::string>{"filler", "other", w->fileName})) << w->name;
+        for (const std::string& name : folderEntries(mountPoint)) ::unlink((mountPoint + "/" + name).c_str());
+    }
 }
 
 // --- A process killed while it saves ----------------------------------------
@@ -279,7 +425,7 @@ TEST_P(KilledSave, KilledAtAnyMomentLeavesAWholeFile) {
     expectNextSaveIsClean(w, dir.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, KilledSave, ::testing::Values(&kDataFile, &kReport),
+INSTANTIATE_TEST_SUITE_P(Writers, KilledSave, ::testing::Values(&kDataFile, &kReport, &kBatch),
                          [](const auto& info) { return std::string(info.param->name); });
 
 }  // namespace

@@ -4,15 +4,19 @@
 // its object goes, before the folder beneath it is removed.
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -117,6 +121,64 @@ private:
 };
 
 inline bool runningAsRoot() { return ::geteuid() == 0; }
+
+// The ordinary user that root's tests act as: root ignores permission bits,
+// so what a folder or file refuses shows only to an ordinary user.
+struct OrdinaryUser {
+    uid_t uid;
+    gid_t gid;
+};
+inline std::optional<OrdinaryUser> ordinaryUser() {
+    if (!runningAsRoot()) return OrdinaryUser{::geteuid(), ::getegid()};
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) return std::nullopt;
+    return OrdinaryUser{nobody->pw_uid, nobody->pw_gid};
+}
+
+// Hands a file or folder to the ordinary user (nothing to do when the tests
+// run as one).
+inline void giveToOrdinaryUser(const std::string& path) {
+    if (const auto user = ordinaryUser(); user && runningAsRoot()) {
+        if (::chown(path.c_str(), user->uid, user->gid) != 0) throw std::runtime_error("chown failed: " + path);
+    }
+}
+
+// Runs `work` as the ordinary user and returns its text: directly when the
+// tests run as one, else in a child process that has become that user.
+// Nothing when no such user can be become.
+inline std::optional<std::string> asOrdinaryUser(const std::function<std::string()>& work) {
+    if (!runningAsRoot()) return work();
+    const auto user = ordinaryUser();
+    int fds[2];
+    if (!user || ::pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0) ::_exit(125);
+        std::string text;
+        try {
+            text = work();
+        } catch (...) {
+            ::_exit(126);
+        }
+        for (std::string_view rest = text; !rest.empty();) {
+            const ssize_t n = ::write(fds[1], rest.data(), rest.size());
+            if (n <= 0) ::_exit(126);
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char block[4096];
+    for (ssize_t n; (n = ::read(fds[0], block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return std::nullopt;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(the ordinary user's child failed)";
+    return text;
+}
 
 // Makes a file or folder read-only for this process: a read-only bind mount
 // when root (permission bits stop nothing then), the permission bits when not.

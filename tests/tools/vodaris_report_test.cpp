@@ -2,13 +2,20 @@
 // output bytes, its exit status, its error lines and the files it leaves.
 
 #include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <clocale>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "../support/scratch.h"
@@ -33,9 +40,10 @@ struct Outcome {
 };
 
 // Runs `program` with `args` in the folder `cwd` (the test's own when empty),
-// its standard output going to `outPath` (then not read back) when one is given.
+// its standard output going to `outPath` (then not read back) when one is
+// given, with the environment's `env` entries (NAME=VALUE) set.
 Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, const std::string& program = kProgram,
-            std::string outPath = {}) {
+            std::string outPath = {}, const std::vector<std::string>& env = {}) {
     TempDir io;
     const bool readOut = outPath.empty();
     if (readOut) outPath = io.file("stdout");
@@ -51,6 +59,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, c
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+        for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -108,6 +117,23 @@ TEST(VodarisReport, EndingErrorExitsWithTwo) {
     EXPECT_EQ(missing.err, "nema.vdr: File not found.\n");
 }
 
+// Files made on Linux, and a Ctrl-Z that ends a line's text, read as the
+// window reads them.
+TEST(VodarisReport, LfLineEndsAndCtrlZInALine) {
+    TempDir dir;
+    std::string lfOnly = readFile(kExample);
+    for (auto at = lfOnly.find("\r\n"); at != std::string::npos; at = lfOnly.find("\r\n", at)) lfOnly.erase(at, 1);
+    std::string ctrlZ = readFile(kExample);
+    ctrlZ.replace(ctrlZ.find("\r\n100\r\n"), 7, "\r\n100\x1Ajunk\r\n");
+    for (const auto& [name, bytes] : {std::pair{"lf.vdr", lfOnly}, std::pair{"ctrlz.vdr", ctrlZ}}) {
+        writeFile(dir.file(name), bytes);
+        const Outcome o = run({dir.file(name)});
+        EXPECT_EQ(o.status, 0) << name;
+        EXPECT_EQ(o.err, "") << name;
+        EXPECT_EQ(o.out, readFile(kGolden)) << name;
+    }
+}
+
 TEST(VodarisReport, FolderModeGoesOnAfterAFailure) {
     TempDir dir;
     const std::string reports = dir.folder("reports");
@@ -138,7 +164,13 @@ TEST(VodarisReport, Help) {
 
 TEST(VodarisReport, UsageErrorsExitWithTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"-x", kExample}, {kExample, kExample}, {"-o", "a", "-d", "b", kExample}, {kExample, "-o"}}) {
+             {},
+             {"-x", kExample},
+             {kExample, kExample},
+             {"-o", "a", "-d", "b", kExample},
+             {kExample, "-o"},
+             {"-o", "a", "--summary", "t.csv", kExample},
+             {kExample, "--summary"}}) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 2) << args.size();
         EXPECT_EQ(o.out, "");
@@ -162,6 +194,338 @@ TEST(VodarisReport, NeverWritesRezultDat) {
     EXPECT_EQ(run({"-d", work, kExample}, work, program).status, 0);
     EXPECT_EQ(folderEntries(bin), std::set<std::string>{"vodaris-report"});
     EXPECT_EQ(folderEntries(work), (std::set<std::string>{"out.DAT", "primjer.DAT"}));
+}
+
+TEST(VodarisReport, Version) {
+    const Outcome o = run({"--version"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("vodaris-report ", 0), 0u) << o.out;
+    EXPECT_EQ(o.err, "");
+}
+
+// --- The summary table -------------------------------------------------------
+
+// The example under another watershed name.
+std::string exampleNamed(const std::string& name) {
+    const std::string example = readFile(kExample);
+    return name + example.substr(example.find("\r\n"));
+}
+
+// The example's report under another watershed name.
+std::string goldenNamed(const std::string& name) {
+    const std::string golden = readFile(kGolden);
+    return "Naziv sliva: " + name + golden.substr(golden.find("\r\n"));
+}
+
+std::vector<std::string> rowsOf(const std::string& table) {
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = table.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        rows.push_back(table.substr(start, end - start));
+    }
+    EXPECT_EQ(start, table.size()) << "the table does not end with CR LF";
+    return rows;
+}
+
+const std::string kHeader =
+    "file,name,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,Ggod,Ggod/km2,"
+    "category,erosion";
+// The worked example's quantities, category and word, as the table writes them.
+const std::string kExampleValues =
+    "0.4875000000001819,0.56418958354788629,6.6666666666642413,0.40000000000009095,447.50000000021828,"
+    "197.50000000021828,8.5,550.0000000001819,55.36213331494946,0.8000000000001819,1.25,0.78999999999996362,"
+    "0.76000000000021828,1.3656159213493169,622.49096379021988,248.81521082807012,1.0488088481706654,"
+    "0.34577379737129377,66993.757132530212,0.20949675149972791,14034.9744900316,140.34974490036257,IV,slaba";
+const std::string kNoValues(24, ',');
+
+TEST(VodarisReport, SummaryTableOfReportsRefusalsAndErrors) {
+    TempDir dir;
+    writeFile(dir.file("sava.vdr"), exampleNamed("Sava, \"gornja\" {abac"));
+    writeFile(dir.file("t.csv"), std::string(9000, 'x'));
+    const Outcome o = run({"--summary", "t.csv", kExample, "sava.vdr", kHmaxAtContour, "nema.vdr", kYWithComma},
+                          dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n" + "nema.vdr: File not found.\n" +
+                         kYWithComma + ": '1,00' is not a valid floating point value.\n");
+    const std::vector<std::string> expected = {
+        kHeader,
+        kExample + ",Primjer sliva,report,," + kExampleValues,
+        "sava.vdr,\"Sava, \"\"gornja\"\" šabac\",report,," + kExampleValues,
+        kHmaxAtContour + ",Hmax na izohipsi,refused,Edit27: Najvisa kota u slivu" + kNoValues,
+        "nema.vdr,,error,File not found." + kNoValues,
+        kYWithComma + ",Y sa zarezom,error,\"'1,00' is not a valid floating point value.\"" + kNoValues,
+    };
+    EXPECT_EQ(rowsOf(readFile(dir.file("t.csv"))), expected);
+    // Without -d no report is written, and the table leaves no temporary.
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"sava.vdr", "t.csv"}));
+}
+
+// The options may stand anywhere among the files; the rows keep the files'
+// order however the names were told apart from the options' values.
+struct PlacesCase {
+    const char* name;
+    std::vector<std::string> args;
+    friend void PrintTo(const PlacesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptionPlaces : public ::testing::TestWithParam<PlacesCase> {};
+
+TEST_P(OptionPlaces, FilesKeepTheirOrder) {
+    TempDir dir;
+    dir.folder("r");
+    for (const char* n : {"a", "b", "-c"}) writeFile(dir.file(std::string(n) + ".vdr"), exampleNamed(n));
+    const Outcome o = run(GetParam().args, dir.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto rows = rowsOf(readFile(dir.file("t.csv")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1], "a.vdr,a,report,," + kExampleValues);
+    EXPECT_EQ(rows[2], "b.vdr,b,report,," + kExampleValues);
+    EXPECT_EQ(rows[3], "-c.vdr,-c,report,," + kExampleValues);
+    EXPECT_EQ(folderEntries(dir.path() + "/r"), (std::set<std::string>{"-c.DAT", "a.DAT", "b.DAT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, OptionPlaces,
+    ::testing::Values(PlacesCase{"first", {"--summary", "t.csv", "-d", "r", "a.vdr", "b.vdr", "--", "-c.vdr"}},
+                      PlacesCase{"between", {"a.vdr", "--summary", "t.csv", "b.vdr", "-d", "r", "--", "-c.vdr"}},
+                      PlacesCase{"last", {"a.vdr", "b.vdr", "-q", "-dr", "--summary=t.csv", "--", "-c.vdr"}},
+                      PlacesCase{"flagBeforeFiles", {"-q", "a.vdr", "b.vdr", "-d", "r", "--summary", "t.csv", "--",
+                                                     "-c.vdr"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With -d both: the reports and the table; a report that cannot be written is
+// an error row.
+TEST(VodarisReport, SummaryWithFolderWritesBoth) {
+    TempDir dir;
+    const std::string reports = dir.folder("reports");
+    writeFile(dir.file("drugi.vdr"), exampleNamed("Drugi"));
+    dir.folder("reports/blokiran.DAT");
+    writeFile(dir.file("blokiran.vdr"), readFile(kExample));
+    const Outcome o = run({"-d", reports, "--summary", dir.file("t.csv"), kExample, dir.file("drugi.vdr"),
+                           dir.file("blokiran.vdr")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, dir.file("blokiran.vdr") + ": File access denied.\n");
+    EXPECT_EQ(readFile(reports + "/primjer.DAT"), readFile(kGolden));
+    EXPECT_EQ(readFile(reports + "/drugi.DAT"), goldenNamed("Drugi"));
+    EXPECT_EQ(folderEntries(reports), (std::set<std::string>{"blokiran.DAT", "drugi.DAT", "primjer.DAT"}));
+    const auto rows = rowsOf(readFile(dir.file("t.csv")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2], dir.file("drugi.vdr") + ",Drugi,report,," + kExampleValues);
+    EXPECT_EQ(rows[3], dir.file("blokiran.vdr") + ",Primjer sliva,error,File access denied." + kNoValues);
+}
+
+// A table that cannot be written ends the run before any file is read.
+TEST(VodarisReport, TableInAMissingFolderExitsWithTwo) {
+    TempDir dir;
+    const std::string reports = dir.folder("reports");
+    const std::string table = dir.file("nema/t.csv");
+    const Outcome o = run({"-d", reports, "--summary", table, kExample});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, table + ": Invalid filename.\n");
+    EXPECT_TRUE(folderEntries(reports).empty());
+}
+
+// The numbers ignore the locale, also one whose decimal separator is a comma.
+TEST(VodarisReport, TableUnderACommaLocale) {
+    const char* saved = std::setlocale(LC_ALL, nullptr);
+    const std::string before = saved ? saved : "C";
+    const bool installed = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, before.c_str());
+    if (!installed) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+    TempDir dir;
+    const Outcome o = run({"--summary", "t.csv", kExample}, dir.path(), kProgram, {},
+                          {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(readFile(dir.file("t.csv")), kHeader + "\r\n" + kExample + ",Primjer sliva,report,," + kExampleValues + "\r\n");
+}
+
+// --- Progress ----------------------------------------------------------------
+
+// Runs the program with its standard error (and output) on a new terminal;
+// everything the terminal received.
+Outcome runOnTerminal(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(kProgram.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execv(kProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    Outcome o;
+    if (pid < 0) return o;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) {
+            o.err.append(buf, static_cast<std::size_t>(n));
+        } else if (!(n < 0 && errno == EINTR)) {
+            break;  // EIO once the program has gone
+        }
+    }
+    ::close(master);
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
+    return o;
+}
+
+struct ProgressCase {
+    const char* name;
+    std::vector<std::string> options;  // before the files; DIR stands for a scratch folder
+    int examples;                      // copies of the example, then a refused and a missing file when more than one
+    bool shown;
+    friend void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Progress : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(Progress, OneLineOnATerminal) {
+    const auto& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = c.options;
+    for (auto& a : args) {
+        if (auto at = a.find("DIR"); at != std::string::npos) a.replace(at, 3, dir.path());
+    }
+    for (int i = 0; i < c.examples; ++i) args.push_back(kExample);
+    if (c.examples > 1) {
+        args.push_back(kHmaxAtContour);
+        args.push_back(dir.file("nema.vdr"));
+    }
+    const Outcome o = runOnTerminal(args);
+    EXPECT_EQ(o.status, c.examples > 1 ? 2 : 0);
+    const std::string total = std::to_string(c.examples + 2);
+    if (c.shown) {
+        EXPECT_NE(o.err.find("\r\x1b[K" + total + "/" + total + " files, 1 refused, 1 failed, 0:"), std::string::npos)
+            << o.err;
+        EXPECT_EQ(o.err.substr(o.err.size() - 2), "\r\n");
+        // A message passes above the progress line, which is cleared first.
+        EXPECT_NE(o.err.find("\r\x1b[K" + kHmaxAtContour + ": Edit27: Najvisa kota u slivu\r\n"), std::string::npos)
+            << o.err;
+    } else {
+        EXPECT_EQ(o.err.find("files, "), std::string::npos) << o.err;
+    }
+}
+
+// 1,100 files make more than one group, so the progress line stands before the
+// refused file's message comes.
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, Progress,
+    ::testing::Values(ProgressCase{"table", {"--summary", "DIR/t.csv"}, 1100, true},
+                      ProgressCase{"tableAndFolder", {"--summary", "DIR/t.csv", "-d", "DIR"}, 1100, true},
+                      ProgressCase{"quiet", {"-q", "--summary", "DIR/t.csv"}, 1100, false},
+                      ProgressCase{"quietLong", {"--quiet", "-d", "DIR"}, 2, false},
+                      ProgressCase{"oneFile", {"-d", "DIR"}, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Standard error on a pipe gets the messages and nothing else.
+TEST(VodarisReport, NoProgressOnAPipe) {
+    TempDir dir;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string args[] = {kProgram, "-d", dir.path(), kExample, kHmaxAtContour, kExample};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::execl(kProgram.c_str(), args[0].c_str(), args[1].c_str(), args[2].c_str(), args[3].c_str(),
+                args[4].c_str(), args[5].c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string err;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+    EXPECT_EQ(err, kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n");
+}
+
+// --- A batch killed at any moment --------------------------------------------
+
+// Reports replaced in groups into a folder of older reports: however the run
+// is cut short, every report is whole, with its older bytes or its new ones
+// (most cuts fall between groups, some among the renames of one),
+// and the next run leaves nothing but the reports.
+TEST(VodarisReport, BatchKilledAtRandomMomentsLeavesWholeReports) {
+    constexpr int kFiles = 1500;  // two groups
+    TempDir dir;
+    const std::string data = dir.folder("data"), reports = dir.folder("reports");
+    std::vector<std::string> args = {kProgram, "-d", reports};
+    std::vector<std::string> older, newer;
+    std::set<std::string> names;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        writeFile(data + "/" + n + ".vdr", exampleNamed("Sliv " + n));
+        args.push_back(data + "/" + n + ".vdr");
+        older.push_back("older report " + n + std::string(static_cast<std::size_t>(i) * 7, '.') + "\r\n");
+        newer.push_back(goldenNamed("Sliv " + n));
+        names.insert(n + ".DAT");
+    }
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execv(kProgram.c_str(), argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    };
+    const auto restoreOlder = [&] {
+        for (int i = 0; i < kFiles; ++i) writeFile(reports + "/" + std::to_string(1000 + i) + ".DAT", older[i]);
+    };
+
+    // How long a whole run takes here.
+    restoreOlder();
+    const auto t0 = std::chrono::steady_clock::now();
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(start(), &wstatus, 0) > 0 && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<long> moment(0, whole.count());
+    int cutMidway = 0;
+    for (int round = 0; round < 10; ++round) {
+        restoreOlder();
+        const pid_t pid = start();
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+        int olderCount = 0, newerCount = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string bytes = readFile(reports + "/" + std::to_string(1000 + i) + ".DAT");
+            if (bytes == older[i]) {
+                ++olderCount;
+            } else if (bytes == newer[i]) {
+                ++newerCount;
+            } else {
+                ADD_FAILURE() << "round " << round << ": report " << i << " is neither whole old nor whole new";
+            }
+        }
+        if (olderCount > 0 && newerCount > 0) ++cutMidway;
+        // What a cut leaves besides the reports: at most the temporaries, one
+        // fixed name for each report.
+        for (const auto& name : folderEntries(reports)) {
+            if (names.count(name)) continue;
+            EXPECT_TRUE(name.size() > 6 && name[0] == '.' && names.count(name.substr(1, name.size() - 6)) &&
+                        name.substr(name.size() - 5) == ".part")
+                << name;
+        }
+    }
+    EXPECT_GT(cutMidway, 0) << "no kill landed inside the batch";
+
+    ASSERT_EQ(::waitpid(start(), &wstatus, 0) > 0 && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, 0);
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(readFile(reports + "/" + std::to_string(1000 + i) + ".DAT"), newer[i]);
+    EXPECT_EQ(folderEntries(reports), names);
 }
 
 }  // namespace

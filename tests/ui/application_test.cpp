@@ -21,11 +21,11 @@ TEST(Application, ProgramDirectoryIsTheExecutablesFolderWhateverTheWorkingDirect
     EXPECT_EQ(dir, expected);
 }
 
-TEST(Application, TheIconIsBuiltInAtEverySize) {
+TEST(Application, TheWindowIconIsBuiltInAtTheSizesWindowSystemsDraw) {
     ensureQApplication();
     const QIcon icon = applicationIcon();
     const QList<QSize> sizes = icon.availableSizes();
-    for (int size : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    for (int size : {16, 32, 48, 64}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "coef/UnosKoef.h"
-#include "report/Rezult.h"
+#include "ui/UnosKoef.h"
+#include "ui/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/application.h"
 #include "ui/window_fixture.h"
@@ -88,6 +88,7 @@ struct EntryCase {
     Rows rows;
     const char* text;
     Shares shares;
+    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoefficientEntry : public ::testing::TestWithParam<EntryCase> {};
@@ -208,6 +209,7 @@ struct TitleCase {
     int button;
     const char* title;
     int edit1Width;
+    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoefficientDialogTitle : public ::testing::TestWithParam<TitleCase> {};
@@ -239,19 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The worked example, typed in from the first field to "&Rezultati" -------
 
-std::string fileBytes(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return "(missing)";
-    return file.readAll().toStdString();
-}
-
-void typeEnter(const char* text) {
-    QWidget* w = QApplication::focusWidget();
-    WindowFixture::keys(w, QString::fromLatin1(text));
-    QTest::keyClick(w, Qt::Key_Return);
-    WindowFixture::settle();
-}
-
 TEST(WorkedExample, TypedWithTheCoefficientDialogsItGivesItsReportInTheProgramDirectory) {
     ensureQApplication();
     // Started from another folder: the report still goes next to the executable.
@@ -264,42 +253,21 @@ TEST(WorkedExample, TypedWithTheCoefficientDialogsItGivesItsReportInTheProgramDi
     } back{before};
     const std::string dir = programDirectory();
     QFile::remove(QString::fromStdString(dir + "REZULT.DAT"));
-    RecordingPlatform platform;
-    TGlavniForm window(standardLayout(), platform, dir);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    auto edit = [&](int n) { return window.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)); };
-    auto button = [&](int n) { return window.findChild<QPushButton*>(QStringLiteral("Button%1").arg(n)); };
-
-    QTest::mouseClick(edit(2), Qt::LeftButton);
-    for (const char* v : {"100", "50", "20", "15", "60", "40"}) typeEnter(v);
-    for (const char* v : {"30", "25", "20", "10"}) typeEnter(v);  // Liz: Enter adds
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    for (const char* v : {"10", "30", "30", "20", "10"}) typeEnter(v);  // f
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    for (const char* v : {"300", "100", "250", "800", "80", "16", ".2", ".3", ".5", ".4", ".4", ".2", "100", "10",
-                          "1000"}) {
-        typeEnter(v);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), edit(10));
-    command(button(8), {{5, "100"}}, Close::Ok);
-    command(button(9), {{5, "50"}, {6, "50"}}, Close::Ok);
-    command(button(10), {{6, "50"}, {7, "50"}}, Close::Ok);
-    QTest::mouseClick(edit(5), Qt::LeftButton);
-    WindowFixture::keys(edit(5), QStringLiteral("Primjer sliva"));
+    WindowFixture w(standardLayout(), dir);
+    ASSERT_NO_FATAL_FAILURE(w.typeWorkedExample());
 
     whenModalOpens([](QWidget* modal) {
         auto* dialog = qobject_cast<TRezultatiDlg*>(modal);
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
-    QTest::mouseClick(button(1), Qt::LeftButton);
+    QTest::mouseClick(w.button(1), Qt::LeftButton);
 
-    EXPECT_TRUE(platform.events.empty());
-    EXPECT_EQ(edit(10)->text(), "1.00");
-    EXPECT_EQ(edit(11)->text(), "0.50");
-    EXPECT_EQ(edit(12)->text(), "0.40");
-    EXPECT_EQ(fileBytes(dir + "REZULT.DAT"), fileBytes(VODARIS_SOURCE_DIR "/examples/primjer.DAT"));
+    EXPECT_TRUE(w.platform.events.empty());
+    EXPECT_EQ(w.edit(10)->text(), "1.00");
+    EXPECT_EQ(w.edit(11)->text(), "0.50");
+    EXPECT_EQ(w.edit(12)->text(), "0.40");
+    EXPECT_EQ(fileBytes(w.reportPath()), fileBytes(QStringLiteral(VODARIS_SOURCE_DIR "/examples/primjer.DAT")));
     EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("REZULT.DAT"))));
 }
 

@@ -1,6 +1,9 @@
 // Field behaviour of the main window: Enter walking the tab order, focus
 // colours, Tab order, "&Novi sliv", "&Kraj" and Esc.
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 #include "ui/fonts.h"
@@ -97,6 +100,34 @@ TEST(Fields, OnlyTheFocusedFieldIsAqua) {
     QApplication::setPalette(system);
 }
 
+// A message box or a menu takes the activation, yet the field keeps the
+// window's focus: while either is open the field stays aqua.
+TEST(Fields, AFieldStaysAquaWhileAMessageBoxIsOpen) {
+    WindowFixture w;
+    QTest::mouseClick(w.edit(24), Qt::LeftButton);
+    QColor whileOpen;
+    whenModalOpens([&](QWidget* box) {
+        whileOpen = base(w.edit(24));
+        static_cast<QDialog*>(box)->accept();
+    });
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vodaris"), QStringLiteral("Floating point overflow."),
+                    QMessageBox::Ok, w.window.get());
+    box.exec();
+    EXPECT_EQ(whileOpen, kAqua);
+}
+
+TEST(Fields, AFieldStaysAquaWhileItsMenuIsOpen) {
+    WindowFixture w;
+    QTest::mouseClick(w.edit(24), Qt::LeftButton);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, w.edit(24)->rect().center(),
+                              w.edit(24)->mapToGlobal(w.edit(24)->rect().center()));
+    QApplication::sendEvent(w.edit(24), &menuKey);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    WindowFixture::settle();
+    EXPECT_EQ(base(w.edit(24)), kAqua);
+    QApplication::activePopupWidget()->close();
+}
+
 TEST(Fields, RezultatiMovesTheFocusAndTheColour) {
     WindowFixture w;
     QTest::mouseClick(w.edit(24), Qt::LeftButton);
@@ -171,7 +202,8 @@ TEST_P(EscEnds, TheWindowCloses) {
     EXPECT_TRUE(w.platform.events.empty());  // no question
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, EscEnds, ::testing::Values("Edit24", "Edit11", "Edit5", "ListBox1", "Button8"));
+INSTANTIATE_TEST_SUITE_P(Window, EscEnds, ::testing::Values("Edit24", "Edit11", "Edit5", "ListBox1", "Button8"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(Shell, KrajCloses) {
     WindowFixture w;

@@ -15,12 +15,6 @@ namespace {
 
 const std::string kExamples = VODARIS_SOURCE_DIR "/examples/";
 
-std::string fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "(missing)";
-    return file.readAll().toStdString();
-}
-
 void writeFile(const QString& path, const std::string& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -130,6 +124,7 @@ struct BadFile {
     const char* name;
     std::string bytes;  // after the seven head lines
     const char* error;
+    friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 };
 
 class FailedLoad : public DataFiles, public ::testing::WithParamInterface<BadFile> {};

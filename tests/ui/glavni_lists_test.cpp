@@ -28,9 +28,11 @@ void clickRow(QListWidget* list, int row) {
 }
 
 struct Accepted {
+    const char* name;
     const char* typed;
     const char* row;
     Ext value;
+    friend void PrintTo(const Accepted& a, std::ostream* os) { *os << a.name; }
 };
 
 class ListAdds : public ::testing::TestWithParam<Accepted> {};
@@ -48,16 +50,26 @@ TEST_P(ListAdds, RowValueAndAnEmptyFieldWithTheFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ListAdds,
-                         ::testing::Values(Accepted{"12,5", "12.5", 12.5L}, Accepted{" 7 ", "7", 7},
-                                           Accepted{"007", "7", 7}, Accepted{"3.0", "3", 3},
-                                           Accepted{"1,000", "1", 1}, Accepted{"0,00001", "1E-5", 0.00001L},
-                                           Accepted{",", "0", 0}));
+                         ::testing::Values(Accepted{"DecimalComma", "12,5", "12.5", 12.5L},
+                                           Accepted{"BlanksAround", " 7 ", "7", 7},
+                                           Accepted{"LeadingZeros", "007", "7", 7},
+                                           Accepted{"TrailingZeroDecimal", "3.0", "3", 3},
+                                           Accepted{"CommaIsNoThousandsMark", "1,000", "1", 1},
+                                           Accepted{"SmallInExponentForm", "0,00001", "1E-5", 0.00001L},
+                                           Accepted{"LoneCommaIsZero", ",", "0", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-class ListRefuses : public ::testing::TestWithParam<const char*> {};
+struct Refused {
+    const char* name;
+    const char* typed;
+    friend void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+};
+
+class ListRefuses : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(ListRefuses, SoundOnlyAndNothingAdded) {
     WindowFixture w;
-    add(w, 3, QString::fromLatin1(GetParam()));
+    add(w, 3, QString::fromLatin1(GetParam().typed));
     EXPECT_EQ(w.list(2)->count(), 0);
     EXPECT_EQ(w.window->record().f.count(), 0);
     EXPECT_EQ(w.platform.events, std::vector{beepEvent()});
@@ -65,7 +77,10 @@ TEST_P(ListRefuses, SoundOnlyAndNothingAdded) {
     EXPECT_EQ(w.focused(), w.edit(3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ListRefuses, ::testing::Values("abc", "-5", "1e3", "", "   "));
+INSTANTIATE_TEST_SUITE_P(Window, ListRefuses,
+                         ::testing::Values(Refused{"Letters", "abc"}, Refused{"MinusSign", "-5"},
+                                           Refused{"Exponent", "1e3"}, Refused{"Empty", ""}, Refused{"Blanks", "   "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lists, ThirtyAtMost) {
     WindowFixture w;

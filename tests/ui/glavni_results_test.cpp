@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 
 #include "calc/rezultati.h"
-#include "coef/UnosKoef.h"
-#include "report/Rezult.h"
+#include "ui/UnosKoef.h"
+#include "ui/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/window_fixture.h"
 #include "ui/yuscii.h"
@@ -20,12 +20,6 @@ const std::string kExamples = VODARIS_SOURCE_DIR "/examples/";
 
 WatershedForm example() { return loadDataFile(kExamples + "primjer.vdr", WatershedForm{}); }
 
-std::string fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "(missing)";
-    return file.readAll().toStdString();
-}
-
 void setList(ContourList& list, std::initializer_list<int> values) {
     list.entries.clear();
     for (int v : values) list.entries.push_back({std::to_string(v), Real48::store(v)});
@@ -36,6 +30,7 @@ struct CheckCase {
     std::function<void(WatershedForm&)> change;
     int focus;
     const char* message;  // nullptr: sound only
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RezultatiChecks : public ::testing::TestWithParam<CheckCase> {};
@@ -89,6 +84,7 @@ struct ErrorCase {
     const char* name;
     std::function<void(WatershedForm&)> change;
     const char* error;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RezultatiErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -139,57 +135,9 @@ TEST(Rezultati, TrimWritesBackOnlyTheFieldsThatHeldBlanks) {
     EXPECT_EQ(w.focused(), w.edit(36));
 }
 
-// Types text and then Enter into the focused control.
-void typeEnter(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    WindowFixture::keys(w, text);
-    QTest::keyClick(w, Qt::Key_Return);
-    WindowFixture::settle();
-}
-
-// Enters a coefficient through its "&Unos" dialog: Enter walks down to row
-// `first`, then the percentages go into that row and the next ones.
-void enterCoefficient(QPushButton* unos, int first, std::initializer_list<const char*> percentages) {
-    whenModalOpens([first, percentages](QWidget* modal) {
-        auto* dialog = qobject_cast<TUnosKoeficijenataDlg*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        for (int row = 1; row < first; ++row) typeEnter({});
-        for (const char* p : percentages) typeEnter(QString::fromLatin1(p));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
-    });
-    QTest::keyClick(unos, Qt::Key_Return);
-    // The offscreen platform hands the activation back only when asked.
-    unos->window()->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(unos->window()));
-}
-
 TEST(Rezultati, TheWorkedExampleTypedInGivesItsReport) {
     WindowFixture w;
-    QTest::mouseClick(w.edit(2), Qt::LeftButton);
-    for (const char* v : {"100", "50", "20", "15", "60", "40"}) typeEnter(QString::fromLatin1(v));
-    ASSERT_EQ(w.focused(), w.edit(1));
-    for (const char* v : {"30", "25", "20", "10"}) typeEnter(QString::fromLatin1(v));
-    QTest::keyClick(w.focused(), Qt::Key_Tab);
-    ASSERT_EQ(w.focused(), w.edit(3));
-    for (const char* v : {"10", "30", "30", "20", "10"}) typeEnter(QString::fromLatin1(v));
-    QTest::keyClick(w.focused(), Qt::Key_Tab);
-    ASSERT_EQ(w.focused(), w.edit(24));
-    for (const char* v : {"300", "100", "250", "800", "80", "16", ".2", ",3", "0.5", "0.4", "0.4", "0.2", "100",
-                          "10", "1000"}) {
-        typeEnter(QString::fromLatin1(v));
-    }
-    ASSERT_EQ(w.focused(), w.edit(10));
-    typeEnter({});
-    typeEnter({});
-    typeEnter({});
-    ASSERT_EQ(w.focused(), w.button(8));
-    enterCoefficient(w.button(8), 5, {"100"});
-    enterCoefficient(w.button(9), 5, {"50", "50"});
-    enterCoefficient(w.button(10), 6, {"50", "50"});
-    ASSERT_EQ(w.edit(12)->text(), QStringLiteral("0.40"));
-    QTest::mouseClick(w.edit(5), Qt::LeftButton);
-    typeEnter(QStringLiteral("Primjer sliva"));
-    ASSERT_EQ(w.focused(), w.button(1));
+    ASSERT_NO_FATAL_FAILURE(w.typeWorkedExample());
     EXPECT_EQ(w.window->record().shares, example().shares);
 
     QString shown;

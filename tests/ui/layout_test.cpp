@@ -41,21 +41,15 @@ const Placed kPlaced[] = {
     {"Button5", {570, 429, 64, 26}, {712, 536, 81, 33}},
 };
 
-TEST(Layout, StandardControlsStandWhereDesigned) {
-    WindowFixture w(standardLayout());
-    for (const Placed& p : kPlaced) {
-        auto* c = w.window->component<QWidget>(p.name);
-        ASSERT_NE(c, nullptr) << p.name;
-        EXPECT_EQ(c->geometry(), p.standard) << p.name;
-    }
-}
-
-TEST(Layout, LargeControlsStandWhereDesigned) {
-    WindowFixture w(largeLayout());
-    for (const Placed& p : kPlaced) {
-        auto* c = w.window->component<QWidget>(p.name);
-        ASSERT_NE(c, nullptr) << p.name;
-        EXPECT_EQ(c->geometry(), p.large) << p.name;
+TEST(Layout, ControlsOfBothLayoutsStandWhereDesigned) {
+    for (bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "standard");
+        WindowFixture w(large ? largeLayout() : standardLayout());
+        for (const Placed& p : kPlaced) {
+            auto* c = w.window->component<QWidget>(p.name);
+            ASSERT_NE(c, nullptr) << p.name;
+            EXPECT_EQ(c->geometry(), large ? p.large : p.standard) << p.name;
+        }
     }
 }
 
@@ -70,6 +64,8 @@ const Lettering kLettering[] = {
     {"GroupBox3", 12, 15, "Hidrološke karakteristike sliva"},
     {"Label35", 12, 15, "fš="},
     {"Label45", 12, 15, "Uređenje sliva (Xa):"},
+    // The φ of Label42 stands over the blanks.
+    {"Label48", 12, 15, "Brojni ekvivalent vidljivih i jasno izraženih procesa erozije zemljišta (   ):"},
     {"Label19", 12, 15, "Δ"},
     {"Label38", 12, 15, "Σ"},
     {"Label42", 12, 15, "φ"},

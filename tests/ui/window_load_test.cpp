@@ -16,7 +16,7 @@
 
 #include "coef/coefficients.h"
 #include "model/number_text.h"
-#include "report/Rezult.h"
+#include "ui/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/window_fixture.h"
 #include "ui/yuscii.h"

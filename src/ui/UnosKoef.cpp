@@ -1,11 +1,11 @@
-#include "coef/UnosKoef.h"
+#include "ui/UnosKoef.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 
 #include "coef/coefficients.h"
 #include "model/number_text.h"
-#include "storage/file_io.h"
+#include "model/errors.h"
 #include "ui/field_behaviour.h"
 #include "ui/platform.h"
 #include "ui/yuscii.h"
@@ -57,6 +57,31 @@ int roundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 QString rowName(const char* kind, int number) { return QLatin1String(kind) + QString::number(number); }
 
+// Asks an X11 window manager for a title bar without minimise or maximise:
+// a modal dialog's own type still gets both from some managers (openbox),
+// and a minimised modal dialog leaves its main window blocked. The type list
+// puts a torn-off toolbar, which no manager minimises or maximises, before
+// the dialog type; the window's flags ask for no buttons at all.
+void askForTitleOnly(QWidget* dialog) {
+    dialog->winId();
+    QWindow* window = dialog->windowHandle();
+    constexpr int kToolbar = 0x08;  // the X11 platform's window type bit, listed before the dialog's own
+    window->setProperty("_q_xcb_wm_window_type", kToolbar);
+    // The platform reads the type again only when the flags change.
+    const Qt::WindowFlags flags = window->flags();
+    window->setFlags(flags | Qt::WindowDoesNotAcceptFocus);
+    window->setFlags(flags);
+}
+
+// The frame a dialog about to be shown will get: its own once the window
+// system has told it, else that of the active window, which is on the screen.
+QMargins expectedFrame(const QWidget* dialog) {
+    const QMargins own = frameOf(dialog);
+    if (!own.isNull()) return own;
+    const QWidget* active = QApplication::activeWindow();
+    return active && active != dialog ? frameOf(active) : QMargins();
+}
+
 }  // namespace
 
 const UnosKoefLayout kStandardUnosKoef{
@@ -90,10 +115,11 @@ const UnosKoefLayout kLargeUnosKoef{
 };
 
 TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefLayout& layout, QWidget* parent)
-    : QDialog(parent), platform_(platform) {
+    : QDialog(parent), platform_(platform), designedClient_(layout.clientSize) {
     setObjectName(QStringLiteral("UnosKoeficijenataDlg"));
     // Fixed dialog border without border icons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    askForTitleOnly(this);
     setWindowTitle(QStringLiteral("Unos koeficijenata"));
     setFont(designFont(layout.dialogFace, layout.dialogFontHeight, true));
     setFixedSize(layout.clientSize);
@@ -137,6 +163,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         e->setGeometry(0, layout.editTops[i], layout.editSizes[i].width(), layout.editSizes[i].height());
         installFocusColours(e);  // Edit1Enter, Edit1Exit
         installEnterMovesOn(e);  // Edit1KeyPress
+        installOneLine(e);
         if (previous) setTabOrder(previous, e);
         previous = e;
 
@@ -170,22 +197,32 @@ QPushButton* TUnosKoeficijenataDlg::button(const char* name) const {
 }
 
 // The outer size includes the frame that the window system draws around the
-// client area. The frame is known once the window exists, so showing the
-// dialog applies the size and the centring again.
-void TUnosKoeficijenataDlg::placeOnScreen() {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (outerWidth_ != 0) setFixedWidth(outerWidth_ - frame.width());
-    if (outerHeight_ != 0) setFixedHeight(outerHeight_ - frame.height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect outer = frameGeometry();
-        outer.moveCenter(screen->geometry().center());
-        move(outer.topLeft());
-    }
+// client area. Before the first showing the frame is only expected; once the
+// window system has framed the dialog, its own frame, if it differs, sets
+// the size and the place again.
+void TUnosKoeficijenataDlg::placeOnScreen(const QMargins& frame) {
+    frameUsed_ = frame;
+    setFixedSize(outerWidth_ != 0 ? outerWidth_ - frame.left() - frame.right() : designedClient_.width(),
+                 outerHeight_ != 0 ? outerHeight_ - frame.top() - frame.bottom() : designedClient_.height());
+    centreOnScreen(this, frame);
 }
 
 void TUnosKoeficijenataDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    placeOnScreen();
+    if (!frameKnown_) placeOnScreen(expectedFrame(this));
+}
+
+bool TUnosKoeficijenataDlg::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!frameKnown_ && isVisible() &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)) {
+        const QMargins own = frameOf(this);
+        if (!own.isNull()) {
+            frameKnown_ = true;
+            if (own != frameUsed_) placeOnScreen(own);
+        }
+    }
+    return QDialog::event(event);
 }
 
 void TUnosKoeficijenataDlg::Inicijalizuj() {
@@ -227,7 +264,7 @@ void TUnosKoeficijenataDlg::Inicijalizuj() {
         outerHeight_ = 311;
     }
 
-    placeOnScreen();
+    placeOnScreen(expectedFrame(this));
 }
 
 void TUnosKoeficijenataDlg::OKBtnClick() {
@@ -252,7 +289,7 @@ void TUnosKoeficijenataDlg::OKBtnClick() {
         return;
     }
     platform_.beep();
-    platform_.message(QStringLiteral("Zbir procenata mora biti 100."));
+    platform_.message(displayText(kShareSumMessage));
     edit(1)->setFocus(Qt::OtherFocusReason);
 }
 

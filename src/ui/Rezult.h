@@ -19,8 +19,8 @@ class TRezultatiDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // `programDir` ends with "/" and holds REZULT.DAT.
-    TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string programDir, QWidget* parent = nullptr);
+    // `reportPath` is the REZULT.DAT that the dialog shows.
+    TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string reportPath, QWidget* parent = nullptr);
 
     QPushButton* Button1;  // "&Povratak"
     QPlainTextEdit* Memo1;
@@ -36,7 +36,7 @@ private:
     void Button2Click();
 
     Platform& platform_;
-    std::string programDir_;
+    std::string reportPath_;
     bool skipActivation_ = false;
 };
 

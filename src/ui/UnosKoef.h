@@ -6,6 +6,7 @@
 // exactly as "&Prekid" does).
 
 #include <QDialog>
+#include <QMargins>
 #include <QSize>
 
 #include <array>
@@ -80,17 +81,23 @@ public:
     QLabel* label(int number) const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QPushButton* button(const char* name) const;
-    void placeOnScreen();
+    void placeOnScreen(const QMargins& frame);
 
     Platform& platform_;
+    QSize designedClient_;
     // Outer sizes that Inicijalizuj gave the dialog, frame included; 0 keeps
     // the designed client size.
     int outerWidth_ = 0;
     int outerHeight_ = 0;
+    // The frame the size and place were computed with, until the dialog's
+    // own frame is known.
+    QMargins frameUsed_;
+    bool frameKnown_ = false;
 };
 
 }  // namespace vodaris::ui

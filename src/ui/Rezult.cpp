@@ -1,4 +1,4 @@
-#include "report/Rezult.h"
+#include "ui/Rezult.h"
 
 #include <QEvent>
 #include <QFile>
@@ -6,17 +6,16 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
-#include "report/report_writer.h"
+#include "model/errors.h"
 #include "ui/platform.h"
 #include "ui/yuscii.h"
 
 namespace vodaris::ui {
 
-TRezultatiDlg::TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string programDir,
+TRezultatiDlg::TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string reportPath,
                              QWidget* parent)
-    : QDialog(parent), platform_(platform), programDir_(std::move(programDir)) {
+    : QDialog(parent), platform_(platform), reportPath_(std::move(reportPath)) {
     setObjectName(QStringLiteral("RezultatiDlg"));
     setWindowTitle(QStringLiteral("Rezultati"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -81,21 +80,16 @@ bool TRezultatiDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void TRezultatiDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this, frameOf(this));
 }
 
 void TRezultatiDlg::FormActivate() {
-    const std::string path = programDir_ + kReportFileName;
-    QFile file(QFile::decodeName(path.c_str()));
+    QFile file(QFile::decodeName(reportPath_.c_str()));
     if (!file.open(QIODevice::ReadOnly)) {
         // The error box takes the activation; getting it back is no new
         // showing of the dialog, or a missing file would raise the box again
         // and again.
-        platform_.error(QStringLiteral("Cannot open file %1").arg(file.fileName()));
+        platform_.error(QLatin1String(kCannotOpenFileText) + file.fileName());
         skipActivation_ = QApplication::activeWindow() != this;
         return;
     }

@@ -1,4 +1,4 @@
-#include "coef/UnosKoef.h"
+#include "ui/UnosKoef.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,7 @@ struct AcceptedCase {
     CoefKind kind;
     std::vector<QString> rows;  // texts typed into rows 1, 2, ...
     std::vector<int> shares;    // DialogShares of rows 1..n
+    friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefAccepts : public UnosKoefTest, public ::testing::WithParamInterface<AcceptedCase> {};
@@ -106,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefusedCase {
     const char* name;
     const char* text;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefRefuses : public UnosKoefTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -153,6 +155,7 @@ TEST_F(UnosKoefTest, LargestSixteenBitShareIsValidButFailsTheSum) {
 struct SumCase {
     const char* name;
     std::vector<QString> rows;
+    friend void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefSum : public UnosKoefTest, public ::testing::WithParamInterface<SumCase> {};
@@ -214,6 +217,7 @@ struct EnterCase {
     CoefKind kind;
     int row;
     const char* next;
+    friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefEnter : public UnosKoefTest, public ::testing::WithParamInterface<EnterCase> {};
@@ -294,6 +298,7 @@ struct LayoutCase {
     int okWidth;
     int designedButtonTop;
     int designedHeight;
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefLayoutRule : public UnosKoefTest, public ::testing::WithParamInterface<LayoutCase> {};

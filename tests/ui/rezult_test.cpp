@@ -3,10 +3,13 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 
-#include "report/Rezult.h"
+#include "command/rezultati_command.h"
+#include "ui/Rezult.h"
 #include "ui/window_fixture.h"
 
 namespace vodaris::ui::test {
@@ -23,7 +26,7 @@ protected:
     }
 
     std::unique_ptr<TRezultatiDlg> open(const ResultsLayout& layout = standardLayout().results) {
-        auto dialog = std::make_unique<TRezultatiDlg>(layout, platform, dir.path().toStdString() + "/");
+        auto dialog = std::make_unique<TRezultatiDlg>(layout, platform, reportPath(dir.path().toStdString() + "/"));
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;
@@ -75,6 +78,44 @@ TEST_F(ResultsDialog, AMissingFileIsAnErrorAndTheTextStays) {
     EXPECT_TRUE(dialog->isVisible());
 }
 
+// Errors in real boxes that take the activation, as on the desktop: each box
+// is closed once it is active, and then the activation goes back to the
+// window that had it. After three boxes no more open, so a dialog that
+// raises its error again and again cannot keep the test running.
+class ErrorBoxes final : public Platform {
+public:
+    QStringList errors;
+
+    void beep() override {}
+    void message(const QString&) override {}
+    void error(const QString& text) override {
+        errors << text;
+        if (errors.size() > 3) return;
+        QPointer<QWidget> before = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vodaris"), text, QMessageBox::Ok);
+        whenModalOpens([](QWidget* shown) { static_cast<QDialog*>(shown)->accept(); });
+        box.exec();
+        QTimer::singleShot(0, [before] {
+            if (before) before->activateWindow();
+        });
+    }
+    std::optional<QString> saveFileName(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> openFileName(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+};
+
+TEST_F(ResultsDialog, AMissingFileRaisesItsErrorBoxOnceNotAgainWhenTheBoxHandsTheActivationBack) {
+    ErrorBoxes boxes;
+    TRezultatiDlg dialog(standardLayout().results, boxes, reportPath(dir.path().toStdString() + "/"));
+    dialog.show();
+    // Shown, the box raised and closed, the activation back on the dialog.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.errors.isEmpty() && QApplication::activeWindow() == &dialog; },
+                                5000));
+    QTest::qWait(50);  // time for a second box, should one come
+    ASSERT_EQ(boxes.errors.size(), 1);
+    EXPECT_EQ(boxes.errors[0].toStdString(), "Cannot open file " + dir.path().toStdString() + "/REZULT.DAT");
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST_F(ResultsDialog, KopiranjeCopiesExactlyTheSelection) {
     writeReport("A = 0.49\r\nm = 0.56\r\nB = 6.67km\r\n");
     auto dialog = open();
@@ -116,6 +157,7 @@ struct KeyCase {
     bool onCopy;   // focus on "&Kopiranje", else on "&Povratak"
     Qt::Key key;
     bool closes;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ResultsDialogKeys : public ResultsDialog, public ::testing::WithParamInterface<KeyCase> {};

@@ -1,0 +1,26 @@
+#pragma once
+// The erosion category of a watershed by its erosion coefficient Z, in the
+// classification of the erosion-potential method.
+
+#include <string_view>
+
+#include "model/real48.h"
+
+namespace vodaris {
+
+struct ErosionCategory {
+    std::string_view numeral;  // "I" to "V"
+    std::string_view word;     // the strength of the erosion: "ekscesivna" to "vrlo slaba"
+};
+
+// Z rounded to two decimals, half away from zero, then: I from 1.01, II from
+// 0.71, III from 0.41, IV from 0.20, V at 0.19 and below.
+//
+// Z is a stored real, so a Z that stands for 0.195 is held as a nearby binary
+// value such as 0.19499999999993. Z is therefore first rounded to 11
+// significant digits, the digits every stored real keeps (its significand has
+// 40 bits), and then to two decimals: the binary noise goes, and a Z that the
+// report and the engineer read as 0.195 is counted as 0.20, category IV.
+ErosionCategory erosionCategory(Ext Z);
+
+}  // namespace vodaris

@@ -1,0 +1,24 @@
+#include "command/rezultati_command.h"
+
+#include "report/report_writer.h"
+#include "storage/file_io.h"
+
+namespace vodaris {
+
+std::string reportPath(const std::string& programDir) { return programDir + kReportFileName; }
+
+TrimmedForm::TrimmedForm(WatershedForm form) : form_(std::move(form)) { trimFields(form_); }
+
+std::variant<CheckFailure, Report> rezultati(const TrimmedForm& trimmed) {
+    const WatershedForm& form = trimmed.form();
+    if (auto failure = checkBeforeComputing(form)) return *failure;
+    auto outcome = compute(form);
+    if (auto* failure = std::get_if<CheckFailure>(&outcome)) return *failure;
+    Report report{std::move(std::get<Computation>(outcome)), {}};
+    report.bytes = reportBytes(report.computation.input, report.computation.results);
+    return report;
+}
+
+void writeReportFile(const std::string& path, std::string_view bytes) { replaceFile(path, bytes); }
+
+}  // namespace vodaris

@@ -1,0 +1,54 @@
+#pragma once
+// Every error and refusal text of the program, and the one exception type
+// that ends a command. A command shows what() in one place; texts stand here
+// without the final full stop that the error box adds.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vodaris {
+
+// An error that ends the running command: number conversion, arithmetic,
+// range or input/output. Every command catches it and shows it once.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Arithmetic and storing a real.
+inline constexpr const char* kOverflowText = "Floating point overflow";
+inline constexpr const char* kZeroDivideText = "Floating point division by zero";
+inline constexpr const char* kInvalidOpText = "Invalid floating point operation";
+
+// Number conversion: "'TEXT' is not a valid floating point value".
+inline std::string conversionErrorText(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid floating point value";
+}
+
+// Reading a count or share.
+inline constexpr const char* kInvalidNumericInputText = "Invalid numeric input";
+inline constexpr const char* kRangeCheckText = "Range check error";
+
+// Input and output, by what the operating system said.
+inline constexpr const char* kFileNotFoundText = "File not found";
+inline constexpr const char* kInvalidFilenameText = "Invalid filename";
+inline constexpr const char* kTooManyOpenFilesText = "Too many open files";
+inline constexpr const char* kAccessDeniedText = "File access denied";
+inline constexpr const char* kDiskFullText = "Disk full";
+inline constexpr const char* kIoErrorPrefix = "I/O error ";  // then the error number
+inline constexpr const char* kStdoutErrorText = "I/O error writing standard output";
+// The results dialog when REZULT.DAT cannot be read: "Cannot open file PATH".
+inline constexpr const char* kCannotOpenFileText = "Cannot open file ";
+// The save dialog for a name in a folder that does not exist; FOLDER first.
+inline constexpr const char* kPathMissingText = "\nPath does not exist.\nPlease verify the correct path was given.";
+
+// Refusals of "&Rezultati" that come with a message.
+inline constexpr const char* kCountRuleMessage =
+    "Broj duzina izohipsi mora biti za jedan manji od broja povrsina izmedju izohipsi.";
+inline constexpr const char* kPermeabilitySumMessage = "Zbir fp, fpp i fo mora biti 1.";
+inline constexpr const char* kLandCoverSumMessage = "Zbir fs, ft i fg mora biti 1.";
+// The coefficient dialog's refusal of shares that do not add up.
+inline constexpr const char* kShareSumMessage = "Zbir procenata mora biti 100.";
+
+}  // namespace vodaris

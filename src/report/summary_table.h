@@ -1,0 +1,32 @@
+#pragma once
+// The summary table of a batch of watersheds: one CSV row (comma separated,
+// a field quoted when it holds a comma, a quote or a line break, CR LF after
+// every row) per data file, in UTF-8, for spreadsheets and scripts.
+
+#include <string>
+#include <string_view>
+
+#include "calc/rezultati.h"
+
+namespace vodaris {
+
+enum class SummaryStatus { Report, Refused, Error };
+
+struct SummaryRow {
+    std::string_view file;     // the path as given
+    std::string_view name;     // the name after the trim step, 8-bit text
+    SummaryStatus status;
+    std::string_view message;  // what ended the file, 8-bit text; empty for a report
+    const WatershedResults* results = nullptr;  // the quantities of a report
+};
+
+// The header row: file, name, status, message, the 22 quantities by their
+// symbols, category, erosion.
+std::string summaryHeader();
+
+// A row: the quantities in full precision (the value each report line prints
+// before it rounds), the category and its word; those fields are empty unless
+// the status is report.
+std::string summaryRowText(const SummaryRow& row);
+
+}  // namespace vodaris

@@ -1,0 +1,87 @@
+#pragma once
+// Many files replaced as a group, each as safely as replaceFile does it but
+// with the disk's waits shared: the group's temporaries are written and
+// closed, their file systems are synced once each, then the temporaries are
+// renamed over their targets and each folder is synced once. A kill or a
+// crash at any moment leaves every target whole, with its earlier bytes or
+// its new ones.
+//
+// The one sync of a file system also waits for what other programs have
+// written to it and not yet flushed; on a busy disk that is the price of not
+// waiting for each file on its own, so a group of only a few files (the last
+// of a batch, or one cut short by a target named twice) flushes each.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "storage/file_io.h"
+
+namespace vodaris {
+
+class ReplaceBatch {
+public:
+    // What became of one queued file: error empty when it was replaced,
+    // else the system's text.
+    struct Outcome {
+        std::size_t id;
+        std::string error;
+    };
+
+    // A group holds at most `groupSize` files (closed temporaries, so no open
+    // file each) before it is committed on its own.
+    explicit ReplaceBatch(std::size_t groupSize = 1024) : groupSize_(groupSize) {}
+    ReplaceBatch(const ReplaceBatch&) = delete;
+    ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+    ~ReplaceBatch();
+
+    // Queues the replacement of `path` by `bytes` under the caller's `id`; the
+    // bytes go to the temporary at once and are not kept. A target with other
+    // hard links, or one beside which no temporary can be written, is
+    // replaced at once by replaceFile on its own. A target that already waits
+    // in the group is queued after the group has been committed.
+    void add(std::size_t id, const std::string& path, std::string_view bytes);
+
+    // Commits the group; the outcomes of every file added since the last
+    // call, in the order they were added.
+    std::vector<Outcome> commit();
+
+    std::size_t waiting() const { return group_.size(); }
+
+private:
+    struct Member {
+        FileReplacement replacement;
+        dev_t device;
+        std::size_t outcome;  // its place in outcomes_
+    };
+    struct Folder {
+        std::string identity;  // device and inode
+        dev_t device;
+    };
+
+    // A group of fewer files flushes each (see above).
+    static constexpr std::size_t kFlushedOneByOne = 16;
+
+    void commitGroup();
+    const Folder& folderOf(const FileReplacement& replacement);
+    std::string entryOf(const FileReplacement& replacement);
+
+    std::size_t groupSize_;
+    std::vector<Member> group_;
+    // The group's targets by the folder's device and inode and the name: the
+    // temporaries that two names of one file would share.
+    std::unordered_set<std::string> targets_;
+    std::unordered_map<std::string, Folder> folders_;  // of the group
+    // A folder open on each file system of the group, opened before its first
+    // temporary is written, so that its sync reports every failure to write
+    // them out.
+    std::unordered_map<dev_t, int> devices_;
+    std::vector<Outcome> outcomes_;
+};
+
+}  // namespace vodaris

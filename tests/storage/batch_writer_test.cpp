@@ -1,0 +1,147 @@
+// The group writer of many reports: every file replaced whole, each folder
+// left without temporaries, and the failures of one file kept to that file.
+
+#include "storage/batch_writer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "../support/scratch.h"
+
+namespace vodaris {
+namespace {
+
+using test::folderEntries;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+std::string bytesOf(int i) { return "report " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'x'); }
+
+// Groups of a few files flush each; a larger one syncs its file system once.
+struct GroupCase {
+    const char* name;
+    std::size_t groupSize;
+    int files;
+    friend void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Groups : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(Groups, ReplaceEveryFileOfSeveralFolders) {
+    const GroupCase& c = GetParam();
+    TempDir dir;
+    const std::string a = dir.folder("a"), b = dir.folder("b");
+    writeFile(a + "/0.DAT", "older");
+    ::chmod((a + "/0.DAT").c_str(), 0600);
+    writeFile(b + "/1.DAT", "older");
+
+    ReplaceBatch batch(c.groupSize);
+    std::set<std::string> inA, inB;
+    for (int i = 0; i < c.files; ++i) {
+        const std::string& folder = i % 2 ? b : a;
+        (i % 2 ? inB : inA).insert(std::to_string(i) + ".DAT");
+        batch.add(static_cast<std::size_t>(i), folder + "/" + std::to_string(i) + ".DAT", bytesOf(i));
+    }
+    const auto outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), static_cast<std::size_t>(c.files));
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].id, i);
+        EXPECT_EQ(outcomes[i].error, "");
+        EXPECT_EQ(readFile((i % 2 ? b : a) + "/" + std::to_string(i) + ".DAT"), bytesOf(static_cast<int>(i)));
+    }
+    EXPECT_EQ(folderEntries(a), inA);
+    EXPECT_EQ(folderEntries(b), inB);
+    struct stat st {};
+    ASSERT_EQ(::stat((a + "/0.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(batch.commit().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplaceBatch, Groups,
+                         ::testing::Values(GroupCase{"groupsOfThree", 3, 10}, GroupCase{"oneLargeGroup", 100, 40},
+                                           GroupCase{"largeGroupsAndASmallLast", 20, 45}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two names of one file in one group would share its temporary: the second
+// waits for the group before it, and the last bytes stand.
+TEST(ReplaceBatch, OneTargetTwiceInAGroup) {
+    TempDir dir;
+    const std::string target = dir.file("x.DAT"), link = dir.file("y.DAT");
+    writeFile(target, "older");
+    std::filesystem::create_symlink("x.DAT", link);
+
+    ReplaceBatch batch;
+    batch.add(0, target, "first");
+    batch.add(1, target, "second");
+    batch.add(2, link, "third");
+    for (const auto& outcome : batch.commit()) EXPECT_EQ(outcome.error, "") << outcome.id;
+    EXPECT_EQ(readFile(target), "third");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"x.DAT", "y.DAT"}));
+}
+
+TEST(ReplaceBatch, AFailureStaysWithItsFile) {
+    TempDir dir;
+    const std::string kept = dir.file("kept.DAT");
+    writeFile(kept, "older");
+    test::ReadOnly readOnly(kept);
+    if (!readOnly.ok()) GTEST_SKIP() << readOnly.reason();
+
+    ReplaceBatch batch;
+    batch.add(0, dir.file("a.DAT"), "a");
+    batch.add(1, dir.file("no/such/folder/b.DAT"), "b");
+    batch.add(2, kept, "c");
+    batch.add(3, dir.file("d.DAT"), "d");
+    const auto outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(outcomes[0].error, "");
+    EXPECT_EQ(outcomes[1].error, "Invalid filename");
+    EXPECT_EQ(outcomes[2].error, "File access denied");
+    EXPECT_EQ(outcomes[3].error, "");
+    EXPECT_EQ(readFile(kept), "older");
+    EXPECT_EQ(readFile(dir.file("d.DAT")), "d");
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.DAT", "d.DAT", "kept.DAT"}));
+}
+
+// A file with further names goes the single-file way of replaceFile.
+TEST(ReplaceBatch, HardLinkedTargetIsReplacedOnItsOwn) {
+    TempDir dir;
+    const std::string target = dir.file("x.DAT");
+    writeFile(target, "older");
+    ASSERT_EQ(::link(target.c_str(), dir.file("other").c_str()), 0);
+
+    ReplaceBatch batch;
+    batch.add(0, target, "new");
+    batch.add(1, dir.file("y.DAT"), "y");
+    const auto outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].error, "");
+    EXPECT_EQ(outcomes[1].error, "");
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"other", "x.DAT", "y.DAT"}));
+}
+
+// A batch that never commits changes no target and leaves no temporary.
+TEST(ReplaceBatch, UncommittedGroupLeavesTheTargets) {
+    TempDir dir;
+    writeFile(dir.file("a.DAT"), "older");
+    {
+        ReplaceBatch batch;
+        batch.add(0, dir.file("a.DAT"), "new");
+        batch.add(1, dir.file("b.DAT"), "new");
+        EXPECT_EQ(batch.waiting(), 2u);
+    }
+    EXPECT_EQ(readFile(dir.file("a.DAT")), "older");
+    EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"a.DAT"});
+}
+
+}  // namespace
+}  // namespace vodaris

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a window test program on Xvfb with the openbox window manager.
+set -euo pipefail
+if [ -z "${UNDER_XVFB:-}" ]; then
+  UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+# The X keyboard library hands strndup a length beyond its terminated string,
+# which AddressSanitizer's strict string checks take for an overflow.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
+QT_QPA_PLATFORM=xcb "$@"
