@@ -11,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -218,6 +219,48 @@ private:
     Status status_ = kMade;
 };
 
+// Reads and computes the next files on a second core while the reports of
+// the files before them are written, a window of files at a time, so the
+// computation hides behind the disk and memory stays the same for any count.
+// The results reach the batch in the files' order.
+class Ahead {
+public:
+    explicit Ahead(Batch& batch) : batch_(batch) {}
+    ~Ahead() {
+        if (running_.valid()) running_.wait();
+    }
+
+    void add(std::string file) {
+        next_.push_back(std::move(file));
+        if (next_.size() >= kWindow) pass();
+    }
+    void finish() {
+        pass();
+        pass();
+    }
+
+private:
+    static constexpr std::size_t kWindow = 128;
+
+    // Starts the window gathered so far and hands on the one before it.
+    void pass() {
+        std::vector<FileResult> done = running_.valid() ? running_.get() : std::vector<FileResult>{};
+        if (!next_.empty()) {
+            running_ = std::async(std::launch::async, [files = std::exchange(next_, {})] {
+                std::vector<FileResult> results;
+                results.reserve(files.size());
+                for (const std::string& file : files) results.push_back(evaluate(file));
+                return results;
+            });
+        }
+        for (FileResult& r : done) batch_.add(std::move(r));
+    }
+
+    Batch& batch_;
+    std::vector<std::string> next_;
+    std::future<std::vector<FileResult>> running_;
+};
+
 // One file to standard output or to `out`, as the window's command does.
 Status runOne(const std::string& file, const std::string& out) {
     FileResult r = evaluate(file);
@@ -369,7 +412,9 @@ int main(int argc, char** argv) {
     Messages messages(count, count > 1 && !quiet && ::isatty(STDERR_FILENO));
     Batch batch(dir, summary, messages);
     try {
-        args.forEachFile([&](const std::string& file) { batch.add(evaluate(file)); });
+        Ahead ahead(batch);
+        args.forEachFile([&](const std::string& file) { ahead.add(file); });
+        ahead.finish();
         batch.flush();
         messages.show(true);
         if (summary) summary->commit();

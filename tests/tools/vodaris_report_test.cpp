@@ -294,6 +294,40 @@ INSTANTIATE_TEST_SUITE_P(
                                                      "-c.vdr"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A batch longer than the windows the program reads ahead and commits in:
+// every line, row and report still belongs to its own file, in the files' order.
+TEST(VodarisReport, LongBatchKeepsEachOutcomeWithItsFile) {
+    TempDir dir;
+    dir.folder("r");
+    const std::string refused = readFile(kHmaxAtContour);
+    std::vector<std::string> args{"-d", "r", "--summary", "t.csv"};
+    std::vector<std::string> rows{kHeader};
+    std::string err;
+    std::set<std::string> reports;
+    for (int i = 0; i < 1100; ++i) {
+        const std::string n = std::to_string(i), file = n + ".vdr";
+        args.push_back(file);
+        if (i % 7 == 3) {
+            rows.push_back(file + ",,error,File not found." + kNoValues);
+            err += file + ": File not found.\n";
+        } else if (i % 7 == 5) {
+            writeFile(dir.file(file), refused);
+            rows.push_back(file + ",Hmax na izohipsi,refused,Edit27: Najvisa kota u slivu" + kNoValues);
+            err += file + ": Edit27: Najvisa kota u slivu\n";
+        } else {
+            writeFile(dir.file(file), exampleNamed("Sliv " + n));
+            rows.push_back(file + ",Sliv " + n + ",report,," + kExampleValues);
+            reports.insert(n + ".DAT");
+        }
+    }
+    const Outcome o = run(args, dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, err);
+    EXPECT_EQ(rowsOf(readFile(dir.file("t.csv"))), rows);
+    EXPECT_EQ(folderEntries(dir.path() + "/r"), reports);
+    EXPECT_EQ(readFile(dir.file("r/1099.DAT")).substr(0, 26), "Naziv sliva: Sliv 1099\r\n\r\n");
+}
+
 // With -d both: the reports and the table; a report that cannot be written is
 // an error row.
 TEST(VodarisReport, SummaryWithFolderWritesBoth) {
