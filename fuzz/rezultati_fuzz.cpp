@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "../tests/support/road.h"
 #include "calc/rezultati.h"
-#include "command/rezultati_command.h"
 #include "model/number_text.h"
 #include "property.h"
 #include "storage/data_file.h"
@@ -23,14 +23,7 @@ namespace {
 
 using namespace vodaris;
 
-// The road as the window takes it; `form` takes the trimmed texts.
-std::variant<CheckFailure, std::string> runRezultati(WatershedForm& form) {
-    const TrimmedForm trimmed(form);
-    form = trimmed.form();
-    auto outcome = rezultati(trimmed);
-    if (const auto* failure = std::get_if<CheckFailure>(&outcome)) return *failure;
-    return std::get<Report>(outcome).bytes;
-}
+using test::runRezultati;
 
 bool numeric(const WatershedForm& form, int field) { return numberCheck(form.text(field)).has_value(); }
 

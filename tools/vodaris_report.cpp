@@ -226,9 +226,6 @@ private:
 class Ahead {
 public:
     explicit Ahead(Batch& batch) : batch_(batch) {}
-    ~Ahead() {
-        if (running_.valid()) running_.wait();
-    }
 
     void add(std::string file) {
         next_.push_back(std::move(file));
@@ -258,6 +255,7 @@ private:
 
     Batch& batch_;
     std::vector<std::string> next_;
+    // A future of std::async waits for its window when it is destroyed.
     std::future<std::vector<FileResult>> running_;
 };
 

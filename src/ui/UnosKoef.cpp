@@ -133,9 +133,8 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         b->setGeometry(0, top, size.width(), size.height());
         return b;
     };
-    QPushButton* ok = makeButton("OKBtn", "&OK", QStyle::SP_DialogOkButton, layout.okTop, layout.okSize);
-    QPushButton* cancel =
-        makeButton("CancelBtn", "&Prekid", QStyle::SP_DialogCancelButton, layout.cancelTop, layout.cancelSize);
+    ok_ = makeButton("OKBtn", "&OK", QStyle::SP_DialogOkButton, layout.okTop, layout.okSize);
+    cancel_ = makeButton("CancelBtn", "&Prekid", QStyle::SP_DialogCancelButton, layout.cancelTop, layout.cancelSize);
 
     const QFont captionFont = designFont(Face::TimesYU, layout.labelFontHeight, false);
     const QFont percentFont = designFont(Face::TimesYU, layout.labelFontHeight, true);
@@ -148,6 +147,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         setTextColour(l, QPalette::WindowText, colour);
         autoSize(l);
         l->move(0, top);
+        labels_[static_cast<std::size_t>(number - 1)] = l;
         return l;
     };
     QWidget* previous = nullptr;
@@ -160,6 +160,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         e->setObjectName(rowName("Edit", row));
         e->setFont(editFont);
         setTextColour(e, QPalette::Text, Qt::black);
+        edits_[i] = e;
         e->setGeometry(0, layout.editTops[i], layout.editSizes[i].width(), layout.editSizes[i].height());
         installFocusColours(e);  // Edit1Enter, Edit1Exit
         installEnterMovesOn(e);  // Edit1KeyPress
@@ -169,11 +170,11 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
 
         makeLabel(row + kRows, QStringLiteral("%"), percentFont, kGray, layout.percentTops[i]);
     }
-    setTabOrder(previous, ok);
-    setTabOrder(ok, cancel);
+    setTabOrder(previous, ok_);
+    setTabOrder(ok_, cancel_);
     edit(1)->setFocus();
 
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(ok_, &QPushButton::clicked, this, [this] {
         try {
             OKBtnClick();
         } catch (const CommandError& e) {
@@ -181,20 +182,12 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         }
     });
     // The cancel button: closes without any check, as Esc does.
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QLineEdit* TUnosKoeficijenataDlg::edit(int row) const {
-    return findChild<QLineEdit*>(rowName("Edit", row), Qt::FindDirectChildrenOnly);
-}
+QLineEdit* TUnosKoeficijenataDlg::edit(int row) const { return edits_.at(static_cast<std::size_t>(row - 1)); }
 
-QLabel* TUnosKoeficijenataDlg::label(int number) const {
-    return findChild<QLabel*>(rowName("Label", number), Qt::FindDirectChildrenOnly);
-}
-
-QPushButton* TUnosKoeficijenataDlg::button(const char* name) const {
-    return findChild<QPushButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-}
+QLabel* TUnosKoeficijenataDlg::label(int number) const { return labels_.at(static_cast<std::size_t>(number - 1)); }
 
 // The outer size includes the frame that the window system draws around the
 // client area. Before the first showing the frame is only expected; once the
@@ -250,17 +243,15 @@ void TUnosKoeficijenataDlg::Inicijalizuj() {
         label(i + kRows)->move(int16(edit(1)->x() + edit(1)->width() + 3), label(i + kRows)->y());
     }
 
-    QPushButton* ok = button("OKBtn");
-    QPushButton* cancel = button("CancelBtn");
     const std::int16_t r = int16(label(kRows + 1)->x() + label(kRows + 1)->width() + 10);
-    const std::int16_t t = int16(r - int16(2 * ok->width()));
-    ok->move(roundHalfEven(t / 4.0), ok->y());
-    cancel->move(int16(ok->width() + roundHalfEven(int16(3 * t) / 4.0)), cancel->y());
+    const std::int16_t t = int16(r - int16(2 * ok_->width()));
+    ok_->move(roundHalfEven(t / 4.0), ok_->y());
+    cancel_->move(int16(ok_->width() + roundHalfEven(int16(3 * t) / 4.0)), cancel_->y());
     outerWidth_ = r;
 
     if (xa) {
-        ok->move(ok->x(), 244);
-        cancel->move(cancel->x(), ok->y());
+        ok_->move(ok_->x(), 244);
+        cancel_->move(cancel_->x(), ok_->y());
         outerHeight_ = 311;
     }
 

@@ -74,7 +74,7 @@ public:
     // closes. A share above 32767 throws CommandError("Range check error").
     void OKBtnClick();
 
-    // The row components, found by name: "Edit1".."Edit10" for the fields,
+    // The row components, named "Edit1".."Edit10" for the fields,
     // "Label1".."Label10" for the captions and "Label11".."Label20" for the
     // "%" signs.
     QLineEdit* edit(int row) const;
@@ -85,11 +85,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QPushButton* button(const char* name) const;
     void placeOnScreen(const QMargins& frame);
 
     Platform& platform_;
     QSize designedClient_;
+    // Kept as they are made.
+    std::array<QLineEdit*, 10> edits_{};
+    std::array<QLabel*, 20> labels_{};
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     // Outer sizes that Inicijalizuj gave the dialog, frame included; 0 keeps
     // the designed client size.
     int outerWidth_ = 0;
