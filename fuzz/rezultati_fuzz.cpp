@@ -29,19 +29,20 @@ bool numeric(const WatershedForm& form, int field) { return numberCheck(form.tex
 
 // The checks of the fields and lists, in the order the command runs them.
 std::optional<CheckFailure> firstRefusal(const WatershedForm& form) {
-    for (int field : {2, 4, 6, 7, 8, 9}) {
-        if (!numeric(form, field)) return CheckFailure{field, {}};
+    for (int number : {field::F, field::O, field::Lv, field::Lb, field::Fv, field::Fm}) {
+        if (!numeric(form, number)) return CheckFailure{number, {}};
     }
     const int n = form.liz.count();
     const int m = form.f.count();
-    if (n == 0) return CheckFailure{1, {}};
-    if (m == 0) return CheckFailure{3, {}};
-    if (n != m - 1) return CheckFailure{n < m - 1 ? 1 : 3, kCountRuleMessage};
-    for (int field : {24, 25, 26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}) {
-        if (!numeric(form, field)) return CheckFailure{field, {}};
+    if (n == 0) return CheckFailure{field::Liz, {}};
+    if (m == 0) return CheckFailure{field::f, {}};
+    if (n != m - 1) return CheckFailure{n < m - 1 ? field::Liz : field::f, kCountRuleMessage};
+    for (int number : {field::h0, field::dh, field::Hmin, field::Hmax, field::SumaL, field::Lm, field::fp, field::fpp,
+                      field::fo, field::fs, field::ft, field::fg, field::hb, field::to, field::Hgod}) {
+        if (!numeric(form, number)) return CheckFailure{number, {}};
     }
-    for (int field : {10, 11, 12}) {
-        if (form.text(field).empty()) return CheckFailure{field, {}};
+    for (int number : {field::Y, field::Xa, field::Fi}) {
+        if (form.text(number).empty()) return CheckFailure{number, {}};
     }
     return std::nullopt;
 }
@@ -151,8 +152,8 @@ void checkReport(std::string_view bytes, const WatershedForm& form) {
 
 bool isCommandErrorText(const std::string& what, const WatershedForm& form) {
     if (what == kOverflowText || what == kZeroDivideText || what == kInvalidOpText) return true;
-    for (int field : {10, 11, 12}) {
-        if (fuzz::shownAs(what.data(), conversionErrorText(form.text(field)))) return true;
+    for (int number : {field::Y, field::Xa, field::Fi}) {
+        if (fuzz::shownAs(what.data(), conversionErrorText(form.text(number)))) return true;
     }
     return false;
 }
@@ -180,24 +181,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The trim step leaves every field without surrounding blanks and
     // changes nothing else.
-    for (int field : kFieldNumbers) FUZZ_REQUIRE(form.text(field) == trimText(loaded.text(field)));
+    for (int number : kFieldNumbers) FUZZ_REQUIRE(form.text(number) == trimText(loaded.text(number)));
     FUZZ_REQUIRE(form.liz == loaded.liz && form.f == loaded.f && form.shares == loaded.shares);
 
     const std::optional<CheckFailure> refusal = firstRefusal(form);
     if (const auto* failure = std::get_if<CheckFailure>(&outcome)) {
         if (refusal) {
             FUZZ_REQUIRE(*failure == *refusal);
-        } else if (failure->field == 31) {
-            FUZZ_REQUIRE(failure->message == kPermeabilitySumMessage && !sharesSumToOne(form, 31));
-        } else if (failure->field == 34) {
-            FUZZ_REQUIRE(failure->message == kLandCoverSumMessage && !sharesSumToOne(form, 34));
+        } else if (failure->field == field::fp) {
+            FUZZ_REQUIRE(failure->message == kPermeabilitySumMessage && !sharesSumToOne(form, field::fp));
+        } else if (failure->field == field::fs) {
+            FUZZ_REQUIRE(failure->message == kLandCoverSumMessage && !sharesSumToOne(form, field::fs));
         } else {
-            FUZZ_REQUIRE(failure->field == 27 && failure->message.empty());  // Hmax not above the contours
+            FUZZ_REQUIRE(failure->field == field::Hmax && failure->message.empty());  // Hmax not above the contours
         }
         return 0;
     }
     FUZZ_REQUIRE(!refusal);
-    FUZZ_REQUIRE(sharesSumToOne(form, 31) && sharesSumToOne(form, 34));
+    FUZZ_REQUIRE(sharesSumToOne(form, field::fp) && sharesSumToOne(form, field::fs));
     const std::string& report = std::get<std::string>(outcome);
     checkReport(report, form);
 
