@@ -72,6 +72,9 @@ bool writeStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
+// Whole bytes: a message quotes number texts, which may hold a NUL.
+void writeStderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 // One data file's outcome. The message is what standard error shows after
 // "FILE: ".
 struct FileResult {
@@ -106,7 +109,7 @@ FileResult evaluate(const std::string& file) {
         r.results = report.computation.results;
         r.bytes = std::move(report.bytes);
     } catch (const CommandError& e) {
-        r.fail(e.what());
+        r.fail(e.text());
     }
     return r;
 }
@@ -128,7 +131,7 @@ public:
 
     void line(const std::string& text) {
         clearProgress();
-        std::fputs(text.c_str(), stderr);
+        writeStderr(text);
         shown_ = false;
     }
     void count(SummaryStatus s) {
@@ -270,10 +273,10 @@ Status runOne(const std::string& file, const std::string& out) {
                 writeReportFile(out, r.bytes);
             }
         } catch (const CommandError& e) {
-            r.fail(e.what());
+            r.fail(e.text());
         }
     }
-    if (r.status != SummaryStatus::Report) std::fprintf(stderr, "%s: %s\n", file.c_str(), r.message.c_str());
+    if (r.status != SummaryStatus::Report) writeStderr(file + ": " + r.message + "\n");
     return statusOf(r.status);
 }
 
@@ -396,7 +399,7 @@ int main(int argc, char** argv) {
 
     std::optional<FileReplacement> summary;
     const auto tableError = [&](const CommandError& e) {
-        std::fprintf(stderr, "%s: %s.\n", table.c_str(), e.what());
+        writeStderr(table + ": " + e.text() + ".\n");
         return kFailed;
     };
     if (!table.empty()) {

@@ -1,8 +1,9 @@
 #pragma once
 // Every error and refusal text of the program, and the one exception type
-// that ends a command. A command shows what() in one place; texts stand here
+// that ends a command. A command shows text() in one place; texts stand here
 // without the final full stop that the error box adds.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,7 +14,17 @@ namespace vodaris {
 // range or input/output. Every command catches it and shows it once.
 class CommandError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CommandError(const std::string& text)
+        : std::runtime_error(text), text_(std::make_shared<const std::string>(text)) {}
+    explicit CommandError(const char* text) : CommandError(std::string(text)) {}
+
+    // The whole text, with every byte of a quoted number text: what() ends at
+    // the first NUL of "'7<NUL>5' is not a valid floating point value".
+    const std::string& text() const noexcept { return *text_; }
+
+private:
+    // Shared, so that copying the exception cannot throw.
+    std::shared_ptr<const std::string> text_;
 };
 
 // Arithmetic and storing a real.

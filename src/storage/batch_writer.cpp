@@ -17,7 +17,7 @@ std::string errorText(const std::function<void()>& step) {
     try {
         step();
     } catch (const CommandError& e) {
-        return e.what();
+        return e.text();
     }
     return {};
 }

@@ -71,7 +71,7 @@ void TGlavniForm::UnesiKoeficijent(CoefKind kind, bool izmjena) {
         dialog->Inicijalizuj();
         dialog->exec();  // the modal result says nothing: SharesAccepted does
     } catch (const CommandError& e) {
-        failure = displayText(e.what());
+        failure = displayText(e.text());
     }
 
     // Clean-up, also after a failure.

@@ -39,7 +39,7 @@ void TGlavniForm::Button6Click() {
     try {
         saveDataFile(localPath(*path), record());
     } catch (const CommandError& e) {
-        platform_.error(displayText(e.what()));
+        platform_.error(displayText(e.text()));
     }
 }
 
@@ -54,7 +54,7 @@ void TGlavniForm::Ucitaj(const QString& path) {
         // The whole file or nothing: a failed load leaves the window as it was.
         setRecord(loadDataFile(localPath(path), record()));
     } catch (const CommandError& e) {
-        platform_.error(displayText(e.what()));
+        platform_.error(displayText(e.text()));
     }
 }
 

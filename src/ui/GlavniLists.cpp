@@ -93,7 +93,7 @@ void TGlavniForm::enterAdds(QLineEdit* entry, void (TGlavniForm::*dodaj)()) {
     try {
         (this->*dodaj)();
     } catch (const CommandError& e) {
-        platform_.error(displayText(e.what()));
+        platform_.error(displayText(e.text()));
     }
     // Emptied whatever the add did, also after an error.
     entry->clear();

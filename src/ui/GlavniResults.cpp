@@ -26,7 +26,7 @@ void TGlavniForm::Button1Click() {
         }
         writeReportFile(report, std::get<Report>(outcome).bytes);
     } catch (const CommandError& e) {
-        platform_.error(displayText(e.what()));
+        platform_.error(displayText(e.text()));
         return;
     }
     TRezultatiDlg dialog(layout_.results, platform_, report, this);

@@ -178,7 +178,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
         try {
             OKBtnClick();
         } catch (const CommandError& e) {
-            platform_.error(displayText(e.what()));
+            platform_.error(displayText(e.text()));
         }
     });
     // The cancel button: closes without any check, as Esc does.

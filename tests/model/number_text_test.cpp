@@ -109,7 +109,7 @@ TEST_P(ConversionRefuses, RaisesTheConversionError) {
         const Ext v = convertNumber(GetParam().input);
         FAIL() << "accepted as " << static_cast<double>(v);
     } catch (const CommandError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + GetParam().input + "' is not a valid floating point value");
+        EXPECT_EQ(e.text(), "'" + GetParam().input + "' is not a valid floating point value");
     }
 }
 
@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(NumberText, ConversionRefuses,
                                            TextCase{"exponentOnly", "E5", ""},
                                            TextCase{"trailingLetter", "1.5E2x", ""},
                                            TextCase{"leadingTab", "\t1", ""},
+                                           // The message quotes every byte, the NUL and what follows it.
+                                           TextCase{"innerNul", std::string("7\0" "5", 3), ""},
                                            // 500 stops the exponent: a fourth digit is left over.
                                            TextCase{"exponent5000LeavesADigit", "1E5000", ""},
                                            // 4999 is read in full, but 10^4999 overflows the scaling.
