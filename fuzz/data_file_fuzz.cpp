@@ -15,7 +15,6 @@
 #include "model/number_text.h"
 #include "property.h"
 #include "storage/data_file.h"
-#include "storage/file_io.h"
 
 namespace {
 
@@ -174,8 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = readByRules(bytes, current);
     WatershedForm form;
     try {
-        ByteSource source(bytes);
-        form = readDataFile(source, current);
+        form = readDataFile(bytes, current);
     } catch (const CommandError& e) {
         FUZZ_REQUIRE(std::holds_alternative<std::string>(expected));
         FUZZ_REQUIRE(fuzz::shownAs(e.what(), std::get<std::string>(expected)));
@@ -195,8 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     WatershedForm back;
     try {
-        ByteSource again(written);
-        back = readDataFile(again, current);
+        back = readDataFile(written, current);
     } catch (const CommandError&) {
         fuzz::violated("a written record reads back");
     }

@@ -17,7 +17,6 @@
 #include "model/number_text.h"
 #include "property.h"
 #include "storage/data_file.h"
-#include "storage/file_io.h"
 
 namespace {
 
@@ -163,8 +162,7 @@ bool isCommandErrorText(const std::string& what, const WatershedForm& form) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WatershedForm form;
     try {
-        ByteSource source(fuzz::bytesOf(data, size));
-        form = readDataFile(source, WatershedForm{});
+        form = readDataFile(fuzz::bytesOf(data, size), WatershedForm{});
     } catch (const CommandError&) {
         return 0;  // the data file target covers loading
     }

@@ -96,7 +96,7 @@ FileResult evaluate(const std::string& file) {
     FileResult r;
     r.file = file;
     try {
-        const TrimmedForm form(loadDataFile(file, WatershedForm{}));
+        const TrimmedForm form(loadDataFile(file, WatershedForm{}, InputKind::Stream));
         r.name = form.form().text(field::Name);
         auto outcome = rezultati(form);
         if (auto* failure = std::get_if<CheckFailure>(&outcome)) {

@@ -1,7 +1,7 @@
 #include "command/rezultati_command.h"
 
 #include "report/report_writer.h"
-#include "storage/file_io.h"
+#include "storage/file_writer.h"
 
 namespace vodaris {
 

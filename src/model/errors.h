@@ -49,6 +49,10 @@ inline constexpr const char* kAccessDeniedText = "File access denied";
 inline constexpr const char* kDiskFullText = "Disk full";
 inline constexpr const char* kIoErrorPrefix = "I/O error ";  // then the error number
 inline constexpr const char* kStdoutErrorText = "I/O error writing standard output";
+// An input that is no data file: a device, a pipe or a socket where the
+// window reads, or more than any data file holds.
+inline constexpr const char* kNotRegularFileText = "Not a regular file";
+inline constexpr const char* kInputTooLargeText = "File too large (more than 1 MiB)";
 // The results dialog when REZULT.DAT cannot be read: "Cannot open file PATH".
 inline constexpr const char* kCannotOpenFileText = "Cannot open file ";
 // The save dialog for a name in a folder that does not exist; FOLDER first.

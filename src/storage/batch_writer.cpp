@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "storage/io_error.h"
+
 namespace vodaris {
 
 namespace {

@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "storage/file_io.h"
+#include "storage/file_writer.h"
 
 namespace vodaris {
 

@@ -1,7 +1,10 @@
 #include "storage/data_file.h"
 
+#include <algorithm>
+
 #include "model/fields.h"
 #include "model/number_text.h"
+#include "storage/file_writer.h"
 
 namespace vodaris {
 
@@ -10,8 +13,15 @@ namespace {
 constexpr std::size_t kMaxLine = 255;
 constexpr int kCR = 0x0D, kLF = 0x0A, kCtrlZ = 0x1A;
 
+// A text goes up to what would end it on reading, a CR or a Ctrl-Z, so that
+// whatever a field holds, no later line moves and the file loads back as
+// written. (A lone LF is an ordinary character of the file.)
+std::string_view asWritten(std::string_view text) {
+    return text.substr(0, std::min(text.find_first_of("\r\x1a"), kMaxLine));
+}
+
 void appendLine(std::string& out, std::string_view text) {
-    out += text.substr(0, kMaxLine);
+    out += asWritten(text);
     out += "\r\n";
 }
 
@@ -29,12 +39,13 @@ ContourList& listOf(WatershedForm& form, int entryField) { return entryField == 
 // Ctrl-Z ends only the text of its own line.
 class LineReader {
 public:
-    explicit LineReader(ByteSource& source) : source_(source), end_(source.holds('\r') ? kCR : kLF) {}
+    explicit LineReader(std::string_view bytes)
+        : bytes_(bytes), end_(bytes.find('\r') != std::string_view::npos ? kCR : kLF) {}
 
     std::string text() {
         std::string line;
-        for (int c = source_.peek(); c >= 0 && c != end_ && c != kCtrlZ && line.size() < kMaxLine; c = source_.peek()) {
-            line += static_cast<char>(source_.get());
+        for (int c = peek(); c >= 0 && c != end_ && c != kCtrlZ && line.size() < kMaxLine; c = peek()) {
+            line += static_cast<char>(get());
         }
         skipRestOfLine();
         return line;
@@ -43,10 +54,10 @@ public:
     // A count or share line; 0 at the end of the file. Blanks, line ends and
     // other control characters, a Ctrl-Z among them, stand before it freely.
     int integer() {
-        while (source_.peek() >= 0 && source_.peek() <= 0x20) source_.get();
-        if (source_.peek() < 0) return 0;
+        while (peek() >= 0 && peek() <= 0x20) get();
+        if (peek() < 0) return 0;
         std::string run;
-        while (run.size() < 32 && source_.peek() > 0x20) run += static_cast<char>(source_.get());
+        while (run.size() < 32 && peek() > 0x20) run += static_cast<char>(get());
         skipRestOfLine();
         const auto value = parseInteger(run);
         if (!value) throw CommandError(kInvalidNumericInputText);
@@ -55,13 +66,20 @@ public:
     }
 
 private:
+    int peek() const { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
+    int get() {
+        const int c = peek();
+        if (c >= 0) ++pos_;
+        return c;
+    }
     void skipRestOfLine() {
-        for (int c = source_.get(); c >= 0 && c != end_; c = source_.get()) {
-        }
-        if (end_ == kCR && source_.peek() == kLF) source_.get();
+        const std::size_t end = bytes_.find(static_cast<char>(end_), pos_);
+        pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
+        if (end_ == kCR && peek() == kLF) ++pos_;
     }
 
-    ByteSource& source_;
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
     const int end_;
 };
 
@@ -90,8 +108,9 @@ std::string dataFileBytes(const WatershedForm& form) {
             appendLine(out, integerText(list.count()));
             for (const auto& entry : list.entries) appendLine(out, entry.text);
         }
-        const std::string& text = form.text(info.number);
+        const std::string_view text = asWritten(form.text(info.number));
         appendLine(out, text);
+        // The shares follow a coefficient that reads back as not empty.
         if (info.role != FieldRole::Coefficient || text.empty()) continue;
         const CoefKind kind = coefKindOf(info.number);
         for (int i = 0; i < categoryCount(kind); ++i) {
@@ -103,9 +122,9 @@ std::string dataFileBytes(const WatershedForm& form) {
 
 void saveDataFile(const std::string& path, const WatershedForm& form) { replaceFile(path, dataFileBytes(form)); }
 
-WatershedForm readDataFile(ByteSource& source, const WatershedForm& current) {
+WatershedForm readDataFile(std::string_view bytes, const WatershedForm& current) {
     WatershedForm form = current;
-    LineReader in(source);
+    LineReader in(bytes);
     for (const FieldInfo& info : kFields) {
         if (info.role == FieldRole::ContourEntry) readList(in, listOf(form, info.number));
         std::string& text = form.text(info.number);
@@ -119,9 +138,8 @@ WatershedForm readDataFile(ByteSource& source, const WatershedForm& current) {
     return form;
 }
 
-WatershedForm loadDataFile(const std::string& path, const WatershedForm& current) {
-    ByteSource source = ByteSource::open(path);
-    return readDataFile(source, current);
+WatershedForm loadDataFile(const std::string& path, const WatershedForm& current, InputKind kind) {
+    return readDataFile(readInputFile(path, kind), current);
 }
 
 }  // namespace vodaris

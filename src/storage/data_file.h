@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "model/watershed.h"
-#include "storage/file_io.h"
+#include "storage/file_reader.h"
 
 namespace vodaris {
 
@@ -20,7 +20,9 @@ void saveDataFile(const std::string& path, const WatershedForm& form);
 // Reads a whole record. `current` supplies what the file leaves as it was: the
 // shares of a coefficient whose line is empty. Nothing is handed over unless
 // the whole file was read: on failure CommandError carries the system's text.
-WatershedForm readDataFile(ByteSource& source, const WatershedForm& current);
-WatershedForm loadDataFile(const std::string& path, const WatershedForm& current);
+WatershedForm readDataFile(std::string_view bytes, const WatershedForm& current);
+// Reads the file at `path` as readInputFile does for `kind`.
+WatershedForm loadDataFile(const std::string& path, const WatershedForm& current,
+                           InputKind kind = InputKind::RegularFile);
 
 }  // namespace vodaris

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <tuple>
 #include <string>
@@ -51,8 +53,7 @@ std::vector<std::string> exampleLines() {
 }
 
 WatershedForm read(const std::string& bytes, const WatershedForm& current = {}) {
-    ByteSource source(bytes);
-    return readDataFile(source, current);
+    return readDataFile(bytes, current);
 }
 
 std::string readError(const std::string& bytes) {
@@ -111,6 +112,56 @@ TEST(DataFileBytes, TextsAreWrittenAsTheyStand) {
     const auto bytes = dataFileBytes(form);
     EXPECT_EQ(bytes.substr(0, 26), " Sliv {uma \r\nabc\r\n 12,5 \r\n");
     EXPECT_NE(bytes.find("\r\n0\r\n7\r\n0\r\n"), std::string::npos);
+}
+
+// Whatever the fields hold, every byte value included, a save writes one
+// line per value: a CR or a Ctrl-Z, which would end a text on reading, ends
+// it on writing, so no later line moves and the file loads back to the form
+// as written. A form that holds neither loads back exactly.
+TEST(DataFileBytes, AnyTextsLoadBackAsWritten) {
+    std::mt19937 random(20261225);
+    const auto randomText = [&](std::size_t longest) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, longest)(random), '\0');
+        for (char& c : text) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        return text;
+    };
+    const auto asWritten = [](std::string text) {
+        text = text.substr(0, std::min(text.find_first_of("\r\x1a"), std::size_t{255}));
+        return text;
+    };
+    int cut = 0;
+    for (int round = 0; round < 2000; ++round) {
+        WatershedForm form;
+        for (int number : kFieldNumbers) {
+            // Some texts short and clean of CR and Ctrl-Z, so both kinds of form occur.
+            form.text(number) = round % 2 ? asWritten(randomText(8)) : randomText(300);
+        }
+        for (ContourList* list : {&form.liz, &form.f}) {
+            const int count = std::uniform_int_distribution<int>(0, ContourList::kCapacity)(random);
+            for (int i = 0; i < count; ++i) {
+                const std::string text = std::to_string(std::uniform_int_distribution<int>(1, 99999)(random)) + ".5";
+                list->entries.push_back({text, convertAndStore(text)});
+            }
+        }
+        for (auto& shares : form.shares) {
+            for (auto& share : shares) share = static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random));
+        }
+        WatershedForm expected = form;
+        for (int number : kFieldNumbers) expected.text(number) = asWritten(form.text(number));
+        if (!(expected == form)) ++cut;
+
+        const std::string bytes = dataFileBytes(form);
+        std::size_t lines = 29 + static_cast<std::size_t>(form.liz.count() + form.f.count());
+        for (CoefKind kind : kCoefKinds) {
+            if (!expected.text(coefField(kind)).empty()) lines += static_cast<std::size_t>(categoryCount(kind));
+        }
+        ASSERT_EQ(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')), lines) << "round " << round;
+        ASSERT_EQ(bytes.find('\x1a'), std::string::npos);
+        // The shares of a coefficient without text are not in the file: they
+        // stay as the form that is loaded into holds them.
+        ASSERT_EQ(read(bytes, expected), expected) << "round " << round;
+    }
+    EXPECT_GT(cut, 500);
 }
 
 // --- Reading ---------------------------------------------------------------
@@ -375,10 +426,9 @@ TEST(DataFileOnDisk, SaveThenLoad) {
     EXPECT_EQ(test::folderEntries(dir.path()), std::set<std::string>{"sliv.vdr"});
 }
 
-// Whether a file holds a CR is known only at its end: a long file is looked
-// through, past what one read of it holds, and then read from its start; so
-// is a pipe, which cannot go back, through a copy of its start in TMPDIR or,
-// where TMPDIR takes no file, in memory.
+// Whether a file holds a CR is known only at its end: a long file, and a pipe
+// that cannot go back, are read whole first, with no copy anywhere, so a
+// TMPDIR that takes no file changes nothing.
 enum class Source { file, pipe, pipeWithoutTmp };
 const char* const kSourceNames[] = {"file", "pipe", "pipeWithoutTmp"};
 void PrintTo(Source s, std::ostream* os) { *os << kSourceNames[static_cast<int>(s)]; }
@@ -450,7 +500,7 @@ TEST_P(LongFile, IsReadByItsLineEnds) {
         }
         ASSERT_GT(writer, 0);
     }
-    const auto form = loadDataFile(path, WatershedForm{});
+    const auto form = loadDataFile(path, WatershedForm{}, InputKind::Stream);
     if (writer > 0) ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(form, c.form);
 }

@@ -7,7 +7,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vodaris::test {
 
@@ -221,6 +224,55 @@ inline void fillFileSystem(const std::string& dir) {
     while (::write(fd, block.data(), 1) > 0) {
     }
     ::close(fd);
+}
+
+// Runs `work` in a child in a private mount namespace whose /dev is a new
+// tmpfs holding only the character devices `nodes` (name, major, minor), so a
+// test can read or write a device without touching the machine's own. Its
+// text, or nothing where the system refuses the namespace.
+struct DeviceNode {
+    const char* name;
+    unsigned major, minor;
+};
+inline std::optional<std::string> withPrivateDev(const std::vector<DeviceNode>& nodes,
+                                                 const std::function<std::string()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/dev", "tmpfs", MS_NOSUID, "size=64k,mode=0755") != 0) {
+            ::_exit(125);
+        }
+        for (const DeviceNode& node : nodes) {
+            if (::mknod((std::string("/dev/") + node.name).c_str(), S_IFCHR | 0666, makedev(node.major, node.minor)) != 0) {
+                ::_exit(125);
+            }
+        }
+        std::string text;
+        try {
+            text = work();
+        } catch (const std::exception& e) {
+            text = std::string("(exception) ") + e.what();
+        }
+        for (std::string_view rest = text; !rest.empty();) {
+            const ssize_t n = ::write(fds[1], rest.data(), rest.size());
+            if (n <= 0) ::_exit(126);
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char block[4096];
+    for (ssize_t n; (n = ::read(fds[0], block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return std::nullopt;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(the child in the private namespace failed)";
+    return text;
 }
 
 }  // namespace vodaris::test

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file input and output with the system's error texts.
+// Replacing a file safely: whole or not at all, with the system's error texts.
 
 #include <sys/types.h>
 
@@ -9,11 +9,6 @@
 #include "model/errors.h"
 
 namespace vodaris {
-
-// The text of an operating-system error met on `path`: "File not found",
-// "Invalid filename", "Too many open files", "File access denied",
-// "Disk full", or "I/O error N".
-std::string ioErrorText(int err, const std::string& path);
 
 // Replaces `path` by `bytes` in one step: the bytes go to a temporary file in
 // the same folder, are flushed to disk and renamed over the target, so a
@@ -81,38 +76,5 @@ private:
 
 // Makes the renames into `dir` durable; a failure loses nothing written.
 void syncFolder(const std::string& dir);
-
-// Buffered reading of a file or of bytes in memory, one byte at a time.
-class ByteSource {
-public:
-    explicit ByteSource(std::string_view bytes) : memory_(bytes) {}
-    // Opens `path` for reading only; throws CommandError.
-    static ByteSource open(const std::string& path);
-    ByteSource(ByteSource&& other) noexcept;
-    ByteSource& operator=(ByteSource&&) = delete;
-    ByteSource(const ByteSource&) = delete;
-    ~ByteSource();
-
-    int peek();  // the next byte 0..255, or -1 at the end
-    int get();
-    // Whether `byte` stands anywhere from here to the end; what is read next
-    // stays the same. Asked once, before reading: the first block is looked
-    // through where it is; the rest of a file is looked through and read
-    // again from there; what is looked through of a pipe, which
-    // cannot go back, is kept in a nameless file in TMPDIR (in memory where
-    // none can be made).
-    bool holds(char byte);
-
-private:
-    ByteSource(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    bool fill();
-
-    int fd_ = -1;
-    int next_ = -1;  // a pipe to go on with once fd_, the copy of its start, is read
-    std::string path_;
-    std::string_view memory_;
-    std::string buffer_;
-    std::size_t pos_ = 0;
-};
 
 }  // namespace vodaris

@@ -1,4 +1,4 @@
-#include "storage/file_io.h"
+#include "storage/file_writer.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <utility>
 
-#include "model/number_text.h"
-#include "model/real48.h"
+#include "storage/io_error.h"
 
 namespace vodaris {
 
@@ -25,12 +23,7 @@ std::string parentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-[[noreturn]] void fail(int err, const std::string& path) { throw CommandError(ioErrorText(err, path)); }
+[[noreturn]] void fail(int err, const std::string& path) { failWith(err, path); }
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -42,21 +35,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-// Reads `fd` up to the block that holds `byte` or to its end, handing each
-// block read to `keep` where one is given.
-bool lookThrough(int fd, char byte, const std::string& path, const std::function<bool(std::string_view)>& keep) {
-    std::string block(1 << 16, '\0');
-    for (;;) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno, path);
-        if (n == 0) return false;
-        const std::string_view got(block.data(), static_cast<std::size_t>(n));
-        if (keep && !keep(got)) fail(errno, path);
-        if (got.find(byte) != std::string_view::npos) return true;
-    }
 }
 
 // Rewrites an existing file where it is, keeping its inode, links and rights.
@@ -77,26 +55,6 @@ void rewriteInPlace(const std::string& path, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string ioErrorText(int err, const std::string& path) {
-    switch (err) {
-    case ENOENT: return isDirectory(parentOf(path)) ? kFileNotFoundText : kInvalidFilenameText;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP: return kInvalidFilenameText;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFilesText;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY: return kAccessDeniedText;
-    case ENOSPC:
-    case EDQUOT: return kDiskFullText;
-    default: return kIoErrorPrefix + integerText(err);
-    }
-}
 
 void replaceFile(const std::string& path, std::string_view bytes) {
     FileReplacement replacement(path);
@@ -210,85 +168,6 @@ void syncFolder(const std::string& dir) {
         ::fsync(dfd);
         ::close(dfd);
     }
-}
-
-ByteSource ByteSource::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(errno, path);
-    return ByteSource(fd, path);
-}
-
-ByteSource::ByteSource(ByteSource&& other) noexcept
-    : fd_(other.fd_), next_(other.next_), path_(std::move(other.path_)), memory_(other.memory_),
-      buffer_(std::move(other.buffer_)), pos_(other.pos_) {
-    other.fd_ = other.next_ = -1;
-}
-
-ByteSource::~ByteSource() {
-    if (fd_ >= 0) ::close(fd_);
-    if (next_ >= 0) ::close(next_);
-}
-
-bool ByteSource::fill() {
-    if (fd_ < 0) return false;
-    // Grown once, never cleared again: a batch reads thousands of files.
-    if (buffer_.size() < (1 << 16)) buffer_.resize(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno, path_);
-        if (n == 0 && next_ >= 0) {  // the copy of a pipe is read; the rest of the pipe follows
-            ::close(fd_);
-            fd_ = std::exchange(next_, -1);
-            continue;
-        }
-        memory_ = std::string_view(buffer_).substr(0, static_cast<std::size_t>(n));
-        pos_ = 0;
-        return n > 0;
-    }
-}
-
-bool ByteSource::holds(char byte) {
-    // The first block is read as reading would read it, so a file that fits
-    // in it is looked through in memory and never read twice.
-    if (pos_ >= memory_.size() && !fill()) return false;
-    if (memory_.find(byte, pos_) != std::string_view::npos) return true;
-    if (fd_ < 0) return false;
-    if (const off_t here = ::lseek(fd_, 0, SEEK_CUR); here >= 0) {
-        const bool found = lookThrough(fd_, byte, path_, nullptr);
-        if (::lseek(fd_, here, SEEK_SET) < 0) fail(errno, path_);
-        return found;
-    }
-    // A pipe cannot go back: what is looked through is copied into a nameless
-    // file that is read before the rest of the pipe, or, where no such file
-    // can be made, kept in memory after the unread part of the buffer.
-    const char* tmp = std::getenv("TMPDIR");
-    if (const int copy = ::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); copy >= 0) {
-        next_ = std::exchange(fd_, copy);
-        const bool found = lookThrough(next_, byte, path_, [&](std::string_view got) { return writeAll(fd_, got); });
-        if (::lseek(fd_, 0, SEEK_SET) < 0) fail(errno, path_);
-        return found;
-    }
-    std::string kept(memory_.substr(pos_));
-    const bool found = lookThrough(fd_, byte, path_, [&](std::string_view got) {
-        kept += got;
-        return true;
-    });
-    buffer_ = std::move(kept);
-    memory_ = buffer_;
-    pos_ = 0;
-    return found;
-}
-
-int ByteSource::peek() {
-    if (pos_ >= memory_.size() && !fill()) return -1;
-    return static_cast<unsigned char>(memory_[pos_]);
-}
-
-int ByteSource::get() {
-    const int c = peek();
-    if (c >= 0) ++pos_;
-    return c;
 }
 
 }  // namespace vodaris

@@ -1,0 +1,71 @@
+#include "storage/file_reader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/errors.h"
+#include "storage/io_error.h"
+
+namespace vodaris {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads to the end, or one byte past the limit, which refuses the input.
+std::string readToEnd(int fd, const std::string& name, std::size_t expected) {
+    std::string bytes;
+    bytes.resize(std::min(expected, kMaxInputBytes) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > kMaxInputBytes) throw CommandError(kInputTooLargeText);
+            bytes.resize(std::min(2 * have, kMaxInputBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failWith(errno, name);
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
+}  // namespace
+
+std::string readInputFile(const std::string& path, InputKind kind) {
+    // Without O_NONBLOCK opening a FIFO waits for a writer.
+    const int flags = O_RDONLY | O_CLOEXEC | (kind == InputKind::RegularFile ? O_NONBLOCK : 0);
+    const Descriptor fd(::open(path.c_str(), flags));
+    if (fd.get() < 0) failWith(errno, path);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) failWith(errno, path);
+    if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxInputBytes) {
+        throw CommandError(kInputTooLargeText);
+    }
+    // A folder reads as the system refuses it.
+    if (kind == InputKind::RegularFile && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        throw CommandError(kNotRegularFileText);
+    }
+    if (kind == InputKind::RegularFile) ::fcntl(fd.get(), F_SETFL, O_RDONLY);
+    return readToEnd(fd.get(), path, S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 4096);
+}
+
+std::string readInputStream(int fd, const std::string& name) { return readToEnd(fd, name, 4096); }
+
+}  // namespace vodaris
