@@ -32,6 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CategoryCase{"z0_194", 0.194L, "V", "vrlo slaba"},
                       // The stored real of 0.195 is 0.19499999999994.
                       CategoryCase{"z0_195", 0.195L, "IV", "slaba"},
+                      // 0.19500000000 at 11 significant digits, but 0.194999999999 at 12.
+                      CategoryCase{"z0_1949999999992", 0.1949999999992L, "IV", "slaba"},
+                      // 0.19499999900 at 11 digits: the noise of a stored real is far smaller.
+                      CategoryCase{"z0_194999999", 0.194999999L, "V", "vrlo slaba"},
                       CategoryCase{"z0_2", 0.2L, "IV", "slaba"},
                       CategoryCase{"z0_404", 0.404L, "IV", "slaba"},
                       CategoryCase{"z0_405", 0.405L, "III", "srednja"},

@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(NumberText, ConversionRefuses,
                                            TextCase{"innerNul", std::string("7\0" "5", 3), ""},
                                            // 500 stops the exponent: a fourth digit is left over.
                                            TextCase{"exponent5000LeavesADigit", "1E5000", ""},
+                                           // The exponent's sign changes nothing: the fourth digit is left over.
+                                           TextCase{"exponentMinus5000LeavesADigit", "1E-5000", ""},
                                            // 4999 is read in full, but 10^4999 overflows the scaling.
                                            TextCase{"exponent4999OverflowsScaling", "1E4999", ""},
                                            // The x is the 63rd character.
@@ -148,6 +150,15 @@ TEST(NumberConversion, ExponentOf500IsAcceptedAndOverflowsWhenStored) {
     } catch (const CommandError& e) {
         EXPECT_STREQ(e.what(), "Floating point overflow");
     }
+}
+
+// 10^-500 is an extended value, far below the smallest stored real.
+TEST(NumberConversion, ExponentOfMinus500IsAcceptedAndStoredAsZero) {
+    const Ext v = convertNumber("1E-500");
+    EXPECT_GT(v, 1e-501L);
+    EXPECT_LT(v, 1e-499L);
+    EXPECT_EQ(Real48::store(v).value(), 0.0L);
+    EXPECT_EQ(Real48::store(-v).value(), 0.0L);
 }
 
 TEST(NumberConversion, SeventyDigitsConvertFromTheFirstSixtyThree) {

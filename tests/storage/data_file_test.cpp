@@ -519,12 +519,19 @@ TEST(DataFileOnDisk, OpenFailures) {
     EXPECT_EQ(saveError(dir.path() + "/folder.vdr", WatershedForm{}), "File access denied");
 }
 
+// Root reads every file whatever its permission bits: the load runs as the
+// ordinary user, who reads the file until its bits are taken away.
 TEST(DataFileOnDisk, UnreadableFileIsAccessDenied) {
-    if (test::runningAsRoot()) GTEST_SKIP() << "root reads every file whatever its permission bits";
     TempDir dir;
-    writeFile(dir.file("closed.vdr"), crlf(exampleLines()));
-    ::chmod(dir.file("closed.vdr").c_str(), 0);
-    EXPECT_EQ(loadError(dir.file("closed.vdr")), "File access denied");
+    const std::string file = dir.file("closed.vdr");
+    writeFile(file, crlf(exampleLines()));
+    test::giveToOrdinaryUser(dir.path());
+    test::giveToOrdinaryUser(file);
+    const auto readable = test::asOrdinaryUser([&] { return loadError(file); });
+    if (!readable) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(*readable, "(no error)");
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    EXPECT_EQ(test::asOrdinaryUser([&] { return loadError(file); }), "File access denied");
 }
 
 TEST(DataFileOnDisk, SaveIntoReadOnlyFolderIsAccessDenied) {

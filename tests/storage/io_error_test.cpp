@@ -1,0 +1,94 @@
+#include "storage/io_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "../support/scratch.h"
+#include "model/errors.h"
+
+namespace vodaris {
+namespace {
+
+struct ErrnoCase {
+    const char* name;
+    int err;
+    std::string text;
+    friend void PrintTo(const ErrnoCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class IoErrorText : public ::testing::TestWithParam<ErrnoCase> {};
+
+// Every error number the system names, on a path whose folder exists.
+TEST_P(IoErrorText, NamesTheError) {
+    const test::TempDir dir;
+    EXPECT_EQ(ioErrorText(GetParam().err, dir.file("sliv.vdr")), GetParam().text);
+}
+
+// failWith ends the command with the same text.
+TEST_P(IoErrorText, FailWithThrowsIt) {
+    const test::TempDir dir;
+    try {
+        failWith(GetParam().err, dir.file("sliv.vdr"));
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const CommandError& e) {
+        EXPECT_EQ(e.text(), GetParam().text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IoError, IoErrorText,
+                         ::testing::Values(ErrnoCase{"ENOENT", ENOENT, "File not found"},
+                                           ErrnoCase{"ENOTDIR", ENOTDIR, "Invalid filename"},
+                                           ErrnoCase{"ENAMETOOLONG", ENAMETOOLONG, "Invalid filename"},
+                                           ErrnoCase{"EINVAL", EINVAL, "Invalid filename"},
+                                           ErrnoCase{"ELOOP", ELOOP, "Invalid filename"},
+                                           ErrnoCase{"EMFILE", EMFILE, "Too many open files"},
+                                           ErrnoCase{"ENFILE", ENFILE, "Too many open files"},
+                                           ErrnoCase{"EACCES", EACCES, "File access denied"},
+                                           ErrnoCase{"EPERM", EPERM, "File access denied"},
+                                           ErrnoCase{"EROFS", EROFS, "File access denied"},
+                                           ErrnoCase{"EISDIR", EISDIR, "File access denied"},
+                                           ErrnoCase{"ETXTBSY", ETXTBSY, "File access denied"},
+                                           ErrnoCase{"ENOSPC", ENOSPC, "Disk full"},
+                                           ErrnoCase{"EDQUOT", EDQUOT, "Disk full"},
+                                           // Any other number is given as it is.
+                                           ErrnoCase{"EIO", EIO, "I/O error " + std::to_string(EIO)},
+                                           ErrnoCase{"EBUSY", EBUSY, "I/O error " + std::to_string(EBUSY)},
+                                           ErrnoCase{"EEXIST", EEXIST, "I/O error " + std::to_string(EEXIST)},
+                                           ErrnoCase{"zero", 0, "I/O error 0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingCase {
+    const char* name;
+    std::string path;
+    bool inScratch;  // `path` names a place in the scratch folder
+    std::string text;
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MissingFile : public ::testing::TestWithParam<MissingCase> {};
+
+// A file that is not there is not found where its folder is, and an invalid
+// name where the folder is missing too or is no folder.
+TEST_P(MissingFile, ByItsFolder) {
+    const test::TempDir dir;
+    test::writeFile(dir.file("plain"), "x");
+    const std::string path = GetParam().inScratch ? dir.file(GetParam().path) : GetParam().path;
+    EXPECT_EQ(ioErrorText(ENOENT, path), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(IoError, MissingFile,
+                         ::testing::Values(MissingCase{"folderExists", "sliv.vdr", true, "File not found"},
+                                           MissingCase{"folderMissing", "no/sliv.vdr", true, "Invalid filename"},
+                                           MissingCase{"folderIsAFile", "plain/sliv.vdr", true, "Invalid filename"},
+                                           MissingCase{"inTheRoot", "/vodaris-no-such-file.vdr", false,
+                                                       "File not found"},
+                                           MissingCase{"inTheWorkingFolder", "vodaris-no-such-file.vdr", false,
+                                                       "File not found"},
+                                           MissingCase{"underAMissingRootFolder", "/vodaris-no-such-folder/a.vdr",
+                                                       false, "Invalid filename"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vodaris
