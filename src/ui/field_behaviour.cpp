@@ -1,22 +1,16 @@
 #include "ui/field_behaviour.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "ui/fonts.h"
@@ -77,101 +71,101 @@ private:
     std::vector<QPointer<QLineEdit>> edits_;
 };
 
-// Every way text comes into a field, typed, pasted, dropped or composed,
-// keeps to one line: an inserted text ends before its first line break, as
-// in a single-line edit box. With a typing limit, an insertion that would
-// lengthen a text of the limit or more is cut or refused, while deleting and
-// replacing within a longer text set by the program work.
-class OneLineInput final : public QObject {
+// A dropped file is for the window, which loads it, not text for a field.
+class FilesToWindow final : public QObject {
 public:
-    OneLineInput(int typingLimit, QObject* parent) : QObject(parent), limit_(typingLimit) {}
+    using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* edit = static_cast<QLineEdit*>(watched);
-        if (edit->isReadOnly()) return false;
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste)) {
-                insert(edit, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-                return true;
-            }
-            const QString text = key->text();
-            if (text.isEmpty() || !text.front().isPrint()) return false;
-            return room(edit, 0) < text.size();  // true: refused
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls()) return false;
+        drop->ignore();
+        return true;
+    }
+};
+
+// The rules of what comes into a field, kept where every way in passes.
+// Typing, the paste keys, the context menu's Paste, the middle button's
+// selection paste, a drop and an input method's commit all end in the line
+// edit's own insertion, which hands the resulting text to the validator
+// before it stands; so does whatever way Qt adds. Catching each way on its
+// own (key, mouse, menu and drop events) missed those that Qt handles
+// inside, the context menu's Paste among them.
+//
+// A change is the user's when it leaves the field modified and is no undo:
+// setText() clears the modified flag, and an undo leaves something to redo,
+// which any new edit discards. The user's inserted part ends before its first
+// CR or LF and, with a typing limit, is cut so that the text grows to the
+// limit at most, or not at all when it already holds more. Texts the program
+// sets, and the states an undo brings back, stand whole.
+class FieldInput final : public QValidator {
+public:
+    FieldInput(QLineEdit* edit, int typingLimit, bool showsHeldText)
+        : QValidator(edit), edit_(edit), limit_(typingLimit), showsHeldText_(showsHeldText), before_(edit->text()) {
+        connect(edit, &QLineEdit::textChanged, this, &FieldInput::remember);
+    }
+
+    State validate(QString& input, int& cursor) const override {
+        if (edit_->isModified() && !edit_->isRedoAvailable() && !fitInsertion(input, cursor)) return Invalid;
+        if (showsHeldText_) {
+            // One character for one: the cursor stays where it is.
+            const QString shown = displayText(heldText(input));
+            if (shown != input) input = shown;
         }
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection() ||
-                !edit->rect().contains(mouse->position().toPoint())) {
-                return false;
-            }
-            insert(edit, QGuiApplication::clipboard()->text(QClipboard::Selection));
-            return true;
-        }
-        case QEvent::ContextMenu: {
-            QMenu* menu = edit->createStandardContextMenu();
-            if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-                paste->disconnect();
-                connect(paste, &QAction::triggered, edit,
-                        [this, edit] { insert(edit, QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
-            }
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
-        }
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            // Files are for the window: a dropped data file is loaded.
-            if (drop->mimeData()->hasUrls()) {
-                drop->ignore();
-                return true;
-            }
-            if (event->type() != QEvent::Drop || drop->source() == edit) return false;
-            edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
-            edit->deselect();
-            insert(edit, drop->mimeData()->text());
-            drop->acceptProposedAction();
-            return true;
-        }
-        case QEvent::InputMethod: {
-            auto* input = static_cast<QInputMethodEvent*>(event);
-            const QString kept = fitting(edit, input->commitString(), input->replacementLength());
-            if (kept == input->commitString()) return false;
-            QInputMethodEvent cut(input->preeditString(), input->attributes());
-            cut.setCommitString(kept, input->replacementStart(), input->replacementLength());
-            QCoreApplication::sendEvent(edit, &cut);
-            return true;
-        }
-        default:
-            return false;
-        }
+        return Acceptable;
     }
 
 private:
-    // How many characters may take the place of the selection and of
-    // `replaced` more characters.
-    qsizetype room(const QLineEdit* edit, qsizetype replaced) const {
-        if (limit_ <= 0) return std::numeric_limits<qsizetype>::max();
-        const qsizetype length = edit->text().size();
-        const qsizetype kept = length - edit->selectedText().size() - replaced;
-        return std::max<qsizetype>(0, std::max<qsizetype>(limit_, length) - kept);
+    void remember(const QString& text) { before_ = text; }
+
+    // Cuts the part of `input` that the change inserted; false when nothing
+    // of the change is left. The inserted part ends at the cursor; it starts
+    // where `input` stops agreeing with the text before.
+    bool fitInsertion(QString& input, int& cursor) const {
+        const qsizetype after = commonSuffix(input, cursor);
+        const qsizetype start =
+            std::min({commonPrefix(input), input.size() - after, before_.size() - after});
+        const qsizetype inserted = input.size() - after - start;
+        qsizetype kept = 0;
+        while (kept < inserted && input[start + kept] != QLatin1Char('\r') && input[start + kept] != QLatin1Char('\n')) {
+            ++kept;
+        }
+        if (limit_ > 0) {
+            const qsizetype room = std::max<qsizetype>(limit_, before_.size()) - (input.size() - inserted);
+            kept = std::clamp<qsizetype>(room, 0, kept);
+        }
+        if (kept == inserted) return true;
+        input.remove(start + kept, inserted - kept);
+        cursor = static_cast<int>(start + kept);
+        return input != before_;
     }
-    QString fitting(const QLineEdit* edit, const QString& text, qsizetype replaced = 0) const {
-        qsizetype end = 0;
-        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
-        return text.left(std::min(end, room(edit, replaced)));
+    qsizetype commonPrefix(const QString& input) const {
+        const qsizetype most = std::min(input.size(), before_.size());
+        qsizetype n = 0;
+        while (n < most && input[n] == before_[n]) ++n;
+        return n;
     }
-    void insert(QLineEdit* edit, const QString& text) const {
-        const QString line = fitting(edit, text);
-        if (!line.isEmpty() || edit->hasSelectedText()) edit->insert(line);
+    // The agreeing end of both texts, at most the part behind the cursor.
+    qsizetype commonSuffix(const QString& input, int cursor) const {
+        const qsizetype most = std::min({input.size() - std::clamp<qsizetype>(cursor, 0, input.size()), before_.size()});
+        qsizetype n = 0;
+        while (n < most && input[input.size() - 1 - n] == before_[before_.size() - 1 - n]) ++n;
+        return n;
     }
 
+    QLineEdit* edit_;
     int limit_;
+    bool showsHeldText_;
+    QString before_;  // the text before the change being validated
 };
+
+void installFieldInput(QLineEdit* edit, int typingLimit, bool showsHeldText) {
+    edit->setValidator(new FieldInput(edit, typingLimit, showsHeldText));
+    edit->installEventFilter(new FilesToWindow(edit));
+}
 
 class EnterMovesOn final : public QObject {
 public:
@@ -184,18 +178,6 @@ protected:
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         focusNextLater(static_cast<QWidget*>(watched));
         return true;
-    }
-};
-
-// A validator that changes the text: the line edit keeps the cursor.
-class HeldText final : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int&) const override {
-        const QString shown = displayText(heldText(input));
-        if (shown != input) input = shown;
-        return Acceptable;
     }
 };
 
@@ -213,12 +195,9 @@ void installFocusColours(QLineEdit* edit) {
     colours->add(edit);
 }
 
-void installHeldText(QLineEdit* edit, int typingLimit) {
-    edit->setValidator(new HeldText(edit));
-    installOneLine(edit, typingLimit);
-}
+void installHeldText(QLineEdit* edit, int typingLimit) { installFieldInput(edit, typingLimit, true); }
 
-void installOneLine(QLineEdit* edit, int typingLimit) { edit->installEventFilter(new OneLineInput(typingLimit, edit)); }
+void installOneLine(QLineEdit* edit, int typingLimit) { installFieldInput(edit, typingLimit, false); }
 
 void installEnterMovesOn(QLineEdit* edit) { edit->installEventFilter(new EnterMovesOn(edit)); }
 

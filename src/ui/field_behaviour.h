@@ -11,17 +11,19 @@ namespace vodaris::ui {
 
 void installFocusColours(QLineEdit* edit);
 
-// The field shows what it holds: a typed character is turned at once into
-// the display of its 8-bit form (a typed "{" shows as š, a character without
-// an 8-bit form as "?"), the cursor staying where it was. Input keeps to one
-// line and to the typing limit, as installOneLine says.
+// The field shows what it holds: a character that comes in is turned at once
+// into the display of its 8-bit form (a typed "{" shows as š, a character
+// without an 8-bit form as "?"), the cursor staying where it was. Input keeps
+// to one line and to the typing limit, as installOneLine says.
 void installHeldText(QLineEdit* edit, int typingLimit);
 
-// No typing, pasting or dropping brings a line break into the field: an
-// inserted text ends before its first CR or LF. With a typing limit above 0
-// the user cannot make the text longer than that many characters, nor
-// lengthen a longer text set by the program, which stays whole; deleting and
-// replacing within it work.
+// No way of bringing text in (typing, the paste keys, the context menu,
+// the middle button's selection paste, a drop, an input method) brings a
+// line break into the field: an inserted text ends before its first CR or
+// LF. With a typing limit above 0 the user cannot make the text longer than
+// that many characters, nor lengthen a longer text set by the program, which
+// stays whole; deleting and replacing within it work, and an undo brings back
+// what the field held. A dropped file goes on to the window.
 void installOneLine(QLineEdit* edit, int typingLimit = 0);
 
 // Enter is consumed: the field never sees it, and the focus moves on.
