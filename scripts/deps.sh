@@ -10,7 +10,7 @@ packages=(
   libcli11-dev
   qt6-base-dev libgl-dev
   fonts-liberation2
-  xvfb xauth imagemagick openbox x11-utils xdotool
+  xvfb xauth imagemagick openbox x11-utils xdotool xclip
   desktop-file-utils appstream shared-mime-info
   locales
   valgrind

@@ -31,3 +31,11 @@ target_include_directories(wm_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(wm_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
 add_test(NAME DialogFrameUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:wm_tests>)
+
+# Pasting as a person does: the pointer through the X server, the clipboard
+# held by another program.
+add_executable(x11_paste_tests ui/paste_on_x_test.cpp)
+target_include_directories(x11_paste_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(x11_paste_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
+add_test(NAME FieldPasteUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:x11_paste_tests>)
