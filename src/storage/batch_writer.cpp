@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
-#include <set>
+#include <map>
 #include <utility>
 
 #include "storage/io_error.h"
@@ -35,22 +35,19 @@ void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view
     outcomes_.push_back({id, {}});
     const auto single = [&] { outcomes_[outcome].error = errorText([&] { replaceFile(path, bytes); }); };
     try {
-        FileReplacement replacement(path);
-        if (replacement.hasOtherLinks()) return single();
-        std::string entry = entryOf(replacement);
-        if (targets_.count(entry)) {
-            commitGroup();
-            entry = entryOf(replacement);
-        }
-        const dev_t device = folderOf(replacement).device;
+        FileReplacement replacement(path, false);
+        if (replacement.way() != FileReplacement::Way::Replace) return single();
+        if (cleaned_.insert(replacement.folder()).second) removeLeftTemporaries(replacement.folder());
+        const dev_t device = deviceOf(replacement);
         if (!devices_.count(device)) {
             const int fd = ::open(replacement.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) return single();
             devices_.emplace(device, fd);
         }
+        // A folder that takes no new file turns the replacement into a rewrite.
+        if (replacement.createTemporary() != 0 || replacement.way() != FileReplacement::Way::Replace) return single();
         replacement.append(bytes);
         replacement.close(false);
-        targets_.insert(std::move(entry));
         group_.push_back({std::move(replacement), device, outcome});
     } catch (const CommandError&) {
         return single();
@@ -60,21 +57,15 @@ void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view
 
 // A folder that cannot be looked at takes no temporary either: such a target
 // goes the single-file way, which tells why.
-const ReplaceBatch::Folder& ReplaceBatch::folderOf(const FileReplacement& replacement) {
+dev_t ReplaceBatch::deviceOf(const FileReplacement& replacement) {
     const std::string& folder = replacement.folder();
     auto known = folders_.find(folder);
     if (known == folders_.end()) {
         struct stat st {};
         if (::stat(folder.c_str(), &st) != 0) throw CommandError(ioErrorText(errno, replacement.path()));
-        known = folders_.emplace(folder, Folder{std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino), st.st_dev})
-                    .first;
+        known = folders_.emplace(folder, st.st_dev).first;
     }
     return known->second;
-}
-
-std::string ReplaceBatch::entryOf(const FileReplacement& replacement) {
-    const std::string& path = replacement.path();
-    return folderOf(replacement).identity + "/" + path.substr(path.find_last_of('/') + 1);
 }
 
 void ReplaceBatch::commitGroup() {
@@ -88,17 +79,21 @@ void ReplaceBatch::commitGroup() {
         ::close(fd);
     }
     devices_.clear();
-    std::set<std::string> folders;
+    // The renamed members of each folder, whose outcome its sync decides.
+    std::map<std::string, std::vector<Member*>> folders;
     for (Member& m : group_) {
         std::string& error = outcomes_[m.outcome].error;
         if (const int err = synced[m.device]; err != 0) error = ioErrorText(err, m.replacement.path());
         if (error.empty() && eachOnItsOwn) error = errorText([&] { m.replacement.flush(); });
         if (error.empty()) error = errorText([&] { m.replacement.rename(); });
-        if (error.empty()) folders.insert(m.replacement.folder());
+        if (error.empty()) folders[m.replacement.folder()].push_back(&m);
     }
-    for (const std::string& folder : folders) syncFolder(folder);
+    for (const auto& [folder, members] : folders) {
+        const std::string error = errorText([&] { syncFolder(folder, members.front()->replacement.path()); });
+        if (error.empty()) continue;
+        for (const Member* m : members) outcomes_[m->outcome].error = error;
+    }
     group_.clear();
-    targets_.clear();
     folders_.clear();
 }
 

@@ -41,10 +41,10 @@ public:
     ~ReplaceBatch();
 
     // Queues the replacement of `path` by `bytes` under the caller's `id`; the
-    // bytes go to the temporary at once and are not kept. A target with other
-    // hard links, or one beside which no temporary can be written, is
-    // replaced at once by replaceFile on its own. A target that already waits
-    // in the group is queued after the group has been committed.
+    // bytes go to the temporary at once and are not kept. A target that is
+    // not replaced by a rename (see FileReplacement::Way), or one beside
+    // which no temporary can be written, is written at once by replaceFile on
+    // its own. A target named twice in a group gets the bytes added last.
     void add(std::size_t id, const std::string& path, std::string_view bytes);
 
     // Commits the group; the outcomes of every file added since the last
@@ -59,24 +59,17 @@ private:
         dev_t device;
         std::size_t outcome;  // its place in outcomes_
     };
-    struct Folder {
-        std::string identity;  // device and inode
-        dev_t device;
-    };
 
     // A group of fewer files flushes each (see above).
     static constexpr std::size_t kFlushedOneByOne = 16;
 
     void commitGroup();
-    const Folder& folderOf(const FileReplacement& replacement);
-    std::string entryOf(const FileReplacement& replacement);
+    dev_t deviceOf(const FileReplacement& replacement);
 
     std::size_t groupSize_;
     std::vector<Member> group_;
-    // The group's targets by the folder's device and inode and the name: the
-    // temporaries that two names of one file would share.
-    std::unordered_set<std::string> targets_;
-    std::unordered_map<std::string, Folder> folders_;  // of the group
+    std::unordered_map<std::string, dev_t> folders_;  // of the group, by name
+    std::unordered_set<std::string> cleaned_;         // folders rid of left temporaries
     // A folder open on each file system of the group, opened before its first
     // temporary is written, so that its sync reports every failure to write
     // them out.

@@ -1,5 +1,30 @@
 #pragma once
-// Replacing a file safely: whole or not at all, with the system's error texts.
+// Writing a file safely: whole or not at all, keeping what the target is.
+//
+// A regular file is replaced: the new bytes go to a private temporary in the
+// target's folder (unnamed where the file system allows it, else a unique
+// name created exclusively, mode 0600 while it fills), which takes the
+// target's owner, group, mode, ACLs and extended attributes, reaches the
+// disk and is renamed over the target; the rename is then made durable. A
+// target that is no regular file (a device, a FIFO, a socket) is written
+// straight into, as a shell redirect would, and never replaced by a file. A
+// symbolic link keeps its link: what it points to gets the bytes, a dangling
+// one has its target created; a link in a sticky folder that others may
+// write into is followed only when it is the folder owner's or the user's
+// own, as the kernel's protection of such links has it.
+//
+// A file is rewritten in place where a rename would lose something: when it
+// has other hard links, when its folder takes no new file, and when the new
+// file could not get its owner, group or attributes. Such a rewrite keeps a
+// copy of the earlier bytes until the new ones are on disk: beside the file,
+// or in the user's state folder ($XDG_STATE_HOME/vodaris, ~/.local/state/
+// vodaris by default) when its folder takes no new file. The copy is named
+// ".NAME.vodaris-old-XXXXXXXX"; one that is left shows a rewrite cut short,
+// and holds the bytes the file had before it.
+//
+// A run that is killed leaves no temporary while one fills (it has no name
+// yet); a named one that a killed run left, ".vodaris-PID-XXXXXXXX.tmp", is
+// removed by the next writer into that folder once its process is gone.
 
 #include <sys/types.h>
 
@@ -10,28 +35,28 @@
 
 namespace vodaris {
 
-// Replaces `path` by `bytes` in one step: the bytes go to a temporary file in
-// the same folder, are flushed to disk and renamed over the target, so a
-// failure leaves the earlier file whole and no partial file behind. An
-// existing target that cannot be written is refused as the plain write would
-// be, and so is a new file in a folder that takes none. An existing file is
-// rewritten in place instead where a rename cannot be made or would lose
-// something: when its folder takes no new file, and when it has other hard
-// links. Throws CommandError with the system's text.
+// Replaces `path` by `bytes` as told above. Throws CommandError with the
+// system's text for the target.
 void replaceFile(const std::string& path, std::string_view bytes);
 
-// The steps of replaceFile, for a file written in pieces or a group of files
-// made durable together. The bytes go to a temporary beside the target (what
-// a link points to), created by the first append; commit() flushes it to
-// disk, renames it over the target and makes the rename durable. Until the
-// rename the target stays as it was; an object destroyed before it removes
-// its temporary. Every step throws CommandError with the system's text for
-// the target. It never rewrites in place: for a file with other links, or
-// in a folder that takes no new file, replaceFile is the way.
+// The steps of a replacement, for a file written in pieces or for a group of
+// files made durable together. Until the rename the target stays as it was;
+// an object destroyed before it leaves no temporary. Every step throws
+// CommandError with the system's text for the target. It replaces only:
+// where way() is not Way::Replace, replaceFile is the way.
 class FileReplacement {
 public:
-    // Refuses an earlier file that cannot be written.
-    explicit FileReplacement(const std::string& path);
+    enum class Way {
+        Replace,  // a new file, or a regular one that a rename keeps whole
+        InPlace,  // rewritten where it stands (see above)
+        Direct,   // no regular file: written straight into
+    };
+
+    // Finds what `path` names and how it must be written; refuses a target
+    // that cannot be written, as the plain write would. The temporaries that
+    // killed runs left in the folder are removed with the first append,
+    // unless the caller does that once for many files.
+    explicit FileReplacement(const std::string& path, bool removeLeft = true);
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&&) = delete;
     FileReplacement(const FileReplacement&) = delete;
@@ -52,29 +77,33 @@ public:
     void flush();
     void rename();
 
+    Way way() const { return way_; }
     const std::string& path() const { return path_; }  // links resolved
     const std::string& folder() const { return dir_; }
-    // An existing plain file, which can be rewritten where it is.
-    bool rewritable() const { return regular_; }
-    // The earlier file has further names (hard links), which a rename would
-    // part from the new bytes.
-    bool hasOtherLinks() const { return regular_ && links_ > 1; }
 
 private:
     [[noreturn]] void abandon(int err);
+    void removeTemporary();
 
     std::string path_, dir_, temp_;
-    bool keepMode_ = false;  // the earlier file's rights go to the new one
-    bool regular_ = false;
+    std::string staged_;  // the bytes of an in-place rewrite
+    Way way_ = Way::Replace;
+    bool removeLeft_ = true;
+    bool exists_ = false;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
     mode_t mode_ = 0;
-    nlink_t links_ = 0;
     bool tried_ = false;
     int createError_ = 0;
     int fd_ = -1;
-    bool ownsTemp_ = false;  // the temporary is there and not yet renamed
+    bool named_ = false;  // temp_ names the temporary: it is removed unless renamed
 };
 
-// Makes the renames into `dir` durable; a failure loses nothing written.
-void syncFolder(const std::string& dir);
+// Removes the named temporaries that killed runs of this user left in `dir`.
+void removeLeftTemporaries(const std::string& dir);
+
+// Makes the renames into `dir` durable. Throws CommandError for `path` when
+// the system reports that they may not be.
+void syncFolder(const std::string& dir, const std::string& path);
 
 }  // namespace vodaris

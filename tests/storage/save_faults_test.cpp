@@ -415,7 +415,10 @@ TEST_P(KilledSave, KilledAtAnyMomentLeavesAWholeFile) {
         EXPECT_TRUE(now == versions[0] || now == versions[1])
             << "round " << round << ": " << now.size() << " bytes, neither version";
         for (const std::string& name : folderEntries(dir.path())) {
-            EXPECT_TRUE(name == w.fileName || name == "." + w.fileName + ".part") << name;
+            // A named temporary stands only between its naming and its rename.
+            EXPECT_TRUE(name == w.fileName || (name.rfind(".vodaris-", 0) == 0 && name.size() > 4 &&
+                                               name.compare(name.size() - 4, 4, ".tmp") == 0))
+                << name;
         }
     }
     if (w.fileName == "sliv.vdr") {

@@ -546,12 +546,12 @@ TEST(VodarisReport, BatchKilledAtRandomMomentsLeavesWholeReports) {
             }
         }
         if (olderCount > 0 && newerCount > 0) ++cutMidway;
-        // What a cut leaves besides the reports: at most the temporaries, one
-        // fixed name for each report.
+        // What a cut leaves besides the reports: at most named temporaries of
+        // the killed runs, which the last, whole run removes.
         for (const auto& name : folderEntries(reports)) {
             if (names.count(name)) continue;
-            EXPECT_TRUE(name.size() > 6 && name[0] == '.' && names.count(name.substr(1, name.size() - 6)) &&
-                        name.substr(name.size() - 5) == ".part")
+            EXPECT_TRUE(name.rfind(".vodaris-", 0) == 0 && name.size() > 4 &&
+                        name.compare(name.size() - 4, 4, ".tmp") == 0)
                 << name;
         }
     }
