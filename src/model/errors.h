@@ -58,6 +58,13 @@ inline constexpr const char* kCannotOpenFileText = "Cannot open file ";
 // The save dialog for a name in a folder that does not exist; FOLDER first.
 inline constexpr const char* kPathMissingText = "\nPath does not exist.\nPlease verify the correct path was given.";
 
+// vodaris-report's refusals of its outputs, before anything is written:
+// "OUTPUT: TEXT OTHER", the other path last.
+inline constexpr const char* kSameAsDataFileText = "Same file as the data file ";
+inline constexpr const char* kSameAsOutputText = "Same file as the output ";
+inline constexpr const char* kReportOfBothText = "Report of two data files: ";  // "A and B"
+inline constexpr const char* kNamedLikeDataFileText = "Named like a data file (.vdr)";
+
 // Refusals of "&Rezultati" that come with a message.
 inline constexpr const char* kCountRuleMessage =
     "Broj duzina izohipsi mora biti za jedan manji od broja povrsina izmedju izohipsi.";
