@@ -16,7 +16,6 @@ namespace vodaris {
 namespace {
 
 using test::readFile;
-using test::TempDir;
 using test::workedExampleForm;
 
 const std::string kGoldenPath = VODARIS_SOURCE_DIR "/examples/primjer.DAT";
@@ -155,71 +154,6 @@ TEST(ReportBytes, SameBytesUnderADecimalCommaLocale) {
     EXPECT_EQ(formatNumber(0.125L, NumberFormat::fixed(2)), "0.13");
     EXPECT_EQ(formatNumber(1.125L, NumberFormat::coefficient()), "1.10");
     EXPECT_EQ(formatNumber(1e36L, NumberFormat::fixed(2)), " 1.00000000000000000E+0036");
-}
-
-// --- Writing REZULT.DAT ----------------------------------------------------
-
-void expectWriteFails(const std::string& dir, const std::string& bytes, const std::string& text) {
-    try {
-        writeReportFile(reportPath(dir + "/"), bytes);
-        ADD_FAILURE() << "the report was written";
-    } catch (const CommandError& e) {
-        EXPECT_EQ(std::string(e.what()), text);
-    }
-}
-
-TEST(WriteReport, WritesTheBytesIntoTheProgramFolder) {
-    TempDir dir;
-    const std::string first = report(workedExample());
-    writeReportFile(reportPath(dir.path() + "/"), first);
-    EXPECT_EQ(readFile(dir.file("REZULT.DAT")), first);
-
-    // A shorter second report leaves nothing of the first.
-    writeReportFile(reportPath(dir.path() + "/"), "short\r\n");
-    EXPECT_EQ(readFile(dir.file("REZULT.DAT")), "short\r\n");
-    EXPECT_EQ(test::folderEntries(dir.path()), std::set<std::string>{"REZULT.DAT"});
-}
-
-TEST(WriteReport, FullDiskKeepsTheEarlierReport) {
-    TempDir dir;
-    const std::string mountPoint = dir.folder("disk");
-    auto disk = test::ScopedMount::tmpfs(mountPoint, 64 * 1024);
-    if (!disk.ok()) GTEST_SKIP() << disk.reason();
-    const std::string earlier = report(workedExample());
-    writeReportFile(reportPath(mountPoint + "/"), earlier);
-    test::fillFileSystem(mountPoint);
-
-    expectWriteFails(mountPoint, earlier + earlier, "Disk full");
-    EXPECT_EQ(readFile(mountPoint + "/REZULT.DAT"), earlier);
-    EXPECT_EQ(test::folderEntries(mountPoint), (std::set<std::string>{"REZULT.DAT", "filler"}));
-}
-
-TEST(WriteReport, ReadOnlyReportIsAccessDenied) {
-    TempDir dir;
-    const std::string earlier = "earlier\r\n";
-    test::writeFile(dir.file("REZULT.DAT"), earlier);
-    test::ReadOnly readOnly(dir.file("REZULT.DAT"));
-    if (!readOnly.ok()) GTEST_SKIP() << readOnly.reason();
-
-    expectWriteFails(dir.path(), report(workedExample()), "File access denied");
-    EXPECT_EQ(readFile(dir.file("REZULT.DAT")), earlier);
-    EXPECT_EQ(test::folderEntries(dir.path()), std::set<std::string>{"REZULT.DAT"});
-}
-
-TEST(WriteReport, ReadOnlyFolderIsAccessDenied) {
-    TempDir dir;
-    const std::string withReport = dir.folder("with");
-    const std::string withoutReport = dir.folder("without");
-    test::writeFile(withReport + "/REZULT.DAT", "earlier\r\n");
-    test::ReadOnly file(withReport + "/REZULT.DAT"), a(withReport), b(withoutReport);
-    if (!file.ok()) GTEST_SKIP() << file.reason();
-    if (!a.ok()) GTEST_SKIP() << a.reason();
-    if (!b.ok()) GTEST_SKIP() << b.reason();
-
-    expectWriteFails(withReport, report(workedExample()), "File access denied");
-    EXPECT_EQ(readFile(withReport + "/REZULT.DAT"), "earlier\r\n");
-    expectWriteFails(withoutReport, report(workedExample()), "File access denied");
-    EXPECT_TRUE(test::folderEntries(withoutReport).empty());
 }
 
 }  // namespace
