@@ -1,5 +1,5 @@
 // "&Rezultati": trim the fields, check and compute in the core, write
-// REZULT.DAT and show it.
+// REZULT.DAT and show the report written.
 
 #include <QLineEdit>
 
@@ -15,7 +15,8 @@ void TGlavniForm::Button1Click() {
     const WatershedForm typed = record();
     const TrimmedForm trimmed(typed);
     writeBackTrimmed(typed, trimmed.form());
-    const std::string report = reportPath(programDir_);
+    const std::string path = reportPath(programDir_);
+    std::string report;
     try {
         auto outcome = rezultati(trimmed);
         if (const auto* failure = std::get_if<CheckFailure>(&outcome)) {
@@ -24,12 +25,13 @@ void TGlavniForm::Button1Click() {
             if (QLineEdit* field = EditByNumber(failure->field)) field->setFocus();
             return;
         }
-        writeReportFile(report, std::get<Report>(outcome).bytes);
+        report = std::move(std::get<Report>(outcome).bytes);
+        writeReportFile(path, report);
     } catch (const CommandError& e) {
         platform_.error(displayText(e.text()));
         return;
     }
-    TRezultatiDlg dialog(layout_.results, platform_, report, this);
+    TRezultatiDlg dialog(layout_.results, platform_, path, std::move(report), this);
     dialog.exec();
 }
 

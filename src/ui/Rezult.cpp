@@ -8,14 +8,15 @@
 #include <QPushButton>
 
 #include "model/errors.h"
+#include "storage/file_reader.h"
 #include "ui/platform.h"
 #include "ui/yuscii.h"
 
 namespace vodaris::ui {
 
 TRezultatiDlg::TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string reportPath,
-                             QWidget* parent)
-    : QDialog(parent), platform_(platform), reportPath_(std::move(reportPath)) {
+                             std::string report, QWidget* parent)
+    : QDialog(parent), platform_(platform), reportPath_(std::move(reportPath)), report_(std::move(report)) {
     setObjectName(QStringLiteral("RezultatiDlg"));
     setWindowTitle(QStringLiteral("Rezultati"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -84,17 +85,21 @@ void TRezultatiDlg::showEvent(QShowEvent* event) {
 }
 
 void TRezultatiDlg::FormActivate() {
-    QFile file(QFile::decodeName(reportPath_.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    try {
+        // The report of record must still be there to read, at every showing.
+        readInputFile(reportPath_, InputKind::RegularFile);
+    } catch (const CommandError&) {
         // The error box takes the activation; getting it back is no new
         // showing of the dialog, or a missing file would raise the box again
         // and again.
-        platform_.error(QLatin1String(kCannotOpenFileText) + file.fileName());
+        platform_.error(QLatin1String(kCannotOpenFileText) + QFile::decodeName(reportPath_.c_str()));
         skipActivation_ = QApplication::activeWindow() != this;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    QString text = displayText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // Every window of a layout writes the one REZULT.DAT of the program
+    // folder, so the file may hold another window's report by now: the
+    // dialog shows its own command's, which the file held when it was written.
+    QString text = displayText(report_);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Memo1->setPlainText(text);
 }

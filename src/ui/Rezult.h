@@ -1,6 +1,7 @@
 #pragma once
-// The results dialog RezultatiDlg: shows REZULT.DAT, reloaded from the file
-// each time the dialog becomes active, and copies a selection of it.
+// The results dialog RezultatiDlg: shows the report that its command wrote
+// to REZULT.DAT, anew each time the dialog becomes active, and copies a
+// selection of it.
 
 #include <QDialog>
 
@@ -19,8 +20,9 @@ class TRezultatiDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // `reportPath` is the REZULT.DAT that the dialog shows.
-    TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string reportPath, QWidget* parent = nullptr);
+    // `report` is what the command wrote to the REZULT.DAT at `reportPath`.
+    TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string reportPath, std::string report,
+                  QWidget* parent = nullptr);
 
     QPushButton* Button1;  // "&Povratak"
     QPlainTextEdit* Memo1;
@@ -37,6 +39,7 @@ private:
 
     Platform& platform_;
     std::string reportPath_;
+    std::string report_;
     bool skipActivation_ = false;
 };
 

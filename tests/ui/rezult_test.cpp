@@ -1,5 +1,6 @@
-// The results dialog: the report loaded each time the dialog becomes active,
-// copying the selection, the keys, and both layouts.
+// The results dialog: its command's report shown each time the dialog
+// becomes active while REZULT.DAT can be read, copying the selection, the
+// keys, and both layouts.
 
 #include <QClipboard>
 #include <QFile>
@@ -19,14 +20,21 @@ class ResultsDialog : public ::testing::Test {
 protected:
     ResultsDialog() { ensureQApplication(); }
 
+    // REZULT.DAT as a command writes it; the report of the next dialog.
     void writeReport(const QByteArray& bytes) {
+        writeOther(bytes);
+        written = bytes.toStdString();
+    }
+    // REZULT.DAT as another window's command writes it.
+    void writeOther(const QByteArray& bytes) {
         QFile file(dir.path() + QStringLiteral("/REZULT.DAT"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
     std::unique_ptr<TRezultatiDlg> open(const ResultsLayout& layout = standardLayout().results) {
-        auto dialog = std::make_unique<TRezultatiDlg>(layout, platform, reportPath(dir.path().toStdString() + "/"));
+        auto dialog =
+            std::make_unique<TRezultatiDlg>(layout, platform, reportPath(dir.path().toStdString() + "/"), written);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return dialog;
@@ -43,6 +51,7 @@ protected:
 
     QTemporaryDir dir;
     RecordingPlatform platform;
+    std::string written;
 };
 
 TEST_F(ResultsDialog, ShowsTheFileThroughTheDisplayConversion) {
@@ -54,17 +63,20 @@ TEST_F(ResultsDialog, ShowsTheFileThroughTheDisplayConversion) {
     EXPECT_TRUE(platform.events.empty());
 }
 
-TEST_F(ResultsDialog, ReloadsEachTimeItBecomesActiveAndDropsEdits) {
+// Another window of the layout writing the shared file meanwhile changes
+// nothing: the dialog shows its own command's report again.
+TEST_F(ResultsDialog, ShowsItsOwnReportAgainEachTimeItBecomesActiveAndDropsEdits) {
     writeReport("first\r\n");
     auto dialog = open();
     dialog->Memo1->setFocus();
     QTest::keyClicks(dialog->Memo1, "typed");
-    writeReport("second\r\n");
+    writeOther("second\r\n");
     activateAgain(dialog.get());
-    EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("second\n"));
+    EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("first\n"));
     QFile file(dir.path() + QStringLiteral("/REZULT.DAT"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("second\r\n"));  // edits never reach the file
+    EXPECT_TRUE(platform.events.empty());
 }
 
 TEST_F(ResultsDialog, AMissingFileIsAnErrorAndTheTextStays) {
@@ -105,7 +117,7 @@ public:
 
 TEST_F(ResultsDialog, AMissingFileRaisesItsErrorBoxOnceNotAgainWhenTheBoxHandsTheActivationBack) {
     ErrorBoxes boxes;
-    TRezultatiDlg dialog(standardLayout().results, boxes, reportPath(dir.path().toStdString() + "/"));
+    TRezultatiDlg dialog(standardLayout().results, boxes, reportPath(dir.path().toStdString() + "/"), "x\r\n");
     dialog.show();
     // Shown, the box raised and closed, the activation back on the dialog.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.errors.isEmpty() && QApplication::activeWindow() == &dialog; },
