@@ -40,3 +40,8 @@ target_include_directories(x11_paste_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(x11_paste_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
 add_test(NAME FieldPasteUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:x11_paste_tests>)
+
+# Two running copies of the program in one folder, driven with xdotool.
+add_test(NAME TwoProgramsOneReportUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/two_programs.sh
+                 $<TARGET_FILE:vodaris> ${PROJECT_SOURCE_DIR}/examples/primjer.vdr)
