@@ -261,6 +261,28 @@ TEST(VodarisReport, SummaryTableOfReportsRefusalsAndErrors) {
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"sava.vdr", "t.csv"}));
 }
 
+// A number text with a NUL in it is quoted whole, on standard error and in
+// the table, alone and in a batch.
+TEST(VodarisReport, ErrorTextKeepsANulByte) {
+    TempDir dir;
+    std::string example = readFile(kExample);
+    const std::string yLine = "\r\n1.00\r\n", nulText("7\0" "5", 3);
+    ASSERT_NE(example.find(yLine), std::string::npos);
+    writeFile(dir.file("nul.vdr"), example.replace(example.find(yLine), yLine.size(), "\r\n" + nulText + "\r\n"));
+    const std::string message = "'" + nulText + "' is not a valid floating point value.";
+
+    const Outcome alone = run({"nul.vdr"}, dir.path());
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.err, "nul.vdr: " + message + "\n");
+
+    const Outcome batch = run({"--summary", "t.csv", "nul.vdr", kExample}, dir.path());
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(batch.err, "nul.vdr: " + message + "\n");
+    const auto rows = rowsOf(readFile(dir.file("t.csv")));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "nul.vdr,Primjer sliva,error," + message + kNoValues);
+}
+
 // The options may stand anywhere among the files; the rows keep the files'
 // order however the names were told apart from the options' values.
 struct PlacesCase {
