@@ -202,7 +202,7 @@ TEST_P(EndingError, ThrowsItsText) {
         test::runRezultati(form);
         FAIL() << "no error";
     } catch (const CommandError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().message);
+        EXPECT_EQ(e.text(), GetParam().message);
     }
 }
 
@@ -224,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"typedValueTooLarge", setText(2, "1" + std::string(39, '0')), kOverflow},
         ErrorCase{"yRefusedByConversion", setText(10, "abc"), "'abc' is not a valid floating point value"},
         ErrorCase{"yWithComma", setText(10, "1,00"), "'1,00' is not a valid floating point value"},
+        ErrorCase{"yWithNul", setText(10, std::string("7\0" "5", 3)),
+                  "'" + std::string("7\0" "5", 3) + "' is not a valid floating point value"},
         ErrorCase{"fiRefusedAfterYAndXa", setText(12, "0.4x"), "'0.4x' is not a valid floating point value"},
         // Part of the computation comes before the share checks, and all of it
         // before the coefficients are converted.
