@@ -9,7 +9,10 @@ hidden, a half away from zero; below 2^-128 it is 0). It follows the formulas
 in their order of evaluation and writes the report REZULT.DAT, and the exact
 held value of every quantity, for the C++ tests to compare with.
 
-    rezultati_reference.py DATA.vdr REPORT.DAT QUANTITIES.txt
+    rezultati_reference.py [--check] DATA.vdr REPORT.DAT QUANTITIES.txt
+
+With --check it writes nothing and fails when the two files differ from
+what it computes (the test suite runs it so).
 
 It also checks that the data file exercises what it is meant to: every step
 of the running sums of Hsr and Isr rounds, and the report tells fs, ft and fg
@@ -356,16 +359,22 @@ def check_the_example(d, r, bytes_):
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    check = args[:1] == ["--check"]
+    if check:
+        args = args[1:]
+    if len(args) != 3:
         sys.exit(__doc__)
-    d = read_data_file(sys.argv[1])
+    d = read_data_file(args[0])
     inp, r = compute(d)
-    bytes_ = report(inp, r)
-    check_the_example(d, r, bytes_)
-    open(sys.argv[2], "wb").write(bytes_)
-    with open(sys.argv[3], "w") as out:
-        for q in QUANTITIES:
-            out.write("%s %s\n" % (q, exact(r[q])))
+    outputs = {args[1]: report(inp, r),
+               args[2]: "".join("%s %s\n" % (q, exact(r[q])) for q in QUANTITIES).encode("ascii")}
+    check_the_example(d, r, outputs[args[1]])
+    for path, bytes_ in outputs.items():
+        if not check:
+            open(path, "wb").write(bytes_)
+        elif open(path, "rb").read() != bytes_:
+            sys.exit(path + " is not what the reference computes for " + args[0])
 
 
 if __name__ == "__main__":
