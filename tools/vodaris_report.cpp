@@ -7,26 +7,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <future>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <variant>
 #include <vector>
 
-#include "command/rezultati_command.h"
-#include "model/fields.h"
+#include "batch/batch_run.h"
 #include "model/number_text.h"
-#include "model/watershed.h"
-#include "report/summary_table.h"
-#include "storage/batch_writer.h"
-#include "storage/data_file.h"
 
 namespace {
 
@@ -43,14 +31,16 @@ constexpr const char* kUsage =
     "to standard output, to the file OUT with -o, or with -d one report per data\n"
     "file into DIR, named after the data file with the extension .DAT. With\n"
     "--summary it writes one CSV table with a row per data file (its results,\n"
-    "its erosion category, or why it has none); without -d no report is written.\n";
+    "its erosion category, or why it has none); without -d no report is written.\n"
+    "A FILE.vdr of - is standard input, an OUT of - standard output; other names\n"
+    "that begin with - follow --. An output over a data file or over another\n"
+    "output, and an OUT or TABLE.csv ending in .vdr, are refused before anything\n"
+    "is written. No input is read past 1 MiB.\n";
 
 constexpr const char* kFooter =
     "Exit status: 0 every report was made; 1 a check refused an input\n"
     "(\"FILE: EditNN: TEXT\" on standard error); 2 an error ended the command\n"
     "(\"FILE: TEXT.\"). With several files, the highest status of all.\n";
-
-enum Status { kMade = 0, kRefused = 1, kFailed = 2 };
 
 // CLI11's help with the program's own usage lines and the exit statuses.
 class Help : public CLI::Formatter {
@@ -58,227 +48,6 @@ public:
     std::string make_usage(const CLI::App*, std::string) const override { return kUsage; }
     std::string make_footer(const CLI::App*) const override { return kFooter; }
 };
-
-// What names a refused field: the check's message, else the field's hint,
-// else (the coefficient fields have no hint) its caption in the window.
-std::string refusalText(const CheckFailure& failure) {
-    if (!failure.message.empty()) return failure.message;
-    const FieldInfo* info = fieldInfo(failure.field);
-    if (!info) return {};
-    return std::string(info->hint.empty() ? info->caption : info->hint);
-}
-
-bool writeStdout(const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
-}
-
-// Whole bytes: a message quotes number texts, which may hold a NUL.
-void writeStderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
-// One data file's outcome. The message is what standard error shows after
-// "FILE: ".
-struct FileResult {
-    std::string file;
-    std::string name;
-    SummaryStatus status = SummaryStatus::Error;
-    std::string message;
-    std::optional<WatershedResults> results;
-    std::string bytes;  // the report, until it is handed on
-
-    void fail(std::string text) {
-        status = SummaryStatus::Error;
-        message = std::move(text) + ".";
-        results.reset();
-    }
-};
-
-FileResult evaluate(const std::string& file) {
-    FileResult r;
-    r.file = file;
-    try {
-        const TrimmedForm form(loadDataFile(file, WatershedForm{}, InputKind::Stream));
-        r.name = form.form().text(field::Name);
-        auto outcome = rezultati(form);
-        if (auto* failure = std::get_if<CheckFailure>(&outcome)) {
-            r.status = SummaryStatus::Refused;
-            r.message = "Edit" + integerText(failure->field) + ": " + refusalText(*failure);
-            return r;
-        }
-        Report& report = std::get<Report>(outcome);
-        r.status = SummaryStatus::Report;
-        r.results = report.computation.results;
-        r.bytes = std::move(report.bytes);
-    } catch (const CommandError& e) {
-        r.fail(e.text());
-    }
-    return r;
-}
-
-Status statusOf(SummaryStatus s) {
-    switch (s) {
-    case SummaryStatus::Report: return kMade;
-    case SummaryStatus::Refused: return kRefused;
-    case SummaryStatus::Error: break;
-    }
-    return kFailed;
-}
-
-// Standard error: the lines of refused and failed files and, on a terminal,
-// one line of progress that the others pass above.
-class Messages {
-public:
-    Messages(std::size_t total, bool progress) : total_(total), progress_(progress) {}
-
-    void line(const std::string& text) {
-        clearProgress();
-        writeStderr(text);
-        shown_ = false;
-    }
-    void count(SummaryStatus s) {
-        ++done_;
-        if (s == SummaryStatus::Refused) ++refused_;
-        if (s == SummaryStatus::Error) ++failed_;
-    }
-    // Redraws the progress line, at most ten times a second unless `last`.
-    void show(bool last) {
-        if (!progress_) return;
-        const auto now = Clock::now();
-        if (!last && shown_ && now - drawn_ < std::chrono::milliseconds(100)) return;
-        drawn_ = now;
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
-        const std::string elapsed = integerText(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
-                                    integerText(seconds % 60);
-        const std::string text = "\r\x1b[K" + integerText(static_cast<long>(done_)) + "/" +
-                                 integerText(static_cast<long>(total_)) + " files, " +
-                                 integerText(static_cast<long>(refused_)) + " refused, " +
-                                 integerText(static_cast<long>(failed_)) + " failed, " + elapsed;
-        std::fputs(text.c_str(), stderr);
-        if (last) std::fputc('\n', stderr);
-        std::fflush(stderr);
-        shown_ = !last;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    void clearProgress() {
-        if (shown_) std::fputs("\r\x1b[K", stderr);
-    }
-
-    std::size_t total_, done_ = 0, refused_ = 0, failed_ = 0;
-    bool progress_;
-    bool shown_ = false;
-    Clock::time_point start_ = Clock::now(), drawn_;
-};
-
-// The files of one run, taken in groups: the reports of a group are
-// committed together, then its lines and rows go out in the files' order.
-class Batch {
-public:
-    Batch(std::string dir, std::optional<FileReplacement>& table, Messages& messages)
-        : dir_(std::move(dir)), table_(table), messages_(messages) {}
-
-    void add(FileResult r) {
-        if (!dir_.empty() && r.status == SummaryStatus::Report) {
-            reports_.add(pending_.size(), reportNameFor(r.file), r.bytes);
-        }
-        r.bytes.clear();
-        r.bytes.shrink_to_fit();
-        pending_.push_back(std::move(r));
-        if (pending_.size() >= kGroup) flush();
-    }
-
-    void flush() {
-        for (const auto& outcome : reports_.commit()) {
-            if (!outcome.error.empty()) pending_[outcome.id].fail(outcome.error);
-        }
-        std::string rows;
-        for (const FileResult& r : pending_) {
-            if (r.status != SummaryStatus::Report) messages_.line(r.file + ": " + r.message + "\n");
-            if (table_) rows += summaryRowText({r.file, r.name, r.status, r.message, r.results ? &*r.results : nullptr});
-            messages_.count(r.status);
-            if (statusOf(r.status) > status_) status_ = statusOf(r.status);
-        }
-        pending_.clear();
-        if (table_) table_->append(rows);
-        messages_.show(false);
-    }
-
-    Status status() const { return status_; }
-
-private:
-    static constexpr std::size_t kGroup = 1024;
-
-    std::string reportNameFor(std::string_view file) const {
-        if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-        if (auto dot = file.find_last_of('.'); dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
-        return dir_ + (dir_.back() == '/' ? "" : "/") + std::string(file) + ".DAT";
-    }
-
-    std::string dir_;
-    std::optional<FileReplacement>& table_;
-    Messages& messages_;
-    ReplaceBatch reports_{kGroup};
-    std::vector<FileResult> pending_;
-    Status status_ = kMade;
-};
-
-// Reads and computes the next files on a second core while the reports of
-// the files before them are written, a window of files at a time, so the
-// computation hides behind the disk and memory stays the same for any count.
-// The results reach the batch in the files' order.
-class Ahead {
-public:
-    explicit Ahead(Batch& batch) : batch_(batch) {}
-
-    void add(std::string file) {
-        next_.push_back(std::move(file));
-        if (next_.size() >= kWindow) pass();
-    }
-    void finish() {
-        pass();
-        pass();
-    }
-
-private:
-    static constexpr std::size_t kWindow = 128;
-
-    // Starts the window gathered so far and hands on the one before it.
-    void pass() {
-        std::vector<FileResult> done = running_.valid() ? running_.get() : std::vector<FileResult>{};
-        if (!next_.empty()) {
-            running_ = std::async(std::launch::async, [files = std::exchange(next_, {})] {
-                std::vector<FileResult> results;
-                results.reserve(files.size());
-                for (const std::string& file : files) results.push_back(evaluate(file));
-                return results;
-            });
-        }
-        for (FileResult& r : done) batch_.add(std::move(r));
-    }
-
-    Batch& batch_;
-    std::vector<std::string> next_;
-    // A future of std::async waits for its window when it is destroyed.
-    std::future<std::vector<FileResult>> running_;
-};
-
-// One file to standard output or to `out`, as the window's command does.
-Status runOne(const std::string& file, const std::string& out) {
-    FileResult r = evaluate(file);
-    if (r.status == SummaryStatus::Report) {
-        try {
-            if (out.empty()) {
-                if (!writeStdout(r.bytes)) throw CommandError(kStdoutErrorText);
-            } else {
-                writeReportFile(out, r.bytes);
-            }
-        } catch (const CommandError& e) {
-            r.fail(e.text());
-        }
-    }
-    if (r.status != SummaryStatus::Report) writeStderr(file + ": " + r.message + "\n");
-    return statusOf(r.status);
-}
 
 // The command line as CLI11 sees it, with the data file names left in argv:
 // a batch names many thousands of files, and copies of them would make the
@@ -320,15 +89,13 @@ public:
             if (const int i = placeOf(value); i >= 0) isFile_[static_cast<std::size_t>(i)] = true;
         }
     }
-    std::string firstFile() const {
-        return argv_[std::find(isFile_.begin(), isFile_.end(), true) - isFile_.begin()];
-    }
-    std::size_t fileCount() const { return static_cast<std::size_t>(std::count(isFile_.begin(), isFile_.end(), true)); }
-    template <class Each>
-    void forEachFile(Each each) const {
+    // The data files in their order, where argv holds them.
+    std::vector<const char*> files() const {
+        std::vector<const char*> found;
         for (std::size_t i = 0; i < isFile_.size(); ++i) {
-            if (isFile_[i]) each(std::string(argv_[i]));
+            if (isFile_[i]) found.push_back(argv_[i]);
         }
+        return found;
     }
 
 private:
@@ -385,43 +152,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usageError(app, e.what());
     }
-    out = args.resolve(out);
-    dir = args.resolve(dir);
-    table = args.resolve(table);
+    const Outputs outputs{args.resolve(out), args.resolve(dir), args.resolve(table)};
     args.markFiles(found);
-    const std::size_t count = args.fileCount();
+    const std::vector<const char*> files = args.files();
+    const std::size_t count = files.size();
     if (count == 0) return usageError(app, "no data file given");
-    if (!out.empty() && !dir.empty()) return usageError(app, "-o and -d cannot be combined");
-    if (!out.empty() && !table.empty()) return usageError(app, "-o and --summary cannot be combined");
-    if (dir.empty() && table.empty() && count > 1) return usageError(app, "several data files need -d DIR");
-
-    if (dir.empty() && table.empty()) return runOne(args.firstFile(), out);
-
-    std::optional<FileReplacement> summary;
-    const auto tableError = [&](const CommandError& e) {
-        writeStderr(table + ": " + e.text() + ".\n");
-        return kFailed;
-    };
-    if (!table.empty()) {
-        try {
-            summary.emplace(table);
-            summary->append(summaryHeader());
-        } catch (const CommandError& e) {
-            return tableError(e);
-        }
+    if (!outputs.out.empty() && !outputs.dir.empty()) return usageError(app, "-o and -d cannot be combined");
+    if (!outputs.out.empty() && !outputs.table.empty()) return usageError(app, "-o and --summary cannot be combined");
+    if (outputs.dir.empty() && outputs.table.empty() && count > 1) {
+        return usageError(app, "several data files need -d DIR");
     }
-    Messages messages(count, count > 1 && !quiet && ::isatty(STDERR_FILENO));
-    Batch batch(dir, summary, messages);
-    try {
-        Ahead ahead(batch);
-        args.forEachFile([&](const std::string& file) { ahead.add(file); });
-        ahead.finish();
-        batch.flush();
-        messages.show(true);
-        if (summary) summary->commit();
-    } catch (const CommandError& e) {
-        messages.show(true);
-        return tableError(e);
-    }
-    return batch.status();
+    return runReports(outputs, files, count > 1 && !quiet && ::isatty(STDERR_FILENO));
 }

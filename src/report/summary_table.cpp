@@ -25,6 +25,13 @@ public:
         }
         out_ += '"';
     }
+    // A cell of text: never read as a formula.
+    void text(std::string cell) {
+        if (!cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
+            cell.insert(0, 1, '\'');
+        }
+        field(cell);
+    }
     std::string take() {
         out_ += "\r\n";
         return std::move(out_);
@@ -34,6 +41,18 @@ private:
     std::string out_;
     bool first_ = true;
 };
+
+// A path's bytes, each that is not part of a UTF-8 character as U+FFFD.
+std::string wellFormedUtf8(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    while (!path.empty()) {
+        const std::size_t n = utf8SequenceLength(path);
+        out += n == 0 ? std::string_view("\xEF\xBF\xBD") : path.substr(0, n);
+        path.remove_prefix(n == 0 ? 1 : n);
+    }
+    return out;
+}
 
 std::string_view statusText(SummaryStatus s) {
     switch (s) {
@@ -57,10 +76,10 @@ std::string summaryHeader() {
 
 std::string summaryRowText(const SummaryRow& r) {
     Row row;
-    row.field(r.file);
-    row.field(shownUtf8(r.name));
+    row.text(wellFormedUtf8(r.file));
+    row.text(shownUtf8(r.name));
     row.field(statusText(r.status));
-    row.field(shownUtf8(r.message));
+    row.text(r.output.empty() ? shownUtf8(r.message) : wellFormedUtf8(r.output) + ": " + shownUtf8(r.message));
     const bool report = r.status == SummaryStatus::Report && r.results;
     for (const ResultLine& line : resultLines(report ? *r.results : WatershedResults{})) {
         row.field(report ? formatNumber(line.value, NumberFormat::full()) : "");
@@ -69,6 +88,34 @@ std::string summaryRowText(const SummaryRow& r) {
     row.field(report ? category.numeral : "");
     row.field(report ? category.word : "");
     return row.take();
+}
+
+std::size_t utf8SequenceLength(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    // The length the lead byte announces and the range of the byte after it.
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // overlong below it
+        if (lead == 0xED) high = 0x9F;  // surrogates above it
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // past U+10FFFF above it
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    }
+    return length;
 }
 
 }  // namespace vodaris

@@ -2,7 +2,12 @@
 // The summary table of a batch of watersheds: one CSV row (comma separated,
 // a field quoted when it holds a comma, a quote or a line break, CR LF after
 // every row) per data file, in UTF-8, for spreadsheets and scripts.
+//
+// Every cell is well-formed UTF-8, and no text cell can be taken for a
+// formula: one that begins with "=", "+", "-", "@", a tab or a CR gets a
+// leading "'", as spreadsheets read it; numbers stay numbers.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +23,7 @@ struct SummaryRow {
     SummaryStatus status;
     std::string_view message;  // what ended the file, 8-bit text; empty for a report
     const WatershedResults* results = nullptr;  // the quantities of a report
+    std::string_view output = {};  // the output the message is about, as given; empty for the data file
 };
 
 // The header row: file, name, status, message, the 22 quantities by their
@@ -26,7 +32,12 @@ std::string summaryHeader();
 
 // A row: the quantities in full precision (the value each report line prints
 // before it rounds), the category and its word; those fields are empty unless
-// the status is report.
+// the status is report. A path's bytes that are not UTF-8 are written as
+// U+FFFD each; a message about an output is "OUTPUT: MESSAGE".
 std::string summaryRowText(const SummaryRow& row);
+
+// The length of the well-formed UTF-8 sequence that `text` begins with (no
+// overlong form, no surrogate, nothing past U+10FFFF), or 0.
+std::size_t utf8SequenceLength(std::string_view text);
 
 }  // namespace vodaris

@@ -303,7 +303,8 @@ TEST_P(OptionPlaces, FilesKeepTheirOrder) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1], "a.vdr,a,report,," + kExampleValues);
     EXPECT_EQ(rows[2], "b.vdr,b,report,," + kExampleValues);
-    EXPECT_EQ(rows[3], "-c.vdr,-c,report,," + kExampleValues);
+    // A text cell that begins with "-" is no formula for a spreadsheet.
+    EXPECT_EQ(rows[3], "'-c.vdr,'-c,report,," + kExampleValues);
     EXPECT_EQ(folderEntries(dir.path() + "/r"), (std::set<std::string>{"-c.DAT", "a.DAT", "b.DAT"}));
 }
 
@@ -351,7 +352,7 @@ TEST(VodarisReport, LongBatchKeepsEachOutcomeWithItsFile) {
 }
 
 // With -d both: the reports and the table; a report that cannot be written is
-// an error row.
+// an error row, and its message names the report, not the data file.
 TEST(VodarisReport, SummaryWithFolderWritesBoth) {
     TempDir dir;
     const std::string reports = dir.folder("reports");
@@ -361,14 +362,15 @@ TEST(VodarisReport, SummaryWithFolderWritesBoth) {
     const Outcome o = run({"-d", reports, "--summary", dir.file("t.csv"), kExample, dir.file("drugi.vdr"),
                            dir.file("blokiran.vdr")});
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, dir.file("blokiran.vdr") + ": File access denied.\n");
+    EXPECT_EQ(o.err, reports + "/blokiran.DAT: File access denied.\n");
     EXPECT_EQ(readFile(reports + "/primjer.DAT"), readFile(kGolden));
     EXPECT_EQ(readFile(reports + "/drugi.DAT"), goldenNamed("Drugi"));
     EXPECT_EQ(folderEntries(reports), (std::set<std::string>{"blokiran.DAT", "drugi.DAT", "primjer.DAT"}));
     const auto rows = rowsOf(readFile(dir.file("t.csv")));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2], dir.file("drugi.vdr") + ",Drugi,report,," + kExampleValues);
-    EXPECT_EQ(rows[3], dir.file("blokiran.vdr") + ",Primjer sliva,error,File access denied." + kNoValues);
+    EXPECT_EQ(rows[3], dir.file("blokiran.vdr") + ",Primjer sliva,error," + reports + "/blokiran.DAT: File access denied." +
+                           kNoValues);
 }
 
 // A table that cannot be written ends the run before any file is read.
