@@ -19,6 +19,7 @@ add_executable(gui_tests
   ui/field_input_test.cpp
   ui/entry_paths_test.cpp
   ui/shared_report_test.cpp
+  ui/regular_files_test.cpp
   ui/open_file_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
