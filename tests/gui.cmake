@@ -46,3 +46,9 @@ add_test(NAME FieldPasteUnderOpenbox
 add_test(NAME TwoProgramsOneReportUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/two_programs.sh
                  $<TARGET_FILE:vodaris> ${PROJECT_SOURCE_DIR}/examples/primjer.vdr)
+
+# `vodaris FIFO`, `vodaris BIGFILE` and `vodaris /dev/zero` (in a private
+# mount namespace) come up with the error box.
+add_test(NAME StartUpRefusalsUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/start_up_refusals.sh
+                 $<TARGET_FILE:vodaris>)
