@@ -2,8 +2,8 @@
 // held quantity, bit for bit, against the values that the independent
 // reference computation reference/rezultati_reference.py worked out with
 // exact rational arithmetic. Each step of the running sums of Hsr and Isr
-// rounds in this example, and a missing or extra rounding anywhere changes
-// at least one of these values.
+// rounds in this example, and the script makes sure that leaving those
+// roundings out changes the held Hsr and Isr; its report does not show them.
 
 #include <gtest/gtest.h>
 
