@@ -13,7 +13,7 @@ packages=(
   xvfb xauth imagemagick openbox x11-utils xdotool xclip
   desktop-file-utils appstream shared-mime-info
   locales
-  valgrind
+  valgrind strace
   python3
   "$@"
 )

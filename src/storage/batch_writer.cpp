@@ -88,8 +88,9 @@ void ReplaceBatch::commitGroup() {
         if (error.empty()) error = errorText([&] { m.replacement.rename(); });
         if (error.empty()) folders[m.replacement.folder()].push_back(&m);
     }
-    for (const auto& [folder, members] : folders) {
-        const std::string error = errorText([&] { syncFolder(folder, members.front()->replacement.path()); });
+    for (const auto& folder : folders) {
+        const std::vector<Member*>& members = folder.second;
+        const std::string error = errorText([&] { syncFolder(folder.first, members.front()->replacement.path()); });
         if (error.empty()) continue;
         for (const Member* m : members) outcomes_[m->outcome].error = error;
     }

@@ -107,13 +107,11 @@ std::string stateFolder() {
     } else {
         return {};
     }
-    std::string dir = base + "/vodaris";
-    for (std::size_t at = 1; at != std::string::npos; at = dir.find('/', at + 1)) {
-        const std::string step = dir.substr(0, dir.find('/', at) == std::string::npos ? dir.size() : dir.find('/', at));
-        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return {};
-        if (step.size() == dir.size()) break;
+    const std::string dir = base + "/vodaris";
+    for (std::size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
+        if (::mkdir(dir.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return {};
+        if (at == std::string::npos) return dir;
     }
-    return dir;
 }
 
 // A named temporary of this program: ".vodaris-PID-XXXXXXXX.tmp". The PID

@@ -28,74 +28,22 @@
 #include <vector>
 
 #include "../support/scratch.h"
-#include "../support/worked_example.h"
-#include "command/rezultati_command.h"
-#include "report/report_writer.h"
-#include "storage/batch_writer.h"
 #include "storage/data_file.h"
+#include "writers.h"
 
 namespace vodaris {
 namespace {
 
 using test::folderEntries;
+using test::largeForm;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
-
-// A large record: every text at its 255 characters, both lists full.
-WatershedForm largeForm(char fill) {
-    WatershedForm form = test::workedExampleForm();
-    for (int field : kFieldNumbers) form.text(field) = std::string(255, fill);
-    for (ContourList* list : {&form.liz, &form.f}) {
-        list->entries.clear();
-        for (int i = 0; i < ContourList::kCapacity; ++i) {
-            std::string text = std::to_string(i + 1) + "." + std::string(240, '5');
-            list->entries.push_back({text, convertAndStore(text)});
-        }
-    }
-    return form;
-}
-
-// The two ways the program replaces a file, each with two different contents
-// and the file name it writes in a folder.
-struct Writer {
-    const char* name;
-    std::string fileName;
-    std::function<void(const std::string& dir, int version)> write;
-    std::function<std::string(int version)> bytes;
-};
-
-void PrintTo(const Writer* w, std::ostream* os) { *os << w->name; }
-
-std::string reportOf(int version) {
-    // A report's bytes are whatever the computation gave; size is what matters here.
-    return std::string(static_cast<std::size_t>(150000 + 50000 * version), static_cast<char>('a' + version));
-}
-
-const Writer kDataFile{"DataFile", "sliv.vdr",
-                       [](const std::string& dir, int v) { saveDataFile(dir + "/sliv.vdr", largeForm(v ? 'b' : 'a')); },
-                       [](int v) { return dataFileBytes(largeForm(v ? 'b' : 'a')); }};
-const Writer kReport{"Report", kReportFileName,
-                     [](const std::string& dir, int v) { writeReportFile(reportPath(dir + "/"), reportOf(v)); }, reportOf};
-// A report of vodaris-report -d: through the group writer.
-const Writer kBatch{"Batch", "sliv.DAT",
-                    [](const std::string& dir, int v) {
-                        ReplaceBatch batch;
-                        batch.add(0, dir + "/sliv.DAT", reportOf(v));
-                        if (const auto outcomes = batch.commit(); !outcomes.at(0).error.empty()) {
-                            throw CommandError(outcomes[0].error);
-                        }
-                    },
-                    reportOf};
-
-std::string writeError(const Writer& w, const std::string& dir) {
-    try {
-        w.write(dir, 1);
-    } catch (const CommandError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::Writer;
+using test::writeError;
+using test::kBatch;
+using test::kDataFile;
+using test::kReport;
 
 // --- A failing write keeps the earlier file ---------------------------------
 

@@ -85,6 +85,12 @@ public:
         m.check(::mount("tmpfs", target.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()), "mount tmpfs");
         return m;
     }
+    // `source` mounted onto `target` (a file onto a file, or a folder onto a folder).
+    static ScopedMount bind(const std::string& source, const std::string& target) {
+        ScopedMount m(target);
+        m.check(::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), "bind mount");
+        return m;
+    }
     // `target` (a file or a folder) mounted read-only onto itself.
     static ScopedMount readOnlyBind(const std::string& target) {
         ScopedMount m(target);
