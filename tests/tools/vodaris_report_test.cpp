@@ -12,6 +12,7 @@
 #include <chrono>
 #include <clocale>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -41,9 +42,10 @@ struct Outcome {
 
 // Runs `program` with `args` in the folder `cwd` (the test's own when empty),
 // its standard output going to `outPath` (then not read back) when one is
-// given, with the environment's `env` entries (NAME=VALUE) set.
+// given, with the environment's `env` entries (NAME=VALUE) set and its
+// standard input from `in` when it is an open descriptor.
 Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, const std::string& program = kProgram,
-            std::string outPath = {}, const std::vector<std::string>& env = {}) {
+            std::string outPath = {}, const std::vector<std::string>& env = {}, int in = -1) {
     TempDir io;
     const bool readOut = outPath.empty();
     if (readOut) outPath = io.file("stdout");
@@ -58,6 +60,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, c
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        if (in >= 0 && ::dup2(in, 0) < 0) ::_exit(126);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
         for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
         ::execv(program.c_str(), argv.data());
@@ -585,5 +588,450 @@ TEST(VodarisReport, BatchKilledAtRandomMomentsLeavesWholeReports) {
     for (int i = 0; i < kFiles; ++i) EXPECT_EQ(readFile(reports + "/" + std::to_string(1000 + i) + ".DAT"), newer[i]);
     EXPECT_EQ(folderEntries(reports), names);
 }
+
+// --- Outputs never land on inputs, nor on each other --------------------------
+
+// A scratch folder's entry: a copy of the example ("data"), a folder
+// ("folder"), a symbolic link ("->TARGET"), a hard link ("=EXISTING") or
+// these bytes.
+struct Entry {
+    std::string path, what;
+};
+
+void make(const TempDir& dir, const std::vector<Entry>& entries) {
+    for (const auto& [path, what] : entries) {
+        const std::string at = dir.file(path);
+        std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+        if (what == "data") {
+            writeFile(at, readFile(kExample));
+        } else if (what == "folder") {
+            std::filesystem::create_directories(at);
+        } else if (what.rfind("->", 0) == 0) {
+            std::filesystem::create_symlink(what.substr(2), at);
+        } else if (what.rfind("=", 0) == 0) {
+            std::filesystem::create_hard_link(dir.file(what.substr(1)), at);
+        } else {
+            writeFile(at, what);
+        }
+    }
+}
+
+// Everything under `dir`: each entry with a file's bytes, a link's target or
+// "(folder)".
+std::map<std::string, std::string> tree(const std::string& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string name = e.path().lexically_relative(dir).string();
+        if (e.is_symlink()) {
+            entries[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        } else if (e.is_directory()) {
+            entries[name] = "(folder)";
+        } else if (!e.is_regular_file()) {
+            entries[name] = "(special)";  // a FIFO, never opened here
+        } else {
+            entries[name] = readFile(e.path().string());
+        }
+    }
+    return entries;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<Entry> setup;
+    std::vector<std::string> args;  // run in the scratch folder
+    std::string err;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OutputRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// Refused before anything is written: exit 2, a line that names both paths,
+// and not a byte changed, not even -d's folder made.
+TEST_P(OutputRefusal, NothingIsWritten) {
+    const auto& c = GetParam();
+    TempDir dir;
+    make(dir, c.setup);
+    const auto before = tree(dir.path());
+    const Outcome o = run(c.args, dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(tree(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, OutputRefusal,
+    ::testing::Values(
+        RefusalCase{"reportOverItsDataFile", {{"x.vdr", "data"}}, {"-o", "x.vdr", "x.vdr"},
+                    "x.vdr: Same file as the data file x.vdr.\n"},
+        RefusalCase{"tableOverADataFile", {{"x.vdr", "data"}, {"y.vdr", "data"}},
+                    {"--summary", "y.vdr", "x.vdr", "y.vdr"}, "y.vdr: Same file as the data file y.vdr.\n"},
+        RefusalCase{"folderReportOverADataFile", {{"z.DAT", "data"}}, {"-d", ".", "z.DAT"},
+                    "./z.DAT: Same file as the data file z.DAT.\n"},
+        RefusalCase{"reportOverTheTableInANewFolder", {{"a.vdr", "data"}},
+                    {"-d", "out", "--summary", "out/a.DAT", "a.vdr"},
+                    "out/a.DAT: Same file as the output out/a.DAT.\n"},
+        RefusalCase{"reportOverTheTableSpelledOtherwise", {{"a.vdr", "data"}},
+                    {"-d", "out", "--summary", "./out/../out//a.DAT", "a.vdr"},
+                    "out/a.DAT: Same file as the output ./out/../out//a.DAT.\n"},
+        RefusalCase{"throughASymlink", {{"x.txt", "data"}, {"r.DAT", "->x.txt"}}, {"-o", "r.DAT", "x.txt"},
+                    "r.DAT: Same file as the data file x.txt.\n"},
+        RefusalCase{"throughAHardLink", {{"x.txt", "data"}, {"h.DAT", "=x.txt"}}, {"-o", "h.DAT", "x.txt"},
+                    "h.DAT: Same file as the data file x.txt.\n"},
+        RefusalCase{"throughDotDot", {{"x.txt", "data"}, {"sub", "folder"}}, {"-o", "sub/../x.txt", "x.txt"},
+                    "sub/../x.txt: Same file as the data file x.txt.\n"},
+        RefusalCase{"dataFileThroughASymlinkedFolder", {{"d/x.txt", "data"}, {"e", "->d"}},
+                    {"-o", "d/x.txt", "e/x.txt"}, "d/x.txt: Same file as the data file e/x.txt.\n"},
+        RefusalCase{"danglingLinkToTheTable", {{"x.vdr", "data"}, {"r", "folder"}, {"r/x.DAT", "->../t.csv"}},
+                    {"-d", "r", "--summary", "t.csv", "x.vdr"}, "r/x.DAT: Same file as the output t.csv.\n"},
+        RefusalCase{"reportsHardLinkedToEachOther",
+                    {{"a.vdr", "data"}, {"b.vdr", "data"}, {"r/a.DAT", "older"}, {"r/b.DAT", "=r/a.DAT"}},
+                    {"-d", "r", "a.vdr", "b.vdr"}, "r/b.DAT: Same file as the output r/a.DAT.\n"},
+        RefusalCase{"twoDataFilesOfOneName", {{"a/sliv.vdr", "data"}, {"b/sliv.vdr", "data"}},
+                    {"-d", "r", "a/sliv.vdr", "b/sliv.vdr"},
+                    "r/sliv.DAT: Report of two data files: a/sliv.vdr and b/sliv.vdr.\n"},
+        RefusalCase{"twoExtensionsOfOneName", {{"w.vdr", "data"}, {"w.txt", "data"}, {"r", "folder"}},
+                    {"-d", "r", "--summary", "t.csv", "w.vdr", "w.txt"},
+                    "r/w.DAT: Report of two data files: w.vdr and w.txt.\n"},
+        // `--summary slivovi/*.vdr`: the first data file is taken for the table.
+        RefusalCase{"tableNameForgotten", {{"slivovi/a.vdr", "data"}, {"slivovi/b.vdr", "data"}},
+                    {"--summary", "slivovi/a.vdr", "slivovi/b.vdr"},
+                    "slivovi/a.vdr: Named like a data file (.vdr).\n"},
+        RefusalCase{"outputNamedLikeADataFile", {{"x.txt", "data"}}, {"-o", "NOVI.Vdr", "x.txt"},
+                    "NOVI.Vdr: Named like a data file (.vdr).\n"},
+        RefusalCase{"everyRefusalShown",
+                    {{"x.vdr", "data"}, {"y.vdr", "data"}, {"a/w.vdr", "data"}, {"w.txt", "data"}, {"x.DAT", "data"}},
+                    {"-d", ".", "--summary", "t.VDR", "x.vdr", "y.vdr", "a/w.vdr", "w.txt", "x.DAT"},
+                    "t.VDR: Named like a data file (.vdr).\n"
+                    "./x.DAT: Same file as the data file x.DAT.\n"
+                    "./w.DAT: Report of two data files: a/w.vdr and w.txt.\n"
+                    "./x.DAT: Same file as the data file x.DAT.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NamesCase {
+    const char* name;
+    std::vector<Entry> setup;
+    std::vector<std::string> args;
+    std::set<std::string> reports;  // what the folder "r" then holds
+    friend void PrintTo(const NamesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReportNames : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(ReportNames, InTheFolder) {
+    const auto& c = GetParam();
+    TempDir dir;
+    make(dir, c.setup);
+    const Outcome o = run(c.args, dir.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(folderEntries(dir.file("r")), c.reports);
+    for (const auto& report : c.reports) {
+        if (report.ends_with(".DAT")) EXPECT_EQ(readFile(dir.file("r/" + report)), readFile(kGolden)) << report;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, ReportNames,
+    ::testing::Values(
+        NamesCase{"lastExtensionOnly", {{"r", "folder"}, {"sliv.2024.vdr", "data"}}, {"-d", "r", "sliv.2024.vdr"}, {"sliv.2024.DAT"}},
+        // A report is never hidden.
+        NamesCase{"onlyAnExtension", {{"r", "folder"}, {".vdr", "data"}}, {"-d", "r", ".vdr"}, {"vdr.DAT"}},
+        NamesCase{"hiddenDataFile", {{"r", "folder"}, {".sliv.vdr", "data"}}, {"-d", "r", ".sliv.vdr"}, {"sliv.DAT"}},
+        NamesCase{"noExtension", {{"r", "folder"}, {"sliv", "data"}}, {"-d", "r", "sliv"}, {"sliv.DAT"}},
+        NamesCase{"oneDataFileNamedTwice", {{"r", "folder"}, {"x.vdr", "data"}}, {"-d", "r", "x.vdr", "./x.vdr", "x.vdr"}, {"x.DAT"}},
+        NamesCase{"folderMadeWithItsParents", {{"x.vdr", "data"}}, {"-d", "r/a/..", "x.vdr"}, {"a", "x.DAT"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An error on the output side names the output, never the data file.
+struct OutputErrorCase {
+    const char* name;
+    std::vector<Entry> setup;
+    std::vector<std::string> args;
+    std::string err;
+    friend void PrintTo(const OutputErrorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OutputError : public ::testing::TestWithParam<OutputErrorCase> {};
+
+TEST_P(OutputError, NamesTheOutput) {
+    const auto& c = GetParam();
+    TempDir dir;
+    make(dir, c.setup);
+    const Outcome o = run(c.args, dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, OutputError,
+    ::testing::Values(OutputErrorCase{"reportInAMissingFolder", {{"x.vdr", "data"}},
+                                      {"-o", "nema/x.DAT", "x.vdr"}, "nema/x.DAT: Invalid filename.\n"},
+                      OutputErrorCase{"reportWhereAFolderIs", {{"x.vdr", "data"}, {"x.DAT", "folder"}},
+                                      {"-o", "x.DAT", "x.vdr"}, "x.DAT: File access denied.\n"},
+                      OutputErrorCase{"folderWhereAFileIs", {{"x.vdr", "data"}, {"r", "a file"}},
+                                      {"-d", "r/s", "x.vdr"}, "r/s: Invalid filename.\n"},
+                      OutputErrorCase{"oneReportOfABatch", {{"x.vdr", "data"}, {"y.vdr", "data"}, {"r/y.DAT", "folder"}},
+                                      {"-d", "r", "x.vdr", "y.vdr"}, "r/y.DAT: File access denied.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The outcomes of a group's reports name their files by place: a report that
+// fails after files without one still lands on its own file's line and row.
+TEST(VodarisReport, BatchOutcomesWhenIdsDifferFromPositions) {
+    TempDir dir;
+    make(dir, {{"c.vdr", "data"}, {"d.vdr", "data"}, {"r/c.DAT", "folder"}});
+    writeFile(dir.file("a.vdr"), readFile(kHmaxAtContour));
+    const Outcome o = run({"-d", "r", "--summary", "t.csv", "a.vdr", "nema.vdr", "c.vdr", "d.vdr"}, dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "a.vdr: Edit27: Najvisa kota u slivu\nnema.vdr: File not found.\nr/c.DAT: File access denied.\n");
+    const auto rows = rowsOf(readFile(dir.file("t.csv")));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1], "a.vdr,Hmax na izohipsi,refused,Edit27: Najvisa kota u slivu" + kNoValues);
+    EXPECT_EQ(rows[2], "nema.vdr,,error,File not found." + kNoValues);
+    EXPECT_EQ(rows[3], "c.vdr,Primjer sliva,error,r/c.DAT: File access denied." + kNoValues);
+    EXPECT_EQ(rows[4], "d.vdr,Primjer sliva,report,," + kExampleValues);
+    EXPECT_EQ(folderEntries(dir.file("r")), (std::set<std::string>{"c.DAT", "d.DAT"}));
+}
+
+// --- Standard input and output ------------------------------------------------
+
+// A descriptor to read from, closed with the object.
+class Input {
+public:
+    explicit Input(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit Input(int fd) : fd_(fd) {}
+    ~Input() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+TEST(VodarisReport, DashReadsStandardInput) {
+    TempDir dir;
+    for (const auto& args : std::vector<std::vector<std::string>>{{"-"}, {"--", "-"}, {"-o", "-", "-"}}) {
+        const Input in(kExample);
+        const Outcome o = run(args, dir.path(), kProgram, {}, {}, in.fd());
+        EXPECT_EQ(o.status, 0) << args.size();
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, readFile(kGolden));
+    }
+    const Input in(kExample);
+    const Outcome table = run({"--summary", "t.csv", "-"}, dir.path(), kProgram, {}, {}, in.fd());
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(rowsOf(readFile(dir.file("t.csv"))).at(1), "'-,Primjer sliva,report,," + kExampleValues);
+    EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"t.csv"});
+}
+
+TEST(VodarisReport, DashOutputIsStandardOutput) {
+    TempDir dir;
+    const Outcome o = run({"-o", "-", kExample}, dir.path());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, readFile(kGolden));
+    EXPECT_TRUE(folderEntries(dir.path()).empty());
+}
+
+// A name that begins with "-" is an option unless it follows "--".
+TEST(VodarisReport, DashNamesFollowDoubleDash) {
+    TempDir dir;
+    writeFile(dir.file("-x.vdr"), readFile(kExample));
+    const Outcome option = run({"-x.vdr"}, dir.path());
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.out, "");
+    EXPECT_EQ(option.err.rfind("vodaris-report: ", 0), 0u) << option.err;
+    const Outcome file = run({"--", "-x.vdr"}, dir.path());
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(file.out, readFile(kGolden));
+}
+
+// --- Reads that end -------------------------------------------------------------
+
+// A writer of endless bytes into a pipe, until its reader closes it.
+class EndlessPipe {
+public:
+    EndlessPipe() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        writer_ = ::fork();
+        if (writer_ == 0) {
+            ::signal(SIGPIPE, SIG_DFL);
+            const std::string block(65536, 'x');
+            while (::write(fds[1], block.data(), block.size()) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        read_ = fds[0];
+    }
+    ~EndlessPipe() {
+        if (read_ >= 0) ::close(read_);
+        if (writer_ > 0) {
+            ::kill(writer_, SIGKILL);
+            ::waitpid(writer_, nullptr, 0);
+        }
+    }
+    EndlessPipe(const EndlessPipe&) = delete;
+    EndlessPipe& operator=(const EndlessPipe&) = delete;
+    int fd() const { return read_; }
+
+private:
+    int read_ = -1;
+    pid_t writer_ = -1;
+};
+
+// No input is read past 1 MiB: a file, standard input from a file or an
+// endless pipe, by "-" or by /dev/stdin.
+TEST(VodarisReport, NoInputIsReadPastOneMebibyte) {
+    TempDir dir;
+    std::string big = readFile(kExample);
+    big.resize((1u << 20) + 1, ' ');
+    writeFile(dir.file("big.vdr"), big);
+    const std::string tooLarge = ": File too large (more than 1 MiB).\n";
+
+    const Outcome file = run({"big.vdr"}, dir.path());
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.err, "big.vdr" + tooLarge);
+    for (const std::string name : {"-", "/dev/stdin"}) {
+        {
+            const Input in(dir.file("big.vdr"));
+            const Outcome o = run({name}, dir.path(), kProgram, {}, {}, in.fd());
+            EXPECT_EQ(o.status, 2) << name;
+            EXPECT_EQ(o.err, name + tooLarge);
+        }
+        const EndlessPipe pipe;
+        ASSERT_GE(pipe.fd(), 0);
+        const Outcome o = run({"-d", "r", "--summary", "t.csv", name}, dir.path(), kProgram, {}, {}, pipe.fd());
+        EXPECT_EQ(o.status, 2) << name;
+        EXPECT_EQ(o.err, name + tooLarge);
+        const std::string row = (name == "-" ? "'-" : name) + ",,error,File too large (more than 1 MiB).";
+        EXPECT_EQ(rowsOf(readFile(dir.file("t.csv"))).at(1), row + kNoValues);
+    }
+    // Exactly 1 MiB is still read.
+    big.resize(1u << 20);
+    writeFile(dir.file("big.vdr"), big);
+    EXPECT_EQ(run({"big.vdr"}, dir.path()).status, 0);
+    // No temporary copy of a pipe anywhere in the folder.
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"big.vdr", "r", "t.csv"}));
+    EXPECT_TRUE(folderEntries(dir.file("r")).empty());
+}
+
+// A FIFO that nobody writes keeps the batch waiting, as cat would; Ctrl-C
+// then stops it and leaves nothing behind.
+TEST(VodarisReport, BatchWaitingOnAFifoStopsOnInterrupt) {
+    TempDir dir;
+    dir.folder("r");
+    writeFile(dir.file("x.vdr"), readFile(kExample));
+    ASSERT_EQ(::mkfifo(dir.file("f.vdr").c_str(), 0600), 0);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const auto before = tree(dir.path());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (::chdir(dir.path().c_str()) != 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) {
+                ::_exit(126);
+            }
+            ::execl(kProgram.c_str(), kProgram.c_str(), "-d", "r", "--summary", "t.csv", "x.vdr", "f.vdr",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int wstatus = 0;
+        EXPECT_EQ(::waitpid(pid, &wstatus, WNOHANG), 0) << "the batch did not wait for the FIFO's writer";
+        ::kill(pid, signal);
+        ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signal) << wstatus;
+        EXPECT_EQ(tree(dir.path()), before) << signal;
+    }
+}
+
+// --- Texts that cannot do harm or mislead ------------------------------------------
+
+struct ShownNameCase {
+    const char* name;
+    std::string file;   // a data file that does not exist
+    std::string shown;  // its name on standard error
+    friend void PrintTo(const ShownNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShownName : public ::testing::TestWithParam<ShownNameCase> {};
+
+// A crafted name can neither forge a line nor drive the terminal; the table
+// keeps its bytes as UTF-8.
+TEST_P(ShownName, ControlCharactersEscaped) {
+    const auto& c = GetParam();
+    TempDir dir;
+    const Outcome one = run({c.file}, dir.path());
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(one.err, c.shown + ": File not found.\n");
+    const Outcome batch = run({"-d", "r", c.file, "nema.vdr"}, dir.path());
+    EXPECT_EQ(batch.err, c.shown + ": File not found.\nnema.vdr: File not found.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, ShownName,
+    ::testing::Values(ShownNameCase{"plain", "a.vdr", "a.vdr"},
+                      ShownNameCase{"nationalLetters", "\xC5\xA1abac.vdr", "\xC5\xA1abac.vdr"},
+                      ShownNameCase{"newline", "a\nb.vdr: Edit2: x\nc.vdr", "a\\nb.vdr: Edit2: x\\nc.vdr"},
+                      ShownNameCase{"escape", "\x1b[2J\x1b]0;t\x07.vdr", "\\x1b[2J\\x1b]0;t\\x07.vdr"},
+                      ShownNameCase{"carriageReturnAndTab", "a\rb\t.vdr", "a\\rb\\t.vdr"},
+                      ShownNameCase{"delete", "a\x7f.vdr", "a\\x7f.vdr"},
+                      ShownNameCase{"c1ControlInUtf8", "a\xC2\x9B" "2J.vdr", "a\\xc2\\x9b2J.vdr"},
+                      ShownNameCase{"c1ControlByte", "a\x9B" "2J.vdr", "a\\x9b2J.vdr"},
+                      ShownNameCase{"latin1Byte", "a\xE9.vdr", "a\xE9.vdr"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Outputs are named the same way when they are refused or fail.
+TEST(VodarisReport, OutputNamesEscaped) {
+    TempDir dir;
+    writeFile(dir.file("x.vdr"), readFile(kExample));
+    const Outcome refused = run({"--summary", "t\n.vdr", "x.vdr"}, dir.path());
+    EXPECT_EQ(refused.err, "t\\n.vdr: Named like a data file (.vdr).\n");
+    const Outcome failed = run({"-o", "nema\x1b/x.DAT", "x.vdr"}, dir.path());
+    EXPECT_EQ(failed.err, "nema\\x1b/x.DAT: Invalid filename.\n");
+}
+
+struct CellCase {
+    const char* name;
+    std::string file;      // the data file's name
+    std::string heldName;  // the watershed name in it
+    std::string row;       // the start of its row
+    friend void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SummaryCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(SummaryCells, SafeForSpreadsheets) {
+    const auto& c = GetParam();
+    TempDir dir;
+    writeFile(dir.file(c.file), exampleNamed(c.heldName));
+    const Outcome o = run({"--summary", "t.csv", c.file}, dir.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto rows = rowsOf(readFile(dir.file("t.csv")));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], c.row + ",report,," + kExampleValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, SummaryCells,
+    ::testing::Values(CellCase{"formulaName", "a.vdr", "=HYPERLINK(\"http://x\")", "a.vdr,\"'=HYPERLINK(\"\"http://x\"\")\""},
+                      CellCase{"plusName", "a.vdr", "+1", "a.vdr,'+1"},
+                      CellCase{"minusName", "a.vdr", "-1+2", "a.vdr,'-1+2"},
+                      // "@" in a name is the letter Ž.
+                      CellCase{"atName", "a.vdr", "@SUM(A1)", "a.vdr,\xC5\xBDSUM(A1)"},
+                      CellCase{"atPath", "@SUM(A1).vdr", "Vrbas", "'@SUM(A1).vdr,Vrbas"},
+                      CellCase{"tabName", "a.vdr", "\t=1", "a.vdr,'\t=1"},
+                      CellCase{"formulaPath", "=1+1.vdr", "Vrbas", "'=1+1.vdr,Vrbas"},
+                      CellCase{"blanksAroundName", "a.vdr", "   Vrbas  ", "a.vdr,Vrbas"},
+                      CellCase{"loneLineFeedInName", "a.vdr", "Una\nSana", "a.vdr,\"Una\nSana\""},
+                      CellCase{"pathNotUtf8", "a\xFF\xC3.vdr", "Vrbas", "a\xEF\xBF\xBD\xEF\xBF\xBD.vdr,Vrbas"},
+                      CellCase{"pathInUtf8", "\xC5\xA1" "abac.vdr", "Vrbas", "\xC5\xA1" "abac.vdr,Vrbas"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
