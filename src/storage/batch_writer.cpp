@@ -35,7 +35,7 @@ void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view
     outcomes_.push_back({id, {}});
     const auto single = [&] { outcomes_[outcome].error = errorText([&] { replaceFile(path, bytes); }); };
     try {
-        FileReplacement replacement(path, false);
+        FileReplacement replacement(path, FileReplacement::Use::GroupMember);
         if (replacement.way() != FileReplacement::Way::Replace) return single();
         if (cleaned_.insert(replacement.folder()).second) removeLeftTemporaries(replacement.folder());
         const dev_t device = deviceOf(replacement);

@@ -129,13 +129,13 @@ std::optional<pid_t> temporaryOwner(std::string_view name) {
 }
 
 // A private temporary in `dir`, mode 0600: unnamed where the file system
-// has them (nothing is left if the run is killed), else under a unique name
-// created exclusively. The descriptor, or -errno; `name` is set for a named one.
-int openTemporary(const std::string& dir, std::string& name) {
+// has them and `unnamed` (nothing is left if the run is killed), else under
+// a unique name created exclusively. The descriptor, or -errno; `name` is set for a named one.
+int openTemporary(const std::string& dir, std::string& name, bool unnamed = true) {
     name.clear();
     // Naming an unnamed file later goes through /proc.
     static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
-    if (procFds) {
+    if (unnamed && procFds) {
         const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EOPNOTSUPP && errno != EISDIR) return -errno;
@@ -189,14 +189,13 @@ struct Target {
 // A link the kernel resolves by itself (/dev/stdout to a pipe) names no path:
 // that target is `requested` as it is.
 Target resolve(const std::string& requested) {
-    struct stat followed {};
-    const bool reachable = ::stat(requested.c_str(), &followed) == 0;
     std::string path = requested;
     for (int hop = 0;; ++hop) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
             if (errno != ENOENT) fail(errno, requested);
-            if (reachable) return {requested, true, followed};
+            struct stat followed {};
+            if (hop > 0 && ::stat(requested.c_str(), &followed) == 0) return {requested, true, followed};
             return {path, false, {}};
         }
         if (!S_ISLNK(st.st_mode)) return {path, true, st};
@@ -356,7 +355,7 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     replacement.commit();
 }
 
-FileReplacement::FileReplacement(const std::string& requested, bool removeLeft) : removeLeft_(removeLeft) {
+FileReplacement::FileReplacement(const std::string& requested, Use use) : use_(use) {
     const Target target = resolve(requested);
     path_ = target.path;
     dir_ = parentOf(path_);
@@ -383,7 +382,7 @@ FileReplacement::FileReplacement(const std::string& requested, bool removeLeft) 
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : path_(std::move(other.path_)), dir_(std::move(other.dir_)), temp_(std::move(other.temp_)),
-      staged_(std::move(other.staged_)), way_(other.way_), removeLeft_(other.removeLeft_), exists_(other.exists_), owner_(other.owner_),
+      staged_(std::move(other.staged_)), way_(other.way_), use_(other.use_), exists_(other.exists_), owner_(other.owner_),
       group_(other.group_), mode_(other.mode_), tried_(other.tried_), createError_(other.createError_),
       fd_(other.fd_), named_(other.named_) {
     other.fd_ = -1;
@@ -408,8 +407,9 @@ int FileReplacement::createTemporary() {
         return createError_;
     }
     if (way_ == Way::InPlace) return 0;
-    if (removeLeft_) removeLeftTemporaries(dir_);
-    fd_ = openTemporary(dir_, temp_);
+    if (use_ == Use::OneFile) removeLeftTemporaries(dir_);
+    // A member of a group is closed while it waits: it is named at once.
+    fd_ = openTemporary(dir_, temp_, use_ == Use::OneFile);
     createError_ = fd_ < 0 ? -fd_ : 0;
     named_ = !temp_.empty();
     // A folder that takes no new file still lets its files be rewritten.

@@ -22,9 +22,11 @@
 // ".NAME.vodaris-old-XXXXXXXX"; one that is left shows a rewrite cut short,
 // and holds the bytes the file had before it.
 //
-// A run that is killed leaves no temporary while one fills (it has no name
-// yet); a named one that a killed run left, ".vodaris-PID-XXXXXXXX.tmp", is
-// removed by the next writer into that folder once its process is gone.
+// A single file's temporary has no name while it fills, so a run killed then
+// leaves none. A group's temporaries, and a single one between its naming
+// and its rename, are named ".vodaris-PID-XXXXXXXX.tmp"; those a killed run
+// left are removed by the next writer into that folder once their process
+// is gone.
 
 #include <sys/types.h>
 
@@ -52,11 +54,19 @@ public:
         Direct,   // no regular file: written straight into
     };
 
+    enum class Use {
+        // The temporaries that killed runs left in the folder are removed
+        // with the first append; the temporary is unnamed until it is closed.
+        OneFile,
+        // One of many files of a group (ReplaceBatch), which removes the
+        // left temporaries once per folder and keeps no file open while the
+        // group waits: the temporary is named from the start.
+        GroupMember,
+    };
+
     // Finds what `path` names and how it must be written; refuses a target
-    // that cannot be written, as the plain write would. The temporaries that
-    // killed runs left in the folder are removed with the first append,
-    // unless the caller does that once for many files.
-    explicit FileReplacement(const std::string& path, bool removeLeft = true);
+    // that cannot be written, as the plain write would.
+    explicit FileReplacement(const std::string& path, Use use = Use::OneFile);
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&&) = delete;
     FileReplacement(const FileReplacement&) = delete;
@@ -88,7 +98,7 @@ private:
     std::string path_, dir_, temp_;
     std::string staged_;  // the bytes of an in-place rewrite
     Way way_ = Way::Replace;
-    bool removeLeft_ = true;
+    Use use_ = Use::OneFile;
     bool exists_ = false;
     uid_t owner_ = 0;
     gid_t group_ = 0;
