@@ -106,8 +106,106 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"comma", "Sava, gornji tok", "\"Sava, gornji tok\""},
                       FieldCase{"quote", "Drina \"mala\"", "\"Drina \"\"mala\"\"\""},
                       FieldCase{"lineBreak", "Una\r\nSana", "\"Una\r\nSana\""},
+                      // A CR LF data file holds a lone LF as an ordinary character.
+                      FieldCase{"loneLineFeed", "Una\nSana", "\"Una\nSana\""},
                       FieldCase{"nationalLetters", "Ni{ava i ^ehotina", "Nišava i Čehotina"},
                       FieldCase{"latin1Byte", "Kota 500\xB0", "Kota 500°"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cells of text are never read as a formula; the number cells stay numbers.
+struct TextCellCase {
+    const char* name;
+    std::string file, held, message;
+    std::string start;  // the row's first four cells
+    friend void PrintTo(const TextCellCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SummaryTextCell : public ::testing::TestWithParam<TextCellCase> {};
+
+TEST_P(SummaryTextCell, NeverAFormula) {
+    const auto& c = GetParam();
+    const std::string row = summaryRowText({c.file, c.held, SummaryStatus::Refused, c.message});
+    EXPECT_EQ(row.rfind(c.start + ",", 0), 0u) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SummaryTable, SummaryTextCell,
+    ::testing::Values(TextCellCase{"equals", "=a.vdr", "=1+1", "=x", "'=a.vdr,'=1+1,refused,'=x"},
+                      TextCellCase{"plus", "+a.vdr", "+1", "+x", "'+a.vdr,'+1,refused,'+x"},
+                      TextCellCase{"minus", "-a.vdr", "-1", "-x", "'-a.vdr,'-1,refused,'-x"},
+                      // "@" in a held text is the letter Ž, a path's is "@".
+                      TextCellCase{"at", "@a.vdr", "@x", "@x", "'@a.vdr,\xC5\xBDx,refused,\xC5\xBDx"},
+                      TextCellCase{"tab", "\ta.vdr", "\t1", "\tx", "'\ta.vdr,'\t1,refused,'\tx"},
+                      TextCellCase{"carriageReturn", "\ra.vdr", "\r1", "\rx", "\"'\ra.vdr\",\"'\r1\",refused,\"'\rx\""},
+                      TextCellCase{"quotedWithItsMark", "=a,b.vdr", "=1,2", "-\"x\"",
+                                   "\"'=a,b.vdr\",\"'=1,2\",refused,\"'-\"\"x\"\"\""},
+                      TextCellCase{"elsewhereInTheText", "a=b.vdr", "1+1", "x-1", "a=b.vdr,1+1,refused,x-1"},
+                      TextCellCase{"blankFirst", " =a.vdr", " =1", " -x", " =a.vdr, =1,refused, -x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SummaryTable, NegativeQuantitiesStayNumbers) {
+    auto outcome = rezultati(TrimmedForm(test::workedExampleForm()));
+    ASSERT_TRUE(std::holds_alternative<Report>(outcome));
+    WatershedResults r = std::get<Report>(outcome).computation.results;
+    r.a = Real48::store(-0.4L);
+    const auto fields = plainFields(summaryRowText({"a.vdr", "Sliv", SummaryStatus::Report, "", &r}));
+    ASSERT_EQ(fields.size(), 28u);
+    EXPECT_EQ(fields[7].substr(0, 5), "-0.40");
+}
+
+// A path's bytes are the system's: each that is no part of a UTF-8 character
+// becomes U+FFFD, so the whole table reads as UTF-8.
+struct PathCase {
+    const char* name;
+    std::string path, cell;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SummaryPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(SummaryPath, WellFormedUtf8) {
+    const auto& c = GetParam();
+    const std::string row = summaryRowText({c.path, "", SummaryStatus::Error, "File access denied.", nullptr, c.path});
+    EXPECT_EQ(row.rfind(c.cell + ",,error," + c.cell + ": File access denied.,", 0), 0u) << row;
+}
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    SummaryTable, SummaryPath,
+    ::testing::Values(PathCase{"ascii", "r/a.DAT", "r/a.DAT"},
+                      // A path's "{" is no national letter.
+                      PathCase{"braces", "r/{a}.DAT", "r/{a}.DAT"},
+                      PathCase{"utf8", "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT", "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT"},
+                      PathCase{"latin1", "r/\xE9t\xE9.DAT", "r/" + kReplacement + "t" + kReplacement + ".DAT"},
+                      PathCase{"cutShort", "r/a\xE2\x82", "r/a" + kReplacement + kReplacement},
+                      PathCase{"overlong", "r/\xC0\xAF", "r/" + kReplacement + kReplacement},
+                      PathCase{"surrogate", "r/\xED\xA0\x80", "r/" + kReplacement + kReplacement + kReplacement},
+                      PathCase{"loneContinuation", "\x80r", kReplacement + "r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    std::size_t length;
+    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class Utf8Sequence : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Sequence, Length) { EXPECT_EQ(utf8SequenceLength(GetParam().text), GetParam().length); }
+
+INSTANTIATE_TEST_SUITE_P(
+    SummaryTable, Utf8Sequence,
+    ::testing::Values(Utf8Case{"empty", "", 0}, Utf8Case{"ascii", "ab", 1}, Utf8Case{"nul", std::string(1, '\0'), 1},
+                      Utf8Case{"twoBytes", "\xC2\x80x", 2}, Utf8Case{"overlongTwo", "\xC1\xBF", 0},
+                      Utf8Case{"threeBytes", "\xE0\xA0\x80", 3}, Utf8Case{"overlongThree", "\xE0\x9F\xBF", 0},
+                      Utf8Case{"lastBeforeSurrogates", "\xED\x9F\xBF", 3}, Utf8Case{"surrogate", "\xED\xA0\x80", 0},
+                      Utf8Case{"fourBytes", "\xF0\x90\x80\x80", 4}, Utf8Case{"overlongFour", "\xF0\x8F\xBF\xBF", 0},
+                      Utf8Case{"last", "\xF4\x8F\xBF\xBF", 4}, Utf8Case{"pastLast", "\xF4\x90\x80\x80", 0},
+                      Utf8Case{"noSuchLead", "\xF5\x80\x80\x80", 0}, Utf8Case{"cutShort", "\xE2\x82", 0},
+                      Utf8Case{"badThirdByte", "\xE2\x82x", 0}, Utf8Case{"continuation", "\x80", 0},
+                      Utf8Case{"ff", "\xFF", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "batch/outputs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../support/scratch.h"
+
+namespace vodaris {
+namespace {
+
+using test::TempDir;
+using test::writeFile;
+
+struct NameCase {
+    const char* name;
+    std::string file, report;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReportName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ReportName, OfADataFile) { EXPECT_EQ(reportName(GetParam().file), GetParam().report); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ReportName,
+    ::testing::Values(NameCase{"plain", "slivovi/sliv.vdr", "sliv.DAT"},
+                      NameCase{"lastExtensionOnly", "sliv.2024.vdr", "sliv.2024.DAT"},
+                      NameCase{"noExtension", "slivovi/sliv", "sliv.DAT"},
+                      NameCase{"dotInTheFolder", "a.b/sliv", "sliv.DAT"},
+                      NameCase{"otherExtension", "w.txt", "w.DAT"},
+                      // Never a hidden report.
+                      NameCase{"onlyAnExtension", "a/.vdr", "vdr.DAT"}, NameCase{"twoDots", "..vdr", "vdr.DAT"},
+                      NameCase{"hidden", ".sliv.vdr", "sliv.DAT"}, NameCase{"endsInADot", "x.", "x.DAT"},
+                      NameCase{"onlyDots", "...", "_.DAT"}, NameCase{"standardInput", "-", "-.DAT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Outputs, ReportPathInAFolder) {
+    EXPECT_EQ(reportPathIn("r", "a/x.vdr"), "r/x.DAT");
+    EXPECT_EQ(reportPathIn("r/", "x.vdr"), "r/x.DAT");
+    EXPECT_EQ(reportPathIn("/", "x.vdr"), "/x.DAT");
+}
+
+std::vector<std::string> refusals(const Outputs& outputs, const std::vector<std::string>& files) {
+    std::vector<const char*> names;
+    for (const auto& f : files) names.push_back(f.c_str());
+    return outputRefusals(outputs, names);
+}
+
+// Standard input is a data file too, found by what it is open on.
+TEST(Outputs, StandardInputIsADataFile) {
+    TempDir dir;
+    const std::string x = dir.file("x.txt");
+    writeFile(x, "data");
+    const int saved = ::dup(STDIN_FILENO);
+    const int fd = ::open(x.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+    const auto found = refusals({x, {}, {}}, {"-"});
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    ::close(fd);
+    EXPECT_EQ(found, std::vector<std::string>{x + ": Same file as the data file -."});
+}
+
+// "-o -" is standard output, whatever file is named "-".
+TEST(Outputs, StandardOutputIsNoFile) {
+    TempDir dir;
+    writeFile(dir.file("-"), "data");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const auto found = refusals({"-", {}, {}}, {"-", "./-"});
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(found.empty()) << found.front();
+}
+
+TEST(Outputs, LinksThatLoopEnd) {
+    TempDir dir;
+    std::filesystem::create_symlink("b", dir.file("a"));
+    std::filesystem::create_symlink("a", dir.file("b"));
+    writeFile(dir.file("x.txt"), "data");
+    EXPECT_TRUE(refusals({dir.file("a"), {}, {}}, {dir.file("x.txt")}).empty());
+    EXPECT_TRUE(refusals({{}, dir.path(), dir.file("b")}, {dir.file("x.txt"), dir.file("y/../b")}).empty());
+}
+
+// Two data files that do not exist make no report, so their names clash
+// with nothing; one that exists beside one that does not may still clash.
+TEST(Outputs, MissingDataFilesOfOneName) {
+    TempDir dir;
+    const std::string r = dir.file("r");
+    EXPECT_TRUE(refusals({{}, r, {}}, {dir.file("a/x.vdr"), dir.file("b/x.vdr")}).empty());
+    writeFile(dir.file("x.vdr"), "data");
+    EXPECT_EQ(refusals({{}, r, {}}, {dir.file("a/x.vdr"), dir.file("x.vdr")}),
+              std::vector<std::string>{r + "/x.DAT: Report of two data files: " + dir.file("a/x.vdr") + " and " +
+                                       dir.file("x.vdr") + "."});
+}
+
+// A hundred thousand names: the one clash among them is found.
+TEST(Outputs, ManyFiles) {
+    TempDir dir;
+    dir.folder("d");
+    dir.folder("e");
+    std::vector<std::string> files;
+    for (int i = 0; i < 100000; ++i) files.push_back(dir.file("d/" + std::to_string(i) + ".vdr"));
+    EXPECT_TRUE(refusals({{}, dir.file("r"), dir.file("t.csv")}, files).empty());
+    writeFile(dir.file("d/99999.vdr"), "data");
+    writeFile(dir.file("e/99999.txt"), "data");
+    files.push_back(dir.file("e/99999.txt"));
+    EXPECT_EQ(refusals({{}, dir.file("r"), dir.file("t.csv")}, files),
+              std::vector<std::string>{dir.file("r/99999.DAT") + ": Report of two data files: " +
+                                       dir.file("d/99999.vdr") + " and " + dir.file("e/99999.txt") + "."});
+}
+
+}  // namespace
+}  // namespace vodaris
