@@ -92,7 +92,7 @@ void listByRules(RuleReader& in, ContourList& list) {
         try {
             list.entries.push_back({line, convertAndStore(line)});
         } catch (const CommandError& e) {
-            throw ReadError{e.what()};
+            throw ReadError{e.text()};
         }
     }
 }
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         form = readDataFile(bytes, current);
     } catch (const CommandError& e) {
         FUZZ_REQUIRE(std::holds_alternative<std::string>(expected));
-        FUZZ_REQUIRE(fuzz::shownAs(e.what(), std::get<std::string>(expected)));
+        FUZZ_REQUIRE(e.text() == std::get<std::string>(expected));
         return 0;
     }
     FUZZ_REQUIRE(std::holds_alternative<WatershedForm>(expected));

@@ -103,7 +103,7 @@ std::optional<Ext> converted(std::string_view text) {
     try {
         return convertNumber(text);
     } catch (const CommandError& e) {
-        FUZZ_REQUIRE(fuzz::shownAs(e.what(), conversionErrorText(text)));
+        FUZZ_REQUIRE(e.text() == conversionErrorText(text));
         return std::nullopt;
     }
 }

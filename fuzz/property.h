@@ -31,8 +31,5 @@ inline bool endsWith(std::string_view s, std::string_view tail) {
 
 inline bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
-// An error's text as it is shown: what() ends at the first NUL, so a text
-// holding one shows only up to it.
-inline bool shownAs(const char* what, const std::string& text) { return std::string_view(what) == text.c_str(); }
 
 }  // namespace fuzz

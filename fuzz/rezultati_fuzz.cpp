@@ -152,7 +152,7 @@ void checkReport(std::string_view bytes, const WatershedForm& form) {
 bool isCommandErrorText(const std::string& what, const WatershedForm& form) {
     if (what == kOverflowText || what == kZeroDivideText || what == kInvalidOpText) return true;
     for (int number : {field::Y, field::Xa, field::Fi}) {
-        if (fuzz::shownAs(what.data(), conversionErrorText(form.text(number)))) return true;
+        if (what == conversionErrorText(form.text(number))) return true;
     }
     return false;
 }
@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         outcome = runRezultati(form);
     } catch (const CommandError& e) {
-        FUZZ_REQUIRE(isCommandErrorText(e.what(), form));
+        FUZZ_REQUIRE(isCommandErrorText(e.text(), form));
         FUZZ_REQUIRE(!firstRefusal(form));
         return 0;
     }
