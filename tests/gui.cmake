@@ -25,7 +25,17 @@ add_executable(gui_tests
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(gui_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
-gtest_discover_tests(gui_tests NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(gui_tests NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60
+                     TEST_FILTER "-Window/DeviceRefusedInside.*")
+
+# The window and a device: only in a private mount namespace with a /dev of
+# its own.
+add_test(NAME DeviceRefusedInPrivateDev
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/in_private_dev.sh $<TARGET_FILE:gui_tests>
+                 --gtest_filter=Window/DeviceRefusedInside.*)
+set_tests_properties(DeviceRefusedInPrivateDev PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                     SKIP_RETURN_CODE 77 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 2 tests\\."
+                     FAIL_REGULAR_EXPRESSION "SKIPPED|FAILED")
 
 # Frames and the centre need a real window manager: openbox on Xvfb.
 add_executable(wm_tests ui/dialog_frame_test.cpp)

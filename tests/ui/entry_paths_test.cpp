@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
             EntryCase{"NameLoneLineFeed", 5, utf8("Sliv"), 4, utf8(" Drina\nx"), utf8("Sliv Drina")},
             EntryCase{"NameCutAtTheLimit", 5, QString(95, 'p'), 0, utf8("0123456789"), "01234" + QString(95, 'p')},
             EntryCase{"NameAtTheLimitTakesNothing", 5, QString(100, 'p'), 1, utf8("xyz"), QString(100, 'p')},
-            EntryCase{"NameShownIn8Bit", 5, utf8("Sliv "), 5, utf8("{ar~ar\u4e2d"), utf8("Sliv šarčar?")},
+            EntryCase{"NameShownIn8Bit", 5, utf8("Sliv "), 5, utf8("{ar~ar\u0142"), utf8("Sliv šarčar?")},
             EntryCase{"FSecondLineDropped", 2, utf8("ab"), 1, utf8("12\r\n34"), utf8("a12b")},
             EntryCase{"FLoneCr", 2, utf8("x"), 1, utf8("5\r6"), utf8("x5")},
             EntryCase{"FHasNoLimit", 2, QString(150, '1'), 0, utf8("2"), "2" + QString(150, '1')})),

@@ -126,27 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // /dev/zero never ends; the window refuses it at once. Only in a private
-// mount namespace with a /dev of its own, never the machine's.
-class DeviceRefused : public ::testing::TestWithParam<Way> {};
+// mount namespace with a /dev of its own, never the machine's: ctest's
+// DeviceRefusedInPrivateDev runs these there (in_private_dev.sh), and only
+// there do they run.
+constexpr const char* kInsidePrivateDev = "VODARIS_TEST_INSIDE_PRIVATE_DEV";
 
-TEST_P(DeviceRefused, DevZero) {
+class DeviceRefusedInside : public ::testing::TestWithParam<Way> {};
+
+TEST_P(DeviceRefusedInside, DevZero) {
+    if (qEnvironmentVariableIsEmpty(kInsidePrivateDev)) GTEST_SKIP() << "runs in a private mount namespace only";
     WindowFixture w;
     const WatershedForm before = vodaris::test::workedExampleForm();
     w.window->setRecord(before);
-    const Way way = GetParam();
-    const auto outcome = vodaris::test::withPrivateDev({{"zero", 1, 5}}, [&]() -> std::string {
-        ::alarm(10);  // a window that spins on the device fails the test, not hangs it
-        loadBy(way, w, "/dev/zero");
-        if (w.window->record() != before) return "(the form changed)";
-        std::string events;
-        for (const PlatformEvent& e : w.platform.events) events += e.text.toStdString() + ";";
-        return events;
-    });
-    if (!outcome) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(*outcome, std::string(kNotRegularFileText) + ";");
+    ::alarm(10);  // a window that spins on the device fails the test, not hangs it
+    loadBy(GetParam(), w, "/dev/zero");
+    ::alarm(0);
+    EXPECT_EQ(w.platform.events, std::vector{errorEvent(QString::fromLatin1(kNotRegularFileText))});
+    EXPECT_TRUE(w.window->record() == before) << "the form changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, DeviceRefused, ::testing::Values(Way::Ucitavanje, Way::StartUp),
+INSTANTIATE_TEST_SUITE_P(Window, DeviceRefusedInside, ::testing::Values(Way::Ucitavanje, Way::StartUp),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
 TEST(ResultsDialogRegularFileOnly, AFifoInPlaceOfTheReportIsTheErrorAtOnce) {
