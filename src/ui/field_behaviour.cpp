@@ -120,19 +120,17 @@ public:
 
 private:
     void remember(const QString& text) { before_ = text; }
+    static bool isLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
     // Cuts the part of `input` that the change inserted; false when nothing
     // of the change is left. The inserted part ends at the cursor; it starts
     // where `input` stops agreeing with the text before.
     bool fitInsertion(QString& input, int& cursor) const {
         const qsizetype after = commonSuffix(input, cursor);
-        const qsizetype start =
-            std::min({commonPrefix(input), input.size() - after, before_.size() - after});
+        const qsizetype start = std::min({commonPrefix(input), input.size() - after, before_.size() - after});
         const qsizetype inserted = input.size() - after - start;
         qsizetype kept = 0;
-        while (kept < inserted && input[start + kept] != QLatin1Char('\r') && input[start + kept] != QLatin1Char('\n')) {
-            ++kept;
-        }
+        while (kept < inserted && !isLineBreak(input[start + kept])) ++kept;
         if (limit_ > 0) {
             const qsizetype room = std::max<qsizetype>(limit_, before_.size()) - (input.size() - inserted);
             kept = std::clamp<qsizetype>(room, 0, kept);
@@ -150,7 +148,7 @@ private:
     }
     // The agreeing end of both texts, at most the part behind the cursor.
     qsizetype commonSuffix(const QString& input, int cursor) const {
-        const qsizetype most = std::min({input.size() - std::clamp<qsizetype>(cursor, 0, input.size()), before_.size()});
+        const qsizetype most = std::min(input.size() - std::clamp<qsizetype>(cursor, 0, input.size()), before_.size());
         qsizetype n = 0;
         while (n < most && input[input.size() - 1 - n] == before_[before_.size() - 1 - n]) ++n;
         return n;
