@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "model/number_text.h"
+#include "model/units.h"
 
 namespace vodaris {
 
@@ -100,10 +101,10 @@ std::variant<CheckFailure, Computation> compute(const WatershedForm& form) {
     in.dh = read(form, field::dh);
     in.Hmin = read(form, field::Hmin);
     in.Hmax = read(form, field::Hmax);
-    r.h0k = store(in.h0 / 1000.0L);
-    r.dhk = store(in.dh / 1000.0L);
-    r.Hmink = store(in.Hmin / 1000.0L);
-    r.Hmaxk = store(in.Hmax / 1000.0L);
+    r.h0k = store(metresToKm(in.h0));
+    r.dhk = store(metresToKm(in.dh));
+    r.Hmink = store(metresToKm(in.Hmin));
+    r.Hmaxk = store(metresToKm(in.Hmax));
     std::vector<Real48> e(static_cast<std::size_t>(n) + 2);
     for (int i = 1; i <= n; ++i) e[static_cast<std::size_t>(i)] = store(static_cast<Ext>(i - 1) * r.dhk + r.h0k);
     e[0] = r.Hmink;
@@ -130,7 +131,7 @@ std::variant<CheckFailure, Computation> compute(const WatershedForm& form) {
     }
     r.Isr = store(divide(sum, in.F) * 100.0L);
     r.Hleb = store(r.Hmaxk - r.Hmink);
-    r.Er = store(divide(r.Hleb * 1000.0L, root(root(in.F)) * kPi));
+    r.Er = store(divide(kmToMetres(r.Hleb), root(root(in.F)) * kPi));
 
     // Stream network.
     in.sumaL = read(form, field::SumaL);
@@ -148,23 +149,23 @@ std::variant<CheckFailure, Computation> compute(const WatershedForm& form) {
     in.fg = read(form, field::fg);
     if (!sumIsOne(in.fs, in.ft, in.fg)) return CheckFailure{field::fs, kLandCoverSumMessage};
     in.hb = read(form, field::hb);
-    r.hbk = store(in.hb / 1000000.0L);
+    r.hbk = store(millimetresToKm(in.hb));
     r.S1 = store((in.fp * 0.4L + in.fpp * 0.7L) + in.fo * 1.0L);
     r.S2 = store((in.fs * 0.6L + in.ft * 0.8L) + in.fg * 1.0L);
     r.W = store(((15.0L - 22.0L * r.hbk) - 0.3L * root(in.Lv)) * r.hbk);
-    r.twoGDF = store(((r.D * 19.62L) * 1000.0L) * in.F);
+    r.twoGDF = store(kmToMetres(r.D * 19.62L) * in.F);
     r.Qmax = store((((r.A * r.S1) * r.S2) * r.W) * root(r.twoGDF));
 
     // Erosion intensity and sediment yield.
     in.to = read(form, field::to);
     in.Hgod = read(form, field::Hgod);
-    r.Hgodk = store(in.Hgod / 1000000.0L);
+    r.Hgodk = store(millimetresToKm(in.Hgod));
     r.T = store(root(in.to / 10.0L + 0.1L));
     in.Y = convertAndStore(form.text(field::Y));
     in.Xa = convertAndStore(form.text(field::Xa));
     in.Fi = convertAndStore(form.text(field::Fi));
     r.Z = store((in.Y * in.Xa) * (root(r.Isr / 100.0L) + in.Fi));
-    r.Wgod = store(((((r.T * r.Hgodk) * 1000000.0L) * kPi) * root((r.Z * r.Z) * r.Z)) * in.F);
+    r.Wgod = store(((kmToMillimetres(r.T * r.Hgodk) * kPi) * root((r.Z * r.Z) * r.Z)) * in.F);
     r.Ru = store(divide(root(in.O * r.D), (in.Lv + 10.0L) * 0.5L));
     r.Ggod = store(r.Wgod * r.Ru);
     r.GgodPerKm2 = store(divide(r.Ggod, in.F));

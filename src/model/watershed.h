@@ -5,6 +5,7 @@
 // the computation work on it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ inline constexpr CoefKind coefKindOf(int coefficientField) {
 inline constexpr int categoryCount(CoefKind k) { return k == CoefKind::Xa ? 7 : 10; }
 
 using Shares = std::array<std::int16_t, 10>;  // element i-1 is category i
+
+// The most characters a field holds: a data file's text line keeps at most
+// this many, and the window hands no more to the core.
+inline constexpr std::size_t kMaxFieldText = 255;
 
 struct WatershedForm {
     std::array<std::string, kMaxFieldNumber + 1> texts{};  // by field number; unused numbers stay empty

@@ -1,6 +1,7 @@
 #include "report/report_writer.h"
 
 #include "model/number_text.h"
+#include "model/units.h"
 
 namespace vodaris {
 
@@ -35,18 +36,18 @@ std::array<ResultLine, 22> resultLines(const WatershedResults& r) {
         {"m", r.m, 2, ""},
         {"B", r.B, 2, "km"},
         {"a", r.a, 2, ""},
-        {"Hsr", r.Hsr * 1000.0L, 2, "m"},
-        {"D", r.D * 1000.0L, 2, "m"},
+        {"Hsr", kmToMetres(r.Hsr), 2, "m"},
+        {"D", kmToMetres(r.D), 2, "m"},
         {"Isr", r.Isr, 2, "%"},
-        {"Hleb", r.Hleb * 1000.0L, 2, "m"},
+        {"Hleb", kmToMetres(r.Hleb), 2, "m"},
         {"Er", r.Er, 2, ""},
         {"G", r.G, 2, ""},
         {"K", r.K, 2, ""},
         {"S1", r.S1, 2, ""},
         {"S2", r.S2, 2, ""},
-        {"W", r.W * 1000.0L, 4, "m"},
+        {"W", kmToMetres(r.W), 4, "m"},
         {"2gDF^(1/2)", root(r.twoGDF), 2, "mkm/s"},
-        {"Qmax", r.Qmax * 1000.0L, 2, "m3/s"},
+        {"Qmax", heldToCubicMetresPerSecond(r.Qmax), 2, "m3/s"},
         {"T", r.T, 2, ""},
         {"Z", r.Z, 3, ""},
         {"Wgod", r.Wgod, 4, "m3/god"},
@@ -72,10 +73,10 @@ std::string reportBytes(const WatershedInput& in, const WatershedResults& r) {
     for (Real48 v : in.liz) l.number(kIndent, v, 2, "km");
     l.text("f :");
     for (Real48 v : in.f) l.number(kIndent, v, 2, "km2");
-    l.number("h0 = ", r.h0k * 1000.0L, 0, "m");
-    l.number("dh = ", r.dhk * 1000.0L, 0, "m");
-    l.number("Hmin = ", r.Hmink * 1000.0L, 1, "m");
-    l.number("Hmax = ", r.Hmaxk * 1000.0L, 1, "m");
+    l.number("h0 = ", kmToMetres(r.h0k), 0, "m");
+    l.number("dh = ", kmToMetres(r.dhk), 0, "m");
+    l.number("Hmin = ", kmToMetres(r.Hmink), 1, "m");
+    l.number("Hmax = ", kmToMetres(r.Hmaxk), 1, "m");
     l.number("Suma L = ", in.sumaL, 2, "km");
     l.number("Lm = ", in.Lm, 2, "km");
     l.number("fp = ", in.fp, 3);
@@ -84,9 +85,9 @@ std::string reportBytes(const WatershedInput& in, const WatershedResults& r) {
     l.number("fs = ", in.fs, 3);
     l.number("ft = ", in.ft, 3);
     l.number("fg = ", in.fg, 3);
-    l.number("hb = ", r.hbk * 1000000.0L, 1, "mm");
+    l.number("hb = ", kmToMillimetres(r.hbk), 1, "mm");
     l.number("to = ", in.to, 2, "\xB0" "C");
-    l.number("Hgod = ", r.Hgodk * 1000000.0L, 2, "mm");
+    l.number("Hgod = ", kmToMillimetres(r.Hgodk), 2, "mm");
     l.number("Y = ", in.Y, 2);
     l.number("Xa = ", in.Xa, 2);
     l.number("Fi = ", in.Fi, 2);

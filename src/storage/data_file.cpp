@@ -10,14 +10,13 @@ namespace vodaris {
 
 namespace {
 
-constexpr std::size_t kMaxLine = 255;
 constexpr int kCR = 0x0D, kLF = 0x0A, kCtrlZ = 0x1A;
 
 // A text goes up to what would end it on reading, a CR or a Ctrl-Z, so that
 // whatever a field holds, no later line moves and the file loads back as
 // written. (A lone LF is an ordinary character of the file.)
 std::string_view asWritten(std::string_view text) {
-    return text.substr(0, std::min(text.find_first_of("\r\x1a"), kMaxLine));
+    return text.substr(0, std::min(text.find_first_of("\r\x1a"), kMaxFieldText));
 }
 
 void appendLine(std::string& out, std::string_view text) {
@@ -44,7 +43,7 @@ public:
 
     std::string text() {
         std::string line;
-        for (int c = peek(); c >= 0 && c != end_ && c != kCtrlZ && line.size() < kMaxLine; c = peek()) {
+        for (int c = peek(); c >= 0 && c != end_ && c != kCtrlZ && line.size() < kMaxFieldText; c = peek()) {
             line += static_cast<char>(get());
         }
         skipRestOfLine();

@@ -249,7 +249,7 @@ WatershedForm TGlavniForm::record() const {
     WatershedForm form;
     for (const QLineEdit* edit : edits_) {
         std::string held = heldText(edit->text());
-        if (held.size() > 255) held.resize(255);
+        if (held.size() > kMaxFieldText) held.resize(kMaxFieldText);
         form.text(fieldNumberOf(edit)) = std::move(held);
     }
     form.liz = lizData_;
