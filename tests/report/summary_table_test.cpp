@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PathCase{"ascii", "r/a.DAT", "r/a.DAT"},
                       // A path's "{" is no national letter.
                       PathCase{"braces", "r/{a}.DAT", "r/{a}.DAT"},
-                      PathCase{"utf8", "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT", "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT"},
+                      PathCase{"utf8", "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT",
+                               "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT"},
                       PathCase{"latin1", "r/\xE9t\xE9.DAT", "r/" + kReplacement + "t" + kReplacement + ".DAT"},
                       PathCase{"cutShort", "r/a\xE2\x82", "r/a" + kReplacement + kReplacement},
                       PathCase{"overlong", "r/\xC0\xAF", "r/" + kReplacement + kReplacement},

@@ -372,8 +372,8 @@ TEST(VodarisReport, SummaryWithFolderWritesBoth) {
     const auto rows = rowsOf(readFile(dir.file("t.csv")));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2], dir.file("drugi.vdr") + ",Drugi,report,," + kExampleValues);
-    EXPECT_EQ(rows[3], dir.file("blokiran.vdr") + ",Primjer sliva,error," + reports + "/blokiran.DAT: File access denied." +
-                           kNoValues);
+    EXPECT_EQ(rows[3], dir.file("blokiran.vdr") + ",Primjer sliva,error," + reports +
+                           "/blokiran.DAT: File access denied." + kNoValues);
 }
 
 // A table that cannot be written ends the run before any file is read.
@@ -734,12 +734,14 @@ TEST_P(ReportNames, InTheFolder) {
 INSTANTIATE_TEST_SUITE_P(
     VodarisReport, ReportNames,
     ::testing::Values(
-        NamesCase{"lastExtensionOnly", {{"r", "folder"}, {"sliv.2024.vdr", "data"}}, {"-d", "r", "sliv.2024.vdr"}, {"sliv.2024.DAT"}},
+        NamesCase{"lastExtensionOnly", {{"r", "folder"}, {"sliv.2024.vdr", "data"}}, {"-d", "r", "sliv.2024.vdr"},
+                  {"sliv.2024.DAT"}},
         // A report is never hidden.
         NamesCase{"onlyAnExtension", {{"r", "folder"}, {".vdr", "data"}}, {"-d", "r", ".vdr"}, {"vdr.DAT"}},
         NamesCase{"hiddenDataFile", {{"r", "folder"}, {".sliv.vdr", "data"}}, {"-d", "r", ".sliv.vdr"}, {"sliv.DAT"}},
         NamesCase{"noExtension", {{"r", "folder"}, {"sliv", "data"}}, {"-d", "r", "sliv"}, {"sliv.DAT"}},
-        NamesCase{"oneDataFileNamedTwice", {{"r", "folder"}, {"x.vdr", "data"}}, {"-d", "r", "x.vdr", "./x.vdr", "x.vdr"}, {"x.DAT"}},
+        NamesCase{"oneDataFileNamedTwice", {{"r", "folder"}, {"x.vdr", "data"}},
+                  {"-d", "r", "x.vdr", "./x.vdr", "x.vdr"}, {"x.DAT"}},
         NamesCase{"folderMadeWithItsParents", {{"x.vdr", "data"}}, {"-d", "r/a/..", "x.vdr"}, {"a", "x.DAT"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -772,7 +774,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"-o", "x.DAT", "x.vdr"}, "x.DAT: File access denied.\n"},
                       OutputErrorCase{"folderWhereAFileIs", {{"x.vdr", "data"}, {"r", "a file"}},
                                       {"-d", "r/s", "x.vdr"}, "r/s: Invalid filename.\n"},
-                      OutputErrorCase{"oneReportOfABatch", {{"x.vdr", "data"}, {"y.vdr", "data"}, {"r/y.DAT", "folder"}},
+                      OutputErrorCase{"oneReportOfABatch",
+                                      {{"x.vdr", "data"}, {"y.vdr", "data"}, {"r/y.DAT", "folder"}},
                                       {"-d", "r", "x.vdr", "y.vdr"}, "r/y.DAT: File access denied.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -1020,7 +1023,8 @@ TEST_P(SummaryCells, SafeForSpreadsheets) {
 
 INSTANTIATE_TEST_SUITE_P(
     VodarisReport, SummaryCells,
-    ::testing::Values(CellCase{"formulaName", "a.vdr", "=HYPERLINK(\"http://x\")", "a.vdr,\"'=HYPERLINK(\"\"http://x\"\")\""},
+    ::testing::Values(CellCase{"formulaName", "a.vdr", "=HYPERLINK(\"http://x\")",
+                               "a.vdr,\"'=HYPERLINK(\"\"http://x\"\")\""},
                       CellCase{"plusName", "a.vdr", "+1", "a.vdr,'+1"},
                       CellCase{"minusName", "a.vdr", "-1+2", "a.vdr,'-1+2"},
                       // "@" in a name is the letter Ž.
