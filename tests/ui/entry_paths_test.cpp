@@ -15,6 +15,7 @@
 
 #include <tuple>
 
+#include "support/worked_example.h"
 #include "ui/UnosKoef.h"
 #include "ui/context_menu.h"
 #include "ui/yuscii.h"
@@ -161,6 +162,24 @@ INSTANTIATE_TEST_SUITE_P(
                                                 EntryCase{"TwoShares", 1, utf8("5"), 0, utf8("2\n75"), utf8("25")},
                                                 EntryCase{"LoneCr", 10, utf8("1"), 1, utf8("0\r0"), utf8("10")})),
     entryName);
+
+// The fault as a user met it: a spreadsheet row pasted into the name from the
+// context menu, saved, and loaded again, gives back the whole watershed.
+TEST(ContextMenuPaste, TheSavedWatershedLoadsBackWhole) {
+    WindowFixture w;
+    WatershedForm form = vodaris::test::workedExampleForm();
+    form.text(5).clear();
+    w.window->setRecord(form);
+    ASSERT_NO_FATAL_FAILURE(bring(Way::ContextMenu, w.edit(5), 0, utf8("Primjer sliva\r\n100\r\n50\r\n")));
+    const WatershedForm typed = w.window->record();
+    const QString file = w.dir.filePath(QStringLiteral("sliv.vdr"));
+    w.save(file);
+    w.window->setRecord(WatershedForm{});
+    w.load(file);
+    EXPECT_TRUE(w.platform.events.empty()) << ::testing::PrintToString(w.platform.events);
+    EXPECT_TRUE(w.window->record() == typed) << "the watershed did not load back";
+    EXPECT_EQ(w.window->record().text(5), "Primjer sliva");
+}
 
 // An undo brings back what the field held, also where a typed change would be
 // cut: the rest of a long loaded name, and a line break the program set.
