@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev
+  libcli11-dev libtomlplusplus-dev
   qt6-base-dev libgl-dev
   fonts-liberation2
   xvfb xauth imagemagick openbox x11-utils xdotool xclip
