@@ -34,7 +34,7 @@ inline constexpr const char* kInvalidOpText = "Invalid floating point operation"
 
 // Number conversion: "'TEXT' is not a valid floating point value".
 inline std::string conversionErrorText(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid floating point value";
+    return std::string("'").append(text).append("' is not a valid floating point value");
 }
 
 // Reading a count or share.

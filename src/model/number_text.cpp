@@ -207,7 +207,7 @@ Decimal expand18(Ext value) {
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
     const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
     const std::size_t e = s.find('e');
-    d.digits = std::string(1, s[0]) + std::string(s.substr(2, e - 2));
+    d.digits.assign(1, s[0]).append(s.substr(2, e - 2));
     int x = 0;
     std::string_view ex = s.substr(e + 1);
     if (ex.front() == '+') ex.remove_prefix(1);
@@ -281,14 +281,14 @@ std::string listText(Decimal d) {
     const int length = static_cast<int>(d.digits.size());
     if (x >= -3 && x <= 15) {
         if (x <= 0) {
-            out += "0." + std::string(static_cast<std::size_t>(-x), '0') + d.digits;
+            out.append("0.").append(static_cast<std::size_t>(-x), '0').append(d.digits);
         } else {
             for (int i = 0; i < x; ++i) out += digitAt(d, i);
-            if (length > x) out += "." + d.digits.substr(static_cast<std::size_t>(x));
+            if (length > x) out.append(".").append(d.digits, static_cast<std::size_t>(x));
         }
     } else {
         out += d.digits[0];
-        if (length > 1) out += "." + d.digits.substr(1);
+        if (length > 1) out.append(".").append(d.digits, 1);
         out += 'E';
         out += integerText(x - 1);
     }

@@ -277,8 +277,7 @@ bool copyBytes(int from, int to) {
 // where that folder takes no new file. Its name, or empty where no copy
 // could be made.
 std::string keepCopy(int fd, const std::string& path) {
-    std::string name = baseOf(path);
-    name = "." + name.substr(0, 200) + std::string(kCopyMark);
+    const std::string name = std::string(".").append(baseOf(path), 0, 200).append(kCopyMark);
     for (const std::string& dir : {parentOf(path), stateFolder()}) {
         if (dir.empty()) continue;
         std::string temp, copy;

@@ -40,7 +40,7 @@ std::string coefficientCaption(int field) { return std::string(fieldInfo(field)-
 // label stands over them.
 std::string captionUnderGreekSymbol(int field) {
     std::string caption = coefficientCaption(field);
-    const std::string symbol = "(" + std::string(fieldInfo(field)->symbol) + ")";
+    const std::string symbol = std::string("(").append(fieldInfo(field)->symbol).append(")");
     caption.replace(caption.rfind(symbol) + 1, symbol.size() - 2, "   ");
     return caption;
 }

@@ -140,7 +140,7 @@ TEST(Fields, RezultatiMovesTheFocusAndTheColour) {
 TEST(Shell, NoviSlivEmptiesFieldsAndListsAndKeepsShares) {
     WindowFixture w;
     WatershedForm form;
-    for (int n : kFieldNumbers) form.text(n) = "7";
+    for (int n : kFieldNumbers) form.text(n) = std::string(1, '7');
     form.liz.entries = {{"1", Real48::store(1)}, {"2", Real48::store(2)}};
     form.f.entries = {{"3", Real48::store(3)}};
     form.sharesOf(CoefKind::Y)[0] = 100;

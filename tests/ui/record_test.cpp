@@ -7,7 +7,7 @@ namespace {
 
 WatershedForm sample() {
     WatershedForm form;
-    for (int n : kFieldNumbers) form.text(n) = "t" + std::to_string(n);
+    for (int n : kFieldNumbers) form.text(n) = std::string("t").append(std::to_string(n));
     form.text(5) = "Rijeka {ica";
     form.text(10) = "1.10";
     form.liz.entries = {{"30", Real48::store(30)}, {"25", Real48::store(25)}};

@@ -78,7 +78,7 @@ private:
         const int count = chance(8) ? ContourList::kCapacity : between(0, 6);
         for (int i = 0; i < count; ++i) {
             std::string typed = std::to_string(between(0, 99999));
-            if (!chance(3)) typed += "." + std::to_string(between(0, 999999999));
+            if (!chance(3)) typed.append(".").append(std::to_string(between(0, 999999999)));
             const Ext value = convertNumber(typed);
             l.entries.push_back({formatNumber(value, NumberFormat::list()), Real48::store(value)});
         }
