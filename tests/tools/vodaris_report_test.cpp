@@ -727,7 +727,9 @@ TEST_P(ReportNames, InTheFolder) {
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(folderEntries(dir.file("r")), c.reports);
     for (const auto& report : c.reports) {
-        if (report.ends_with(".DAT")) EXPECT_EQ(readFile(dir.file("r/" + report)), readFile(kGolden)) << report;
+        if (report.ends_with(".DAT")) {
+            EXPECT_EQ(readFile(dir.file("r/" + report)), readFile(kGolden)) << report;
+        }
     }
 }
 
@@ -948,7 +950,17 @@ TEST(VodarisReport, BatchWaitingOnAFifoStopsOnInterrupt) {
         int wstatus = 0;
         EXPECT_EQ(::waitpid(pid, &wstatus, WNOHANG), 0) << "the batch did not wait for the FIFO's writer";
         ::kill(pid, signal);
-        ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+        // A batch that outlives the signal must not hang the suite.
+        pid_t ended = 0;
+        for (int tries = 0; tries < 100 && (ended = ::waitpid(pid, &wstatus, WNOHANG)) == 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (ended != pid) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+            ADD_FAILURE() << "the batch went on after signal " << signal;
+            continue;
+        }
         EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signal) << wstatus;
         EXPECT_EQ(tree(dir.path()), before) << signal;
     }
@@ -980,7 +992,7 @@ TEST_P(ShownName, ControlCharactersEscaped) {
 INSTANTIATE_TEST_SUITE_P(
     VodarisReport, ShownName,
     ::testing::Values(ShownNameCase{"plain", "a.vdr", "a.vdr"},
-                      ShownNameCase{"nationalLetters", "\xC5\xA1abac.vdr", "\xC5\xA1abac.vdr"},
+                      ShownNameCase{"nationalLetters", "\xC5\xA1" "abac.vdr", "\xC5\xA1" "abac.vdr"},
                       ShownNameCase{"newline", "a\nb.vdr: Edit2: x\nc.vdr", "a\\nb.vdr: Edit2: x\\nc.vdr"},
                       ShownNameCase{"escape", "\x1b[2J\x1b]0;t\x07.vdr", "\\x1b[2J\\x1b]0;t\\x07.vdr"},
                       ShownNameCase{"carriageReturnAndTab", "a\rb\t.vdr", "a\\rb\\t.vdr"},
