@@ -65,6 +65,21 @@ inline constexpr const char* kSameAsOutputText = "Same file as the output ";
 inline constexpr const char* kReportOfBothText = "Report of two data files: ";  // "A and B"
 inline constexpr const char* kNamedLikeDataFileText = "Named like a data file (.vdr)";
 
+// A study file that is no study: "FILE:LINE:COLUMN: TEXT".
+inline constexpr const char* kStudyUnknownKeyText = "Unknown key ";  // then the key in quotes
+inline constexpr const char* kStudyNotChangeText = "Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")";
+inline constexpr const char* kStudySharesText = " whole percentages adding up to 100";  // after "Xa needs 7"
+inline constexpr const char* kStudyNotDistributionText =
+    "Not a distribution (\"\xC2\xB1" "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", \"normal 5%\")";
+inline constexpr const char* kStudyNotCountText = "Not a whole number of 1 or more";
+inline constexpr const char* kStudyNotSeedText = "Not a whole number of 0 or more";
+inline constexpr const char* kStudyNotTextText = "Not a text";
+inline constexpr const char* kStudyNotTableText = "Not a table";
+inline constexpr const char* kStudyNotListText = "Not a list of texts";
+inline constexpr const char* kStudyNotBoolText = "Not true or false";
+inline constexpr const char* kStudyGridText = "A grid needs two inputs";
+inline constexpr const char* kStudyStepText = "Not a step (\"1%\", more than 0 and less than 100 %)";
+
 // Refusals of "&Rezultati" that come with a message.
 inline constexpr const char* kCountRuleMessage =
     "Broj duzina izohipsi mora biti za jedan manji od broja povrsina izmedju izohipsi.";

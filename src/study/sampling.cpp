@@ -1,0 +1,70 @@
+#include "study/sampling.h"
+
+#include <cmath>
+
+namespace vodaris {
+
+std::uint64_t splitMix64(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+std::uint64_t randomBits(std::uint64_t seed, std::uint64_t stream, std::uint64_t draw) {
+    return splitMix64(splitMix64(splitMix64(seed) ^ stream) ^ draw);
+}
+
+double unitInterval(std::uint64_t bits) { return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53; }
+
+double normalQuantile(double p) {
+    // Acklam's rational approximations (relative error below 1.2e-9) in the
+    // centre and the two tails, then one Halley step on the distribution
+    // function, which brings the result to the last bits of a double.
+    static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+                                   1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
+    static constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                                   6.680131188771972e+01,  -1.328068155288572e+01};
+    static constexpr double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                                   -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+    static constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                                   3.754408661907416e+00};
+    constexpr double low = 0.02425;
+    double x;
+    if (p < low || p > 1.0 - low) {
+        const double q = std::sqrt(-2.0 * std::log(p < low ? p : 1.0 - p));
+        x = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+            ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
+        if (p > low) x = -x;
+    } else {
+        const double q = p - 0.5;
+        const double r = q * q;
+        x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
+    }
+    const double e = 0.5 * std::erfc(-x / std::sqrt(2.0)) - p;
+    const double u = e * std::sqrt(2.0 * 3.14159265358979323846) * std::exp(x * x / 2.0);
+    return x - u / (1.0 + x * u / 2.0);
+}
+
+Change drawChange(const Distribution& law, double u) {
+    using Kind = Distribution::Kind;
+    const auto relative = [](Ext fraction) { return Change{Change::Kind::Percent, fraction * 100.0L, {}}; };
+    switch (law.kind) {
+    case Kind::Uniform:
+        if (law.relative) return relative(law.a * (2.0L * u - 1.0L));
+        return {Change::Kind::Replace, law.a + (law.b - law.a) * u, {}};
+    case Kind::Triangular: {
+        const Ext lo = law.a, mode = law.b, hi = law.c;
+        const Ext v = u < (mode - lo) / (hi - lo) ? lo + std::sqrt(u * (hi - lo) * (mode - lo))
+                                                  : hi - std::sqrt((1.0L - u) * (hi - lo) * (hi - mode));
+        return {Change::Kind::Replace, v, {}};
+    }
+    case Kind::Normal: break;
+    }
+    const Ext z = normalQuantile(u);
+    if (law.relative) return relative(law.a * z);
+    return {Change::Kind::Add, law.a * z, {}};
+}
+
+}  // namespace vodaris

@@ -1,0 +1,33 @@
+#pragma once
+// The program's own random numbers and laws, so that a study gives the same
+// bytes on any machine, with any standard library and any number of threads.
+
+#include <cstdint>
+
+#include "study/study_file.h"
+
+namespace vodaris {
+
+// The SplitMix64 output function: a bijection of 64-bit words whose output
+// bits pass the usual tests.
+std::uint64_t splitMix64(std::uint64_t x);
+
+// A counter-based generator: the draw-th number of the stream-th stream of a
+// seed, with no state, so each sample index owns its stream whatever thread
+// evaluates it.
+std::uint64_t randomBits(std::uint64_t seed, std::uint64_t stream, std::uint64_t draw);
+
+// The top 53 bits as a number strictly between 0 and 1.
+double unitInterval(std::uint64_t bits);
+
+// The quantile function of the standard normal law (the inverse of its
+// distribution function), 0 < p < 1.
+double normalQuantile(double p);
+
+// The change of an input for a uniform number u in (0, 1) by the law's
+// quantile function: a relative law changes the value by a percentage, an
+// absolute normal law adds to it, the other absolute laws replace it (every
+// entry of a contour list alike).
+Change drawChange(const Distribution& law, double u);
+
+}  // namespace vodaris

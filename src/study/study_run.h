@@ -1,0 +1,86 @@
+#pragma once
+// The three analyses of a study on one watershed: scenarios against the
+// baseline with the exact split of the change, elasticities with Sobol
+// indices, and the uncertainty of the results. Each is handed a way to run
+// its independent evaluations (serially or on a pool of threads) and
+// returns values that do not depend on it.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "study/evaluation.h"
+#include "study/statistics.h"
+#include "study/study_file.h"
+
+namespace vodaris {
+
+// Runs work(i) for every i in [0, count), in any order and on any threads;
+// work writes only its own slot.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
+void serialFor(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// The outputs a study follows, in the tables' order.
+enum StudyOutput { kZ, kWgod, kGgod, kGgodPerKm2, kQmax, kStudyOutputs };
+inline constexpr std::array<const char*, kStudyOutputs> kStudyOutputNames = {"Z", "Wgod", "Ggod", "Ggod/km2",
+                                                                             "Qmax"};
+Ext studyOutput(const WatershedResults& results, StudyOutput output);
+
+// The factors of the change of Wgod and Ggod: ln(X1/X0) times the exponent
+// of X in the formula. The first six add up to ln(Wgod1/Wgod0), all seven to
+// ln(Ggod1/Ggod0).
+enum SplitFactor { kLnT, kLnHgod, kLnY, kLnXa, kLnFiIsr, kLnF, kLnRu, kSplitFactors };
+inline constexpr std::array<const char*, kSplitFactors> kSplitNames = {"lnT",     "lnHgod", "lnY", "lnXa",
+                                                                       "lnFiIsr", "lnF",    "lnRu"};
+
+struct ScenarioRow {
+    std::string scenario;  // "baseline" first
+    Evaluation evaluation;
+    // Change from the baseline in percent; empty unless both are computed and
+    // the baseline's value is not 0.
+    std::array<std::optional<Ext>, kStudyOutputs> changePct{};
+    // Empty unless both are computed and the factor is positive on both sides.
+    std::array<std::optional<Ext>, kSplitFactors> split{};
+};
+
+// The baseline and every scenario of the study, on a trimmed form.
+std::vector<ScenarioRow> runScenarios(const WatershedForm& form, const Study& study, const ParallelFor& parallel);
+
+struct SensitivityRow {
+    const FieldInfo* input = nullptr;
+    std::optional<Ext> value;  // inputValue() of the data file
+    // Elasticities of Z, Wgod, Ggod, Qmax: (X(v(1+h)) - X(v(1-h))) / (2h X(v)).
+    // Empty when the input or the output is 0 or a check refuses a side.
+    std::array<std::optional<Ext>, 4> elasticity{};
+    std::optional<double> firstOrder, total;  // Sobol indices of Ggod, uncertain inputs only
+};
+
+// The uncertainty of the results: `samples` rows of two sample matrices A
+// and B (each input drawn by its law, stream j for row j) and, for the Sobol
+// indices, A with one column from B per input: samples x (inputs + 2)
+// evaluations. The statistics are those of the rows of A.
+struct OutputStatistics {
+    std::optional<double> mean, sd, p05, p50, p95;  // empty with no computed row
+};
+struct UncertaintyResult {
+    std::size_t samples = 0;
+    std::size_t refused = 0;  // rows of A refused by a check or ended by an error
+    std::array<OutputStatistics, kStudyOutputs> outputs{};
+    // The shares of the rows of A in the erosion categories I to V.
+    std::array<std::optional<double>, 5> categories{};
+    // Of Ggod, per uncertain input in the order of the study; over the rows
+    // whose every evaluation was computed.
+    std::vector<std::optional<SobolIndices>> sobol;
+};
+UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& uncertainty,
+                                 const ParallelFor& parallel);
+
+// One row per study input (studyInputs()), with the Sobol indices of the
+// uncertain inputs when an uncertainty result is given.
+std::vector<SensitivityRow> runSensitivity(const WatershedForm& form, Ext step, const Uncertainty* uncertainty,
+                                           const UncertaintyResult* result, const ParallelFor& parallel);
+
+}  // namespace vodaris
