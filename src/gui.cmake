@@ -19,6 +19,7 @@ add_library(vodaris_ui STATIC
   ui/GlavniCoefficients.cpp
   ui/GlavniFiles.cpp
   ui/application.cpp
+  ui/command_line.cpp
   ui/Rezult.cpp
 )
 # The window icon, built into the programs; the installed icon theme has the
@@ -34,6 +35,7 @@ qt_add_resources(vodaris_ui icon
 )
 target_include_directories(vodaris_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vodaris_ui PUBLIC vodaris_core Qt6::Widgets)
+target_compile_definitions(vodaris_ui PRIVATE VODARIS_VERSION="${PROJECT_VERSION}")
 
 # The two deliverables: the same program with the standard or the large layout.
 add_executable(vodaris app/vodaris.cpp)

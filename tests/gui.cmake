@@ -62,3 +62,8 @@ add_test(NAME TwoProgramsOneReportUnderOpenbox
 add_test(NAME StartUpRefusalsUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/start_up_refusals.sh
                  $<TARGET_FILE:vodaris>)
+
+# `vodaris --help` and `--version` of both layouts, with no display at all.
+add_test(NAME CommandLineAnswers
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/command_line.sh ${PROJECT_VERSION} $<TARGET_FILE:vodaris>
+                 $<TARGET_FILE:vodaris-large>)

@@ -119,7 +119,9 @@ void TGlavniForm::add(const Contour& list) {
     const Ext value = convertNumber(*checked);
     std::string text = formatNumber(value, NumberFormat::list());
     const Real48 stored = Real48::store(value);  // throws on overflow, before anything changes
-    list.box->addItem(displayText(text));
+    auto* row = new QListWidgetItem(displayText(text), list.box);
+    // The new row is the one the user wants to see, also below the box's end.
+    list.box->scrollToItem(row);
     list.data->entries.push_back({std::move(text), stored});
 }
 

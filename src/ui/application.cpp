@@ -56,9 +56,12 @@ void showMainWindow(TGlavniForm& window) {
 }
 
 void loadFileArgument(TGlavniForm& window, const QStringList& arguments) {
+    // A name that begins with "-" follows "--"; later names are ignored, as
+    // a file manager may hand over several.
+    const qsizetype at = arguments.value(1) == QLatin1String("--") ? 2 : 1;
     // Queued, so that a failure is shown over the empty form on the screen.
-    if (arguments.size() > 1) {
-        QTimer::singleShot(0, &window, [&window, file = arguments.at(1)] { window.Ucitaj(file); });
+    if (arguments.size() > at) {
+        QTimer::singleShot(0, &window, [&window, file = arguments.at(at)] { window.Ucitaj(file); });
     }
 }
 

@@ -26,7 +26,7 @@ class TGlavniForm;
 void showMainWindow(TGlavniForm& window);
 
 // Loads the data file named by the first program argument after the
-// program's own name, if any, once the event loop runs.
+// program's own name (or after "--"), if any, once the event loop runs.
 void loadFileArgument(TGlavniForm& window, const QStringList& arguments);
 
 // Sets the title, creates the main window with the desktop platform, shows

@@ -169,6 +169,22 @@ TEST(Lists, KeysInAListBoxChangeNothing) {
     EXPECT_EQ(w.window->record().liz.count(), 3);
 }
 
+TEST(Lists, AnAddedRowIsScrolledIntoView) {
+    for (bool large : {false, true}) {
+        WindowFixture w(large ? largeLayout() : standardLayout());
+        for (int n : {1, 2}) {
+            // More rows than either box shows.
+            for (int i = 1; i <= 12; ++i) {
+                add(w, n == 1 ? 1 : 3, QString::number(i));
+                const QListWidget* box = w.list(n);
+                const QRect last = box->visualItemRect(box->item(box->count() - 1));
+                EXPECT_GE(last.top(), 0) << large << ' ' << n << ' ' << i;
+                EXPECT_LE(last.bottom(), box->viewport()->rect().bottom()) << large << ' ' << n << ' ' << i;
+            }
+        }
+    }
+}
+
 TEST(Lists, RowsAreSixteenPixelsHighAndTheBoxesHoldWholeRows) {
     for (bool large : {false, true}) {
         WindowFixture w(large ? largeLayout() : standardLayout());

@@ -57,6 +57,21 @@ TEST_P(OpenFile, AFileArgumentThatFailsShowsTheErrorOverTheEmptyForm) {
     EXPECT_EQ(w.window->record(), WatershedForm{});
 }
 
+TEST_P(OpenFile, ANameThatBeginsWithADashFollowsTwoDashes) {
+    const QString path = writeExample("-sliv.vdr");
+    loadFileArgument(*w.window, {QStringLiteral("vodaris"), QStringLiteral("--"), path});
+    QApplication::processEvents();
+    EXPECT_TRUE(w.platform.events.empty());
+    EXPECT_EQ(w.window->record(), vodaris::test::workedExampleForm());
+}
+
+TEST_P(OpenFile, TwoDashesAloneLoadNothing) {
+    loadFileArgument(*w.window, {QStringLiteral("vodaris"), QStringLiteral("--")});
+    QApplication::processEvents();
+    EXPECT_TRUE(w.platform.events.empty());
+    EXPECT_EQ(w.window->record(), WatershedForm{});
+}
+
 TEST_P(OpenFile, NoArgumentLoadsNothing) {
     loadFileArgument(*w.window, {QStringLiteral("vodaris")});
     QApplication::processEvents();
