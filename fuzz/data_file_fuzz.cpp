@@ -13,6 +13,7 @@
 
 #include "coef/coefficients.h"
 #include "model/number_text.h"
+#include "model/yuscii.h"
 #include "property.h"
 #include "storage/data_file.h"
 
@@ -33,9 +34,17 @@ public:
 
     std::string text() {
         const char stops[] = {end_, '\x1A'};
-        std::string line(rest_.substr(0, std::min<std::size_t>(rest_.find_first_of(std::string_view(stops, 2)), 255)));
+        const std::size_t stop = std::min(rest_.find_first_of(std::string_view(stops, 2)), rest_.size());
+        std::string line(rest_.substr(0, std::min<std::size_t>(stop, 255)));
+        cut_ = stop > 255;
         endLine();
         return line;
+    }
+
+    // The name and the list entries: a line in UTF-8 is read as its letters.
+    std::string letters() {
+        std::string line = text();
+        return heldFromUtf8(line, cut_).value_or(line);
     }
 
     // An integer, or the error text.
@@ -71,6 +80,7 @@ private:
 
     std::string_view rest_;
     char end_;
+    bool cut_ = false;
 };
 
 struct ReadError {
@@ -88,7 +98,7 @@ void listByRules(RuleReader& in, ContourList& list) {
     if (count < 0 || count > 30) throw ReadError{kRangeCheckText};
     list.entries.clear();
     for (int i = 0; i < count; ++i) {
-        std::string line = in.text();
+        std::string line = in.letters();
         try {
             list.entries.push_back({line, convertAndStore(line)});
         } catch (const CommandError& e) {
@@ -102,7 +112,8 @@ std::variant<WatershedForm, std::string> readByRules(std::string_view bytes, con
     WatershedForm form = current;
     RuleReader in(bytes);
     try {
-        for (int field : {5, 2, 4, 6, 7, 8, 9}) form.text(field) = in.text();
+        form.text(5) = in.letters();
+        for (int field : {2, 4, 6, 7, 8, 9}) form.text(field) = in.text();
         listByRules(in, form.liz);
         form.text(1) = in.text();
         listByRules(in, form.f);

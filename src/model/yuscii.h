@@ -20,4 +20,12 @@ std::optional<char> heldCharacter(char32_t shown);
 // A held text as it is shown, in UTF-8.
 std::string shownUtf8(std::string_view held);
 
+// A text that a script wrote in UTF-8, as the program holds it: when `text`
+// is valid UTF-8 and has a character of more than one byte, each national
+// letter becomes its 8-bit letter ("š" "{"), "°" and "²" their bytes, any
+// other character outside ASCII "?". Nothing for any other text, which is
+// the program's own 8-bit text. A character cut short at the very end, where
+// a line was cut at its limit, is dropped when `cut`.
+std::optional<std::string> heldFromUtf8(std::string_view text, bool cut);
+
 }  // namespace vodaris

@@ -4,6 +4,7 @@
 
 #include "model/fields.h"
 #include "model/number_text.h"
+#include "model/yuscii.h"
 #include "storage/file_writer.h"
 
 namespace vodaris {
@@ -46,7 +47,16 @@ public:
         for (int c = peek(); c >= 0 && c != end_ && c != kCtrlZ && line.size() < kMaxFieldText; c = peek()) {
             line += static_cast<char>(get());
         }
+        cut_ = line.size() == kMaxFieldText && peek() >= 0 && peek() != end_ && peek() != kCtrlZ;
         skipRestOfLine();
+        return line;
+    }
+
+    // A text line that a script may have written in UTF-8 (the name, a list
+    // entry): its letters as the program holds them.
+    std::string letters() {
+        std::string line = text();
+        if (auto held = heldFromUtf8(line, cut_)) return *held;
         return line;
     }
 
@@ -80,6 +90,7 @@ private:
     std::string_view bytes_;
     std::size_t pos_ = 0;
     const int end_;
+    bool cut_ = false;  // the last text line went on past the limit
 };
 
 void readList(LineReader& in, ContourList& list) {
@@ -87,7 +98,7 @@ void readList(LineReader& in, ContourList& list) {
     if (count < 0 || count > ContourList::kCapacity) throw CommandError(kRangeCheckText);
     list.entries.clear();
     for (int i = 0; i < count; ++i) {
-        std::string line = in.text();
+        std::string line = in.letters();
         const Real48 value = convertAndStore(line);
         list.entries.push_back({std::move(line), value});
     }
@@ -127,7 +138,7 @@ WatershedForm readDataFile(std::string_view bytes, const WatershedForm& current)
     for (const FieldInfo& info : kFields) {
         if (info.role == FieldRole::ContourEntry) readList(in, listOf(form, info.number));
         std::string& text = form.text(info.number);
-        text = in.text();
+        text = info.number == field::Name ? in.letters() : in.text();
         if (info.role != FieldRole::Coefficient || text.empty()) continue;
         const CoefKind kind = coefKindOf(info.number);
         for (int i = 0; i < categoryCount(kind); ++i) {

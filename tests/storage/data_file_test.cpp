@@ -18,6 +18,7 @@
 #include "../support/scratch.h"
 #include "../support/worked_example.h"
 #include "model/number_text.h"
+#include "model/yuscii.h"
 
 namespace vodaris {
 namespace {
@@ -148,6 +149,9 @@ TEST(DataFileBytes, AnyTextsLoadBackAsWritten) {
         }
         WatershedForm expected = form;
         for (int number : kFieldNumbers) expected.text(number) = asWritten(form.text(number));
+        // A name that happens to be UTF-8 of more than ASCII reads as its letters.
+        const std::string name = expected.text(field::Name);
+        expected.text(field::Name) = heldFromUtf8(name, false).value_or(name);
         if (!(expected == form)) ++cut;
 
         const std::string bytes = dataFileBytes(form);
@@ -165,6 +169,41 @@ TEST(DataFileBytes, AnyTextsLoadBackAsWritten) {
 }
 
 // --- Reading ---------------------------------------------------------------
+
+// A data file that a script wrote in UTF-8: its name is read as its letters,
+// with LF or CR LF line ends, also where the line is cut at its limit; the
+// save then writes the program's own bytes.
+TEST(ReadDataFile, NameWrittenInUtf8IsReadAsItsLetters) {
+    const std::string longName = [] {
+        std::string n;
+        for (int i = 0; i < 150; ++i) n += "\xC5\xA1";  // 300 bytes: cut in its 128th letter
+        return n;
+    }();
+    const struct {
+        std::string line, held;
+    } cases[] = {{"Ni\xC5\xA1" "ava, gornji tok", "Ni{ava, gornji tok"},
+                 {"\xC4\x8C" "a\xC4\x8D" "ak 10 \xC2\xB0" "C", "^a~ak 10 \xB0" "C"},
+                 {"Ni{ava", "Ni{ava"},
+                 {longName, std::string(127, '{')}};
+    for (const auto& c : cases) {
+        for (const char* end : {"\r\n", "\n"}) {
+            std::vector<std::string> lines = exampleLines();
+            lines[0] = c.line;
+            const WatershedForm form = read(joined(lines, end));
+            EXPECT_EQ(form.text(5), c.held) << c.held;
+            EXPECT_EQ(form.text(2), "100");
+            EXPECT_EQ(dataFileBytes(form).substr(0, c.held.size() + 2), c.held + "\r\n");
+        }
+    }
+}
+
+// A list entry is read the same way: its letters are what the number
+// conversion refuses.
+TEST(ReadDataFile, ListEntryWrittenInUtf8IsReadAsItsLetters) {
+    std::vector<std::string> lines = exampleLines();
+    lines[9] = "25 km\xC2\xB2";
+    EXPECT_EQ(readError(crlf(lines)), conversionErrorText("25 km\xB2"));
+}
 
 TEST(ReadDataFile, ExampleFileGivesTheWorkedExample) {
     EXPECT_EQ(read(readFile(kExamplePath)), workedExampleForm());
