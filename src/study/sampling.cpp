@@ -15,7 +15,8 @@ std::uint64_t randomBits(std::uint64_t seed, std::uint64_t stream, std::uint64_t
     return splitMix64(splitMix64(splitMix64(seed) ^ stream) ^ draw);
 }
 
-double unitInterval(std::uint64_t bits) { return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53; }
+// 52 bits and a half: the largest, 1 - 2^-53, is still below 1 as a double.
+double unitInterval(std::uint64_t bits) { return (static_cast<double>(bits >> 12) + 0.5) * 0x1p-52; }
 
 double normalQuantile(double p) {
     // Acklam's rational approximations (relative error below 1.2e-9) in the

@@ -17,7 +17,7 @@ std::uint64_t splitMix64(std::uint64_t x);
 // evaluates it.
 std::uint64_t randomBits(std::uint64_t seed, std::uint64_t stream, std::uint64_t draw);
 
-// The top 53 bits as a number strictly between 0 and 1.
+// The top 52 bits as a number strictly between 0 and 1.
 double unitInterval(std::uint64_t bits);
 
 // The quantile function of the standard normal law (the inverse of its

@@ -1,0 +1,94 @@
+#include "study/sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "study/statistics.h"
+
+namespace vodaris {
+namespace {
+
+TEST(SplitMix64, IsThePublishedGenerator) {
+    // The first outputs of SplitMix64 from state 0 (state += golden ratio, then the mix).
+    EXPECT_EQ(splitMix64(0), 0xE220A8397B1DCDAFULL);
+    EXPECT_EQ(splitMix64(0x9E3779B97F4A7C15ULL), 0x6E789E6AA1B965F4ULL);
+}
+
+TEST(RandomBits, OwnStreamsPerSeedAndSampleAndDraw) {
+    std::set<std::uint64_t> seen;
+    for (std::uint64_t seed : {0u, 1u}) {
+        for (std::uint64_t stream = 0; stream < 50; ++stream) {
+            for (std::uint64_t draw = 0; draw < 20; ++draw) seen.insert(randomBits(seed, stream, draw));
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u * 50u * 20u);
+    EXPECT_EQ(randomBits(7, 3, 2), randomBits(7, 3, 2));
+}
+
+TEST(UnitInterval, StaysInsideAndIsEvenlySpread) {
+    EXPECT_GT(unitInterval(0), 0.0);
+    EXPECT_LT(unitInterval(~0ULL), 1.0);
+    // Ten bins of 100000 draws: each within 4 standard deviations of 10000.
+    std::vector<int> bins(10);
+    for (std::uint64_t j = 0; j < 100000; ++j) ++bins[static_cast<std::size_t>(unitInterval(randomBits(1, j, 0)) * 10)];
+    for (int b : bins) EXPECT_NEAR(b, 10000, 4 * std::sqrt(9000.0));
+}
+
+TEST(NormalQuantile, InvertsTheDistributionFunction) {
+    for (double p : {1e-300, 1e-12, 1e-6, 0.001, 0.02425, 0.025, 0.1, 0.3, 0.5, 0.7, 0.9, 0.975, 0.999, 1 - 1e-9}) {
+        const double x = normalQuantile(p);
+        const double back = 0.5 * std::erfc(-x / std::sqrt(2.0));
+        EXPECT_NEAR(back / p, 1.0, 1e-13) << p;
+        // 1 - p is exact from 0.001 on.
+        if (p >= 0.001 && p < 0.5) {
+            EXPECT_NEAR(normalQuantile(1.0 - p), -x, 1e-13 * std::fabs(x)) << p;
+        }
+    }
+    EXPECT_EQ(normalQuantile(0.5), 0.0);
+    EXPECT_NEAR(normalQuantile(0.975), 1.959963984540054, 1e-14);
+    EXPECT_NEAR(normalQuantile(0.05), -1.6448536269514722, 1e-14);
+}
+
+struct LawCase {
+    const char* law;
+    double u;
+    Change::Kind kind;
+    Ext amount;
+};
+
+class DrawChange : public ::testing::TestWithParam<LawCase> {};
+
+TEST_P(DrawChange, IsTheLawsQuantile) {
+    const Change c = drawChange(*parseDistribution(GetParam().law), GetParam().u);
+    EXPECT_EQ(c.kind, GetParam().kind);
+    EXPECT_NEAR(static_cast<double>(c.amount), static_cast<double>(GetParam().amount), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, DrawChange,
+    ::testing::Values(LawCase{"+-10%", 0.0, Change::Kind::Percent, -10}, LawCase{"+-10%", 0.75, Change::Kind::Percent, 5},
+                      LawCase{"0.8..1.2", 0.25, Change::Kind::Replace, 0.9},
+                      // F(mode) = (mode - min) / (max - min) = 1/3.
+                      LawCase{"triangular 0.3 0.4 0.6", 1.0 / 3.0, Change::Kind::Replace, 0.4},
+                      LawCase{"triangular 0.3 0.4 0.6", 0.5, Change::Kind::Replace, 0.6 - std::sqrt(0.5 * 0.3 * 0.2)},
+                      LawCase{"triangular 0.3 0.4 0.6", 0.1, Change::Kind::Replace, 0.3 + std::sqrt(0.1 * 0.3 * 0.1)},
+                      LawCase{"normal 5%", 0.975, Change::Kind::Percent, 5 * 1.959963984540054},
+                      LawCase{"normal 0.2", 0.05, Change::Kind::Add, -0.2 * 1.6448536269514722}));
+
+TEST(DrawChange, TriangularDrawsHaveTheLawsMeanAndSpread) {
+    const Distribution law = *parseDistribution("triangular 0.3 0.4 0.6");
+    std::vector<double> v;
+    for (std::uint64_t j = 0; j < 200000; ++j) {
+        v.push_back(static_cast<double>(drawChange(law, unitInterval(randomBits(3, j, 0))).amount));
+    }
+    const MeanAndSd ms = meanAndSd(v);
+    // Mean (a + b + c) / 3; variance (a² + b² + c² - ab - ac - bc) / 18.
+    EXPECT_NEAR(ms.mean, 1.3 / 3, 1e-3);
+    EXPECT_NEAR(ms.sd, std::sqrt((0.09 + 0.16 + 0.36 - 0.12 - 0.18 - 0.24) / 18), 1e-3);
+}
+
+}  // namespace
+}  // namespace vodaris

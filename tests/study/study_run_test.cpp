@@ -1,0 +1,260 @@
+#include "study/study_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "../support/worked_example.h"
+#include "calc/rezultati.h"
+
+namespace vodaris {
+namespace {
+
+using test::workedExampleForm;
+
+// Runs the work on four threads, each taking every fourth index from the top.
+void fourThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t i = count; i-- > 0;) {
+                if (i % 4 == t) work(i);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+}
+
+const SensitivityRow& rowOf(const std::vector<SensitivityRow>& rows, std::string_view symbol) {
+    for (const SensitivityRow& r : rows) {
+        if (r.input->symbol == symbol) return r;
+    }
+    throw std::logic_error("no row");
+}
+
+struct ElasticityCase {
+    const char* input;
+    int output;  // index into the elasticities: Z, Wgod, Ggod, Qmax
+    double expected;
+};
+
+class Elasticity : public ::testing::TestWithParam<ElasticityCase> {};
+
+// The closed forms of the method on the worked example (to = 10, Lv = 20).
+TEST_P(Elasticity, IsTheClosedFormOfTheMethod) {
+    const auto rows = runSensitivity(workedExampleForm(), 0.01L, nullptr, nullptr, serialFor);
+    const SensitivityRow& row = rowOf(rows, GetParam().input);
+    ASSERT_TRUE(row.elasticity[GetParam().output]) << GetParam().input;
+    EXPECT_NEAR(static_cast<double>(*row.elasticity[GetParam().output]), GetParam().expected, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Study, Elasticity,
+                         ::testing::Values(ElasticityCase{"Y", 1, 1.5}, ElasticityCase{"Xa", 1, 1.5},
+                                           ElasticityCase{"Hgod", 1, 1.0},
+                                           ElasticityCase{"to", 1, 0.5 * 1.0 / (1.0 + 0.1)},
+                                           ElasticityCase{"Lv", 2, -20.0 / (20.0 + 10.0)}, ElasticityCase{"O", 2, 0.5},
+                                           ElasticityCase{"Y", 0, 1.0}, ElasticityCase{"Hgod", 3, 0.0},
+                                           // Qmax = A S1 S2 W sqrt(2gDF): A is 0.195 O / Lv.
+                                           ElasticityCase{"O", 3, 1.0}));
+
+class TemperatureElasticity : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TemperatureElasticity, FollowsTheTemperature) {
+    WatershedForm form = workedExampleForm();
+    form.text(field::to) = GetParam();
+    const double t = static_cast<double>(convertNumber(GetParam())) / 10;
+    const auto rows = runSensitivity(form, 0.01L, nullptr, nullptr, serialFor);
+    EXPECT_NEAR(static_cast<double>(*rowOf(rows, "to").elasticity[1]), 0.5 * t / (t + 0.1), 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Study, TemperatureElasticity, ::testing::Values("0.5", "4", "11.3", "25"));
+
+TEST(Sensitivity, TakesTheStepItIsGiven) {
+    const auto rows = runSensitivity(workedExampleForm(), 0.3L, nullptr, nullptr, serialFor);
+    const double exact = (std::pow(1.3, 1.5) - std::pow(0.7, 1.5)) / 0.6;
+    EXPECT_NEAR(static_cast<double>(*rowOf(rows, "Y").elasticity[1]), exact, 1e-9);
+    EXPECT_GT(std::fabs(exact - 1.5), 1e-3);  // the step shows
+}
+
+TEST(Sensitivity, LeavesEmptyWhatACheckRefusesOrIsZero) {
+    WatershedForm form = workedExampleForm();
+    form.text(field::Fm) = "0";
+    const auto rows = runSensitivity(form, 0.01L, nullptr, nullptr, serialFor);
+    ASSERT_EQ(rows.size(), studyInputs().size());
+    // fp moved alone breaks the sum of the shares.
+    EXPECT_FALSE(rowOf(rows, "fp").elasticity[2]);
+    EXPECT_EQ(*rowOf(rows, "fp").value, 0.2L);
+    EXPECT_FALSE(rowOf(rows, "Fm").elasticity[0]);  // an input of 0
+    EXPECT_EQ(*rowOf(rows, "Liz").value, 85.0L);
+    EXPECT_FALSE(rowOf(rows, "Y").firstOrder);
+}
+
+// The example watershed as a data file edited by hand for the scenario.
+WatershedForm klimaByHand() {
+    WatershedForm form = workedExampleForm();
+    form.text(field::to) = "13.6";
+    form.text(field::Hgod) = "788";
+    form.text(field::Fi) = "0.35";
+    form.sharesOf(CoefKind::Xa) = {0, 0, 0, 0, 40, 0, 60, 0, 0, 0};
+    form.text(field::Xa) = "0.19";
+    return form;
+}
+
+Study studyOf(const char* toml) { return parseStudy(toml, "s.toml"); }
+
+TEST(Scenarios, RowsAreTheComputationOfTheEditedDataFile) {
+    const Study study = studyOf(R"(
+[[scenario]]
+name = "klima"
+to = "+3.6"
+Hgod = "-21.2%"
+Fi = "0.35"
+Xa = [0, 0, 0, 0, 40, 0, 60]
+)");
+    const auto rows = runScenarios(workedExampleForm(), study, serialFor);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].scenario, "baseline");
+    EXPECT_EQ(rows[1].scenario, "klima");
+    ASSERT_EQ(rows[1].evaluation.status, Evaluation::Status::Computed);
+    const WatershedResults byHand = std::get<Computation>(compute(klimaByHand())).results;
+    const WatershedResults& r1 = rows[1].evaluation.computation.results;
+    const WatershedResults& r0 = rows[0].evaluation.computation.results;
+    for (StudyOutput o : {kZ, kWgod, kGgod, kGgodPerKm2, kQmax}) EXPECT_EQ(studyOutput(r1, o), studyOutput(byHand, o));
+    EXPECT_EQ(*rows[1].changePct[kWgod], (r1.Wgod - r0.Wgod) / r0.Wgod * 100.0L);
+    EXPECT_LT(*rows[1].changePct[kGgod], -50.0L);
+}
+
+TEST(Scenarios, TheSplitAddsUpToTheChangeOfWgodAndGgod) {
+    const Study study = studyOf(R"(
+[[scenario]]
+to = "+3.6"
+Hgod = "-21.2%"
+Y = "1.3"
+Xa = "0.62"
+Fi = "0.35"
+F = "-10%"
+O = "+5"
+Liz = "+20%"
+Hmin = "-40"
+)");
+    const auto rows = runScenarios(workedExampleForm(), study, serialFor);
+    const ScenarioRow& row = rows.at(1);
+    ASSERT_EQ(row.evaluation.status, Evaluation::Status::Computed);
+    const WatershedResults& r0 = rows[0].evaluation.computation.results;
+    const WatershedResults& r1 = row.evaluation.computation.results;
+    long double w = 0.0L;
+    for (int i = 0; i < kLnRu; ++i) {
+        ASSERT_TRUE(row.split[i]) << kSplitNames[i];
+        EXPECT_NE(*row.split[i], 0.0L) << kSplitNames[i];
+        w += *row.split[i];
+    }
+    EXPECT_NEAR(static_cast<double>(w), static_cast<double>(std::log(r1.Wgod / r0.Wgod)), 1e-9);
+    EXPECT_NEAR(static_cast<double>(w + *row.split[kLnRu]), static_cast<double>(std::log(r1.Ggod / r0.Ggod)), 1e-9);
+    EXPECT_NEAR(static_cast<double>(*row.split[kLnY]), 1.5 * std::log(1.3), 1e-11);
+    EXPECT_NEAR(static_cast<double>(*row.split[kLnHgod]), std::log(0.788), 1e-11);
+}
+
+TEST(Scenarios, NoChangeGivesExactlyZero) {
+    const auto rows = runScenarios(workedExampleForm(), studyOf("[[scenario]]\nname = \"same\"\nto = \"+0\"\nfp = \"0%\"\n"),
+                                   serialFor);
+    for (const ScenarioRow& row : rows) {
+        for (const auto& pct : row.changePct) EXPECT_EQ(pct, 0.0L) << row.scenario;
+        for (const auto& ln : row.split) EXPECT_EQ(ln, 0.0L) << row.scenario;
+    }
+}
+
+TEST(Scenarios, ARefusedScenarioIsARowThatSaysSo) {
+    const auto rows = runScenarios(
+        workedExampleForm(),
+        studyOf("[[scenario]]\nname = \"percent shares\"\nfp = \"20\"\n[[scenario]]\nY = \"0\"\n"), serialFor);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].evaluation.status, Evaluation::Status::Refused);
+    EXPECT_EQ(rows[1].evaluation.message, "Edit31: Zbir fp, fpp i fo mora biti 1.");
+    EXPECT_FALSE(rows[1].changePct[kWgod]);
+    // Y = 0: the method gives 0, and the factor's cells stay empty.
+    EXPECT_EQ(*rows[2].changePct[kWgod], -100.0L);
+    EXPECT_FALSE(rows[2].split[kLnY]);
+    EXPECT_TRUE(rows[2].split[kLnT]);
+}
+
+TEST(Scenarios, WithoutABaselineNoRowIsCompared) {
+    WatershedForm form = workedExampleForm();
+    form.text(field::Hmin) = "500";
+    const auto rows = runScenarios(form, studyOf("[[scenario]]\nHmin = \"250\"\n"), serialFor);
+    EXPECT_EQ(rows[0].evaluation.status, Evaluation::Status::Error);
+    EXPECT_EQ(rows[1].evaluation.status, Evaluation::Status::Computed);
+    EXPECT_FALSE(rows[1].changePct[kZ]);
+}
+
+TEST(Uncertainty, QuantilesOfWgodAreThoseOfTheUniformLaw) {
+    const Study study = studyOf("[uncertainty]\nsamples = 20000\nseed = 1\nHgod = \"+-10%\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, serialFor);
+    const double w0 = static_cast<double>(std::get<Computation>(compute(workedExampleForm())).results.Wgod);
+    EXPECT_EQ(u.samples, 20000u);
+    EXPECT_EQ(u.refused, 0u);
+    const OutputStatistics& w = u.outputs[kWgod];
+    EXPECT_NEAR(*w.p05 / w0, 0.91, 0.002);
+    EXPECT_NEAR(*w.p50 / w0, 1.00, 0.002);
+    EXPECT_NEAR(*w.p95 / w0, 1.09, 0.002);
+    EXPECT_NEAR(*w.mean / w0, 1.0, 0.002);
+    EXPECT_NEAR(*w.sd / w0, 0.2 / std::sqrt(12.0), 0.002);
+    // Z does not move with Hgod: every sample in category IV.
+    EXPECT_EQ(*u.outputs[kZ].sd, 0.0);
+    EXPECT_EQ(*u.categories[3], 1.0);
+    EXPECT_EQ(*u.categories[0], 0.0);
+}
+
+TEST(Uncertainty, SobolIndicesOfTheProductYHgod) {
+    const Study study = studyOf("[uncertainty]\nsamples = 20000\nseed = 2\nY = \"0.8..1.2\"\nHgod = \"+-10%\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, fourThreads);
+    // Ggod = c Y^1.5 Hgod: g = Y^1.5 on [0.8, 1.2], h = Hgod on [900, 1100].
+    const double a = 0.8, b = 1.2;
+    const double eg = (std::pow(b, 2.5) - std::pow(a, 2.5)) / (2.5 * (b - a));
+    const double eg2 = (std::pow(b, 4) - std::pow(a, 4)) / (4 * (b - a));
+    const double eh = 1000, eh2 = 1000.0 * 1000.0 + 200.0 * 200.0 / 12;
+    const double v = eg2 * eh2 - eg * eg * eh * eh, vy = (eg2 - eg * eg) * eh * eh, vh = eg * eg * (eh2 - eh * eh);
+    ASSERT_EQ(u.sobol.size(), 2u);  // Hgod, then Y, in the form's order
+    const auto& hgod = *u.sobol[0];
+    const auto& y = *u.sobol[1];
+    EXPECT_NEAR(y.first, vy / v, 0.02);
+    EXPECT_NEAR(hgod.first, vh / v, 0.02);
+    EXPECT_NEAR(y.total, 1 - vh / v, 0.02);
+    EXPECT_NEAR(hgod.total, 1 - vy / v, 0.02);
+    EXPECT_GT(vy / v, 0.85);  // the closed forms tell the two apart
+    const auto rows = runSensitivity(workedExampleForm(), 0.01L, &*study.uncertainty, &u, serialFor);
+    EXPECT_EQ(*rowOf(rows, "Y").firstOrder, y.first);
+    EXPECT_EQ(*rowOf(rows, "Hgod").total, hgod.total);
+    EXPECT_FALSE(rowOf(rows, "to").firstOrder);
+}
+
+TEST(Uncertainty, SameSeedSameNumbersOnAnyThreads) {
+    const Study study = studyOf(
+        "[uncertainty]\nsamples = 500\nseed = 9\nY = \"triangular 0.8 1 1.3\"\nto = \"normal 5%\"\nLiz = \"+-20%\"\n");
+    const UncertaintyResult one = runUncertainty(workedExampleForm(), *study.uncertainty, serialFor);
+    const UncertaintyResult four = runUncertainty(workedExampleForm(), *study.uncertainty, fourThreads);
+    for (int o = 0; o < kStudyOutputs; ++o) {
+        EXPECT_EQ(one.outputs[o].mean, four.outputs[o].mean);
+        EXPECT_EQ(one.outputs[o].p95, four.outputs[o].p95);
+    }
+    ASSERT_EQ(one.sobol.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(one.sobol[i]->total, four.sobol[i]->total);
+    const Study other = studyOf(
+        "[uncertainty]\nsamples = 500\nseed = 10\nY = \"triangular 0.8 1 1.3\"\nto = \"normal 5%\"\nLiz = \"+-20%\"\n");
+    EXPECT_NE(runUncertainty(workedExampleForm(), *other.uncertainty, serialFor).outputs[kGgod].mean,
+              one.outputs[kGgod].mean);
+}
+
+TEST(Uncertainty, RefusedSamplesAreCountedNotDropped) {
+    // Hmin above the mean elevation ends the computation at Qmax. Hmin is
+    // also the lowest band's lower edge: the mean is 435 m + 0.05 Hmin, so
+    // from Hmin = 435 / 0.95 m on.
+    const Study study = studyOf("[uncertainty]\nsamples = 4000\nHmin = \"400..500\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, serialFor);
+    EXPECT_EQ(u.samples, 4000u);
+    EXPECT_NEAR(static_cast<double>(u.refused) / 4000.0, (500 - 435 / 0.95) / 100, 0.025);
+    EXPECT_LT(*u.outputs[kQmax].p95, static_cast<double>(std::get<Computation>(compute(workedExampleForm())).results.Qmax));
+}
+
+}  // namespace
+}  // namespace vodaris
