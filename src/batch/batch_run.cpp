@@ -191,7 +191,7 @@ public:
     RunStatus status() const { return status_; }
 
 private:
-    static constexpr std::size_t kGroup = 1024;
+    static constexpr std::size_t kGroup = ReplaceBatch::kDefaultGroupSize;
 
     std::string dir_;
     std::optional<FileReplacement>& table_;

@@ -35,7 +35,9 @@ public:
 
     // A group holds at most `groupSize` files (closed temporaries, so no open
     // file each) before it is committed on its own.
-    explicit ReplaceBatch(std::size_t groupSize = 1024) : groupSize_(groupSize) {}
+    static constexpr std::size_t kDefaultGroupSize = 1024;
+
+    explicit ReplaceBatch(std::size_t groupSize = kDefaultGroupSize) : groupSize_(groupSize) {}
     ReplaceBatch(const ReplaceBatch&) = delete;
     ReplaceBatch& operator=(const ReplaceBatch&) = delete;
     ~ReplaceBatch();
