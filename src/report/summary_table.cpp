@@ -9,39 +9,6 @@ namespace vodaris {
 
 namespace {
 
-class Row {
-public:
-    void field(std::string_view text) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-            out_ += text;
-            return;
-        }
-        out_ += '"';
-        for (char c : text) {
-            if (c == '"') out_ += '"';
-            out_ += c;
-        }
-        out_ += '"';
-    }
-    // A cell of text: never read as a formula.
-    void text(std::string cell) {
-        if (!cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
-            cell.insert(0, 1, '\'');
-        }
-        field(cell);
-    }
-    std::string take() {
-        out_ += "\r\n";
-        return std::move(out_);
-    }
-
-private:
-    std::string out_;
-    bool first_ = true;
-};
-
 // A path's bytes, each that is not part of a UTF-8 character as U+FFFD.
 std::string wellFormedUtf8(std::string_view path) {
     std::string out;
@@ -54,6 +21,8 @@ std::string wellFormedUtf8(std::string_view path) {
     return out;
 }
 
+}  // namespace
+
 std::string_view statusText(SummaryStatus s) {
     switch (s) {
     case SummaryStatus::Report: return "report";
@@ -63,30 +32,70 @@ std::string_view statusText(SummaryStatus s) {
     return "error";
 }
 
-}  // namespace
+void CsvRow::field(std::string_view cell) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out_ += cell;
+        return;
+    }
+    out_ += '"';
+    for (char c : cell) {
+        if (c == '"') out_ += '"';
+        out_ += c;
+    }
+    out_ += '"';
+}
 
-std::string summaryHeader() {
-    Row row;
-    for (std::string_view name : {"file", "name", "status", "message"}) row.field(name);
+void CsvRow::text(std::string cell) {
+    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
+        cell.insert(0, 1, '\'');
+    }
+    field(cell);
+}
+
+void CsvRow::path(std::string_view path) { text(wellFormedUtf8(path)); }
+
+void CsvRow::number(Ext value) { field(formatNumber(value, NumberFormat::full())); }
+
+std::string CsvRow::take() {
+    out_ += "\r\n";
+    return std::move(out_);
+}
+
+void quantityHeaderCells(CsvRow& row) {
     for (const ResultLine& line : resultLines(WatershedResults{})) row.field(line.symbol);
     row.field("category");
     row.field("erosion");
+}
+
+void quantityCells(CsvRow& row, const WatershedResults* results) {
+    for (const ResultLine& line : resultLines(results ? *results : WatershedResults{})) {
+        if (results) {
+            row.number(line.value);
+        } else {
+            row.field("");
+        }
+    }
+    const ErosionCategory category = erosionCategory(results ? results->Z.value() : 0.0L);
+    row.field(results ? category.numeral : "");
+    row.field(results ? category.word : "");
+}
+
+std::string summaryHeader() {
+    CsvRow row;
+    for (std::string_view name : {"file", "name", "status", "message"}) row.field(name);
+    quantityHeaderCells(row);
     return row.take();
 }
 
 std::string summaryRowText(const SummaryRow& r) {
-    Row row;
-    row.text(wellFormedUtf8(r.file));
+    CsvRow row;
+    row.path(r.file);
     row.text(shownUtf8(r.name));
     row.field(statusText(r.status));
     row.text(r.output.empty() ? shownUtf8(r.message) : wellFormedUtf8(r.output) + ": " + shownUtf8(r.message));
-    const bool report = r.status == SummaryStatus::Report && r.results;
-    for (const ResultLine& line : resultLines(report ? *r.results : WatershedResults{})) {
-        row.field(report ? formatNumber(line.value, NumberFormat::full()) : "");
-    }
-    const ErosionCategory category = erosionCategory(report ? r.results->Z.value() : 0.0L);
-    row.field(report ? category.numeral : "");
-    row.field(report ? category.word : "");
+    quantityCells(row, r.status == SummaryStatus::Report ? r.results : nullptr);
     return row.take();
 }
 

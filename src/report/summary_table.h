@@ -15,7 +15,29 @@
 
 namespace vodaris {
 
+// One row of a table as the summary table writes it, cell by cell: a cell
+// quoted when it holds a comma, a quote or a line break; CR LF at the end.
+// The study tables are written with it too.
+class CsvRow {
+public:
+    void field(std::string_view cell);  // as it is
+    void text(std::string cell);        // a text cell, never read as a formula
+    void path(std::string_view path);   // a path, as well-formed UTF-8
+    void number(Ext value);             // in full precision
+    std::string take();
+
+private:
+    std::string out_;
+    bool first_ = true;
+};
+
+// The cells of the 22 quantities, the category and its word: their symbols,
+// or a computation's values (empty for none).
+void quantityHeaderCells(CsvRow& row);
+void quantityCells(CsvRow& row, const WatershedResults* results);
+
 enum class SummaryStatus { Report, Refused, Error };
+std::string_view statusText(SummaryStatus status);  // "report", "refused", "error"
 
 struct SummaryRow {
     std::string_view file;     // the path as given

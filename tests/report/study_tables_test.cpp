@@ -1,0 +1,127 @@
+#include "report/study_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../support/worked_example.h"
+#include "model/number_text.h"
+#include "report/summary_table.h"
+
+namespace vodaris {
+namespace {
+
+// The fields of a row without quoted fields, its CR LF removed.
+std::vector<std::string> plainFields(std::string row) {
+    EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
+    row.resize(row.size() - 2);
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = row.find(',', start)) != std::string::npos; start = comma + 1) {
+        fields.push_back(row.substr(start, comma - start));
+    }
+    fields.push_back(row.substr(start));
+    return fields;
+}
+
+Study studyOf(const char* toml) { return parseStudy(toml, "s.toml"); }
+
+TEST(StudyTables, Headers) {
+    EXPECT_EQ(scenariosHeader(),
+              "file,name,scenario,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,"
+              "Ggod,Ggod/km2,category,erosion,dZ_pct,dWgod_pct,dGgod_pct,dGgod/km2_pct,dQmax_pct,lnT,lnHgod,lnY,lnXa,"
+              "lnFiIsr,lnF,lnRu\r\n");
+    EXPECT_EQ(sensitivityHeader(), "file,name,input,value,E_Z,E_Wgod,E_Ggod,E_Qmax,S1_Ggod,ST_Ggod\r\n");
+    EXPECT_EQ(uncertaintyHeader(), "file,name,quantity,samples,refused,mean,sd,p05,p50,p95,P_I,P_II,P_III,P_IV,P_V\r\n");
+}
+
+TEST(StudyTables, ScenarioRowsCarryTheQuantitiesAndTheSplit) {
+    const auto rows = runScenarios(test::workedExampleForm(),
+                                   studyOf("[[scenario]]\nname = \"Y0\"\nY = \"0\"\n[[scenario]]\nname = \"-hb\"\nhb = \"-200\"\n"
+                                           "[[scenario]]\nname = \"wet\"\nHgod = \"+10%\"\n"),
+                                   serialFor);
+    ASSERT_EQ(rows.size(), 4u);
+    const auto base = plainFields(scenarioRowText("a.vdr", "Primjer sliva", rows[0]));
+    ASSERT_EQ(base.size(), 41u);
+    EXPECT_EQ(base[2], "baseline");
+    EXPECT_EQ(base[3], "report");
+    EXPECT_EQ(base[4], "");
+    // The quantities as the summary table writes them.
+    const WatershedResults& r0 = rows[0].evaluation.computation.results;
+    const auto summary = plainFields(summaryRowText({"a.vdr", "Primjer sliva", SummaryStatus::Report, "", &r0}));
+    for (std::size_t i = 4; i < summary.size(); ++i) EXPECT_EQ(base[i + 1], summary[i]) << i;
+    for (std::size_t i = 29; i < 41; ++i) EXPECT_EQ(base[i], "0") << i;
+
+    const auto y0 = plainFields(scenarioRowText("a.vdr", "Primjer sliva", rows[1]));
+    EXPECT_EQ(y0[30], "-100");                        // dWgod_pct
+    EXPECT_EQ(y0[34], "0");                           // lnT
+    EXPECT_EQ(y0[36], "");                            // lnY: Y is 0 on one side
+    const auto hb = plainFields(scenarioRowText("a.vdr", "Primjer sliva", rows[2]));
+    EXPECT_EQ(hb[2], "'-hb");                         // never a formula
+    EXPECT_EQ(hb[3], "refused");
+    EXPECT_EQ(hb[4], "Edit37: Visina bujicne kise");
+    for (std::size_t i = 5; i < 41; ++i) EXPECT_EQ(hb[i], "") << i;
+    const auto wet = plainFields(scenarioRowText("a.vdr", "Primjer sliva", rows[3]));
+    const WatershedResults& r3 = rows[3].evaluation.computation.results;
+    EXPECT_EQ(wet[31], formatNumber((r3.Ggod - r0.Ggod) / r0.Ggod * 100.0L, NumberFormat::full()));
+    EXPECT_EQ(wet[35], formatNumber(std::log(1.1L), NumberFormat::full()));
+}
+
+TEST(StudyTables, ANameWithACommaIsQuoted) {
+    const auto rows = runScenarios(test::workedExampleForm(),
+                                   studyOf("[[sweep]]\ninputs = [\"to\", \"Hgod\"]\nsteps = [\"+1\"]\ngrid = true\n"),
+                                   serialFor);
+    const std::string text = scenarioRowText("a.vdr", "x", rows.at(1));
+    EXPECT_EQ(text.substr(0, 31), "a.vdr,x,\"to +1, Hgod +1\",report");
+}
+
+TEST(StudyTables, SensitivityRowsLeaveEmptyWhatIsNotKnown) {
+    const Study study = studyOf("[uncertainty]\nsamples = 50\nHgod = \"+-10%\"\nY = \"0.9..1.1\"\n");
+    const UncertaintyResult u = runUncertainty(test::workedExampleForm(), *study.uncertainty, serialFor);
+    const auto rows = runSensitivity(test::workedExampleForm(), 0.01L, &*study.uncertainty, &u, serialFor);
+    for (const SensitivityRow& r : rows) {
+        const auto f = plainFields(sensitivityRowText("a.vdr", "n", r));
+        ASSERT_EQ(f.size(), 10u);
+        EXPECT_EQ(f[2], r.input->symbol);
+        if (r.input->symbol == "Hgod") {
+            EXPECT_EQ(f[3], "1000");
+            EXPECT_EQ(f[7], "0");  // Qmax does not depend on Hgod
+            EXPECT_EQ(f[8], formatNumber(*r.firstOrder, NumberFormat::full()));
+            EXPECT_NE(f[9], "");
+        } else if (r.input->symbol == "fp") {
+            EXPECT_EQ(f[3], "0.2");
+            EXPECT_EQ(f[4], "");  // a check refuses fp moved alone
+            EXPECT_EQ(f[8], "");
+        } else if (r.input->symbol == "to") {
+            EXPECT_NE(f[5], "");
+            EXPECT_EQ(f[8], "");  // not uncertain
+        }
+    }
+}
+
+TEST(StudyTables, UncertaintyRowsPerQuantityWithCategoriesOnZ) {
+    const Study study = studyOf("[uncertainty]\nsamples = 200\nHmin = \"400..500\"\n");
+    const UncertaintyResult u = runUncertainty(test::workedExampleForm(), *study.uncertainty, serialFor);
+    const std::string text = uncertaintyRowsText("a.vdr", "n", u);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end + 2 - start));
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    const std::vector<std::string> quantities = {"Z", "Wgod", "Ggod", "Ggod/km2", "Qmax"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto f = plainFields(lines[i]);
+        ASSERT_EQ(f.size(), 15u);
+        EXPECT_EQ(f[2], quantities[i]);
+        EXPECT_EQ(f[3], "200");
+        EXPECT_EQ(f[4], integerText(static_cast<long>(u.refused)));
+        EXPECT_EQ(f[5], formatNumber(*u.outputs[i].mean, NumberFormat::full()));
+        EXPECT_EQ(f[10].empty(), i != 0) << i;
+    }
+    EXPECT_GT(u.refused, 0u);
+}
+
+}  // namespace
+}  // namespace vodaris
