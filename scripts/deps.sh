@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info
   locales
   valgrind strace
+  chromium poppler-utils
   python3
   "$@"
 )
