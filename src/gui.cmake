@@ -20,6 +20,7 @@ add_library(vodaris_ui STATIC
   ui/GlavniFiles.cpp
   ui/application.cpp
   ui/command_line.cpp
+  ui/recovery.cpp
   ui/Rezult.cpp
 )
 # The window icon, built into the programs; the installed icon theme has the

@@ -21,6 +21,7 @@ add_executable(gui_tests
   ui/shared_report_test.cpp
   ui/regular_files_test.cpp
   ui/open_file_test.cpp
+  ui/recovery_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -67,3 +68,9 @@ add_test(NAME StartUpRefusalsUnderOpenbox
 add_test(NAME CommandLineAnswers
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/command_line.sh ${PROJECT_VERSION} $<TARGET_FILE:vodaris>
                  $<TARGET_FILE:vodaris-large>)
+
+# The recovery file of each layout after Esc, the window manager's close and
+# SIGTERM, each sooner than the delay after a change.
+add_test(NAME RecoveryOnExitUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/recovery_on_exit.sh
+                 $<TARGET_FILE:vodaris> $<TARGET_FILE:vodaris-large>)

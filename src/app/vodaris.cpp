@@ -10,5 +10,5 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Links the window to its menu entry on the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vodaris.Vodaris"));
-    return vodaris::ui::runProgram(vodaris::ui::standardLayout());
+    return vodaris::ui::runProgram(vodaris::ui::standardLayout(), vodaris::ui::kStandardProgram);
 }

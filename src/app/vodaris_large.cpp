@@ -10,5 +10,5 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Links the window to its menu entry on the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vodaris.Vodaris.Large"));
-    return vodaris::ui::runProgram(vodaris::ui::largeLayout());
+    return vodaris::ui::runProgram(vodaris::ui::largeLayout(), vodaris::ui::kLargeProgram);
 }

@@ -7,6 +7,7 @@
 
 #include "ui/Glavni.h"
 #include "ui/platform.h"
+#include "ui/recovery.h"
 
 namespace vodaris::ui {
 
@@ -65,14 +66,19 @@ void loadFileArgument(TGlavniForm& window, const QStringList& arguments) {
     }
 }
 
-int runProgram(const MainLayout& layout) {
+int runProgram(const MainLayout& layout, const ProgramName& program) {
     const std::string dir = programDirectory();
     QCoreApplication::setApplicationName(QStringLiteral("Vodaris"));
-    DesktopPlatform platform;
+    const QString recovery = recoveryFolder(program.command);
+    DesktopPlatform platform(recovery);
     TGlavniForm window(layout, platform, dir);
+    RecoveryFile kept(window, recovery);
+    QuitOnSignals endings([&kept] { kept.keepNow(); });
     showMainWindow(window);
     loadFileArgument(window, QCoreApplication::arguments());
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    kept.keepNow();
+    return status;
 }
 
 }  // namespace vodaris::ui

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ui/command_line.h"
 #include "ui/layout.h"
 
 namespace vodaris::ui {
@@ -30,7 +31,8 @@ void showMainWindow(TGlavniForm& window);
 void loadFileArgument(TGlavniForm& window, const QStringList& arguments);
 
 // Sets the title, creates the main window with the desktop platform, shows
-// it maximised and runs until it is closed. Needs the application object.
-int runProgram(const MainLayout& layout);
+// it maximised and runs until it is closed or a signal ends it, keeping the
+// form in the program's recovery folder. Needs the application object.
+int runProgram(const MainLayout& layout, const ProgramName& program);
 
 }  // namespace vodaris::ui

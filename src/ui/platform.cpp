@@ -1,14 +1,19 @@
 #include "ui/platform.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include "model/errors.h"
+#include "ui/recovery.h"
 
 namespace vodaris::ui {
 
@@ -42,6 +47,14 @@ public:
         connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
             if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters(filterPatterns(filter));
         });
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!save && buttons && name) {
+            openButton_ = buttons->button(QDialogButtonBox::Open);
+            // After the dialog's own handler of the typed name.
+            connect(name, &QLineEdit::textChanged, this, &DataFileDialog::keepOpenButton);
+            if (openButton_) openButton_->installEventFilter(this);
+        }
     }
 
     // The file chosen once the dialog has been accepted.
@@ -49,24 +62,44 @@ public:
 
 protected:
     void accept() override {
-        if (acceptMode() == QFileDialog::AcceptOpen && selectedFiles().size() == 1) {
-            const QString typed = selectedFiles().constFirst();
-            const QString opened = openedFileName(typed);
-            if (opened != typed && QFileInfo(opened).isFile()) {
-                chosen_ = opened;
-                QDialog::accept();
-                return;
-            }
+        if (const std::optional<QString> opened = openedForTypedName()) {
+            chosen_ = *opened;
+            QDialog::accept();
+            return;
         }
         QFileDialog::accept();
     }
 
+    // The dialog greys its Open button for a typed name that no file has;
+    // one that opens with ".vdr" added keeps the button, as Enter opens it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == openButton_ && event->type() == QEvent::EnabledChange) keepOpenButton();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
 private:
+    void keepOpenButton() {
+        if (openButton_ && !openButton_->isEnabled() && openedForTypedName()) openButton_->setEnabled(true);
+    }
+
+    // The file that the open dialog opens in place of the one typed, where
+    // openedFileName adds the extension and such a file exists.
+    std::optional<QString> openedForTypedName() const {
+        const QStringList files = selectedFiles();
+        if (acceptMode() != QFileDialog::AcceptOpen || files.size() != 1) return std::nullopt;
+        const QString opened = openedFileName(files.constFirst());
+        if (opened == files.constFirst() || !QFileInfo(opened).isFile()) return std::nullopt;
+        return opened;
+    }
+
     QString chosen_;
+    QPointer<QPushButton> openButton_;
 };
 
-std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
+std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request, bool save,
+                                     const QList<QUrl>& sidebar = {}) {
     DataFileDialog dialog(parent, save);
+    if (!sidebar.isEmpty()) dialog.setSidebarUrls(sidebar);
     if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty()) return std::nullopt;
     return dialog.chosen();
@@ -137,7 +170,15 @@ std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const File
 }
 
 std::optional<QString> DesktopPlatform::openFileName(QWidget* parent, const FileDialogRequest& request) {
-    return runFileDialog(parent, request, false);
+    // The side bar shows only folders that exist.
+    if (!recoveryFolder_.isEmpty()) makeRecoveryFolder(recoveryFolder_);
+    return runFileDialog(parent, request, false, openSidebar(recoveryFolder_));
+}
+
+QList<QUrl> openSidebar(const QString& recoveryFolder) {
+    QList<QUrl> places{QUrl::fromLocalFile(QDir::homePath())};
+    if (!recoveryFolder.isEmpty()) places << QUrl::fromLocalFile(recoveryFolder);
+    return places;
 }
 
 }  // namespace vodaris::ui

@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -54,14 +55,25 @@ QStringList filterPatterns(const QString& filter);
 // ".vdr"; else the name as typed.
 QString openedFileName(const QString& typed);
 
-// The platform of the running program, on Qt and the desktop.
+// The platform of the running program, on Qt and the desktop. The open
+// dialog's side bar shows the user's home and `recoveryFolder`, where the
+// window keeps its forms.
 class DesktopPlatform final : public Platform {
 public:
+    explicit DesktopPlatform(QString recoveryFolder = {}) : recoveryFolder_(std::move(recoveryFolder)) {}
+
     void beep() override;
     void message(const QString& text) override;
     void error(const QString& text) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> openFileName(QWidget* parent, const FileDialogRequest& request) override;
+
+private:
+    QString recoveryFolder_;
 };
+
+// The places of the open dialog's side bar: the user's home, then
+// `recoveryFolder` unless it is empty.
+QList<QUrl> openSidebar(const QString& recoveryFolder);
 
 }  // namespace vodaris::ui

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +108,79 @@ TEST_F(DesktopFileDialogs, OpenProposesTheEarlierNameAndRefusesAMissingFile) {
     EXPECT_TRUE(script.done());
     EXPECT_EQ(proposed.toStdString(), earlier.toStdString());
     EXPECT_TRUE(warning.contains("File not found")) << warning.toStdString();
+}
+
+// The open dialog's Open button for a typed name, in a folder that holds
+// only good.vdr: it opens what Enter opens.
+struct TypedName {
+    const char* name;
+    const char* typed;
+    bool enabled;        // the Open button
+    const char* opened;  // the file the button opens, with `enabled`
+    friend void PrintTo(const TypedName& t, std::ostream* os) { *os << t.name; }
+};
+
+class OpenButton : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(OpenButton, OpensWhatEnterOpens) {
+    const TypedName& t = GetParam();
+    test::ensureQApplication();
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("good.vdr")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    DesktopPlatform platform;
+    test::ModalScript script;
+    bool enabled = !t.enabled;
+    script.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* open = buttons->button(QDialogButtonBox::Open);
+        name->clear();
+        QTest::keyClicks(name, QString::fromLatin1(t.typed));
+        // Let the dialog take in the typed name and its folder's listing.
+        QTest::qWait(200);
+        enabled = open->isEnabled();
+        if (enabled) {
+            QTest::mouseClick(open, Qt::LeftButton);
+        } else {
+            dialog->reject();
+        }
+    });
+    const auto chosen = platform.openFileName(nullptr, {folder.filePath(QStringLiteral("x"))});
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(enabled, t.enabled);
+    if (t.enabled) EXPECT_EQ(chosen.value_or(QString()).toStdString(), folder.filePath(QString::fromLatin1(t.opened)).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OpenButton,
+                         ::testing::Values(TypedName{"WithoutExtension", "good", true, "good.vdr"},
+                                           TypedName{"AsItIs", "good.vdr", true, "good.vdr"},
+                                           TypedName{"NoSuchFile", "nema", false, ""},
+                                           TypedName{"OtherExtension", "good.txt", false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenDialog, TheSideBarShowsTheHomeAndTheRecoveryFolder) {
+    test::ensureQApplication();
+    QTemporaryDir state;
+    const QString recovery = state.filePath(QStringLiteral("vodaris"));
+    DesktopPlatform platform(recovery);
+    test::ModalScript script;
+    QList<QUrl> shown;
+    script.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->sidebarUrls();
+        dialog->reject();
+    });
+    EXPECT_EQ(platform.openFileName(nullptr, {}), std::nullopt);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(shown, (QList<QUrl>{QUrl::fromLocalFile(QDir::homePath()), QUrl::fromLocalFile(recovery)}));
+    EXPECT_TRUE(QFileInfo(recovery).isDir()) << "a side bar place that does not exist is not shown";
 }
 
 }  // namespace
