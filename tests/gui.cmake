@@ -74,3 +74,6 @@ add_test(NAME CommandLineAnswers
 add_test(NAME RecoveryOnExitUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/recovery_on_exit.sh
                  $<TARGET_FILE:vodaris> $<TARGET_FILE:vodaris-large>)
+
+# No window test writes the user's home.
+add_test(NAME WindowTestsLeaveTheHomeAlone COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/private_home.sh $<TARGET_FILE:gui_tests>)

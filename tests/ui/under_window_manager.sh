@@ -4,9 +4,14 @@ set -euo pipefail
 if [ -z "${UNDER_XVFB:-}" ]; then
   UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
+# A home of the run's own: the programs keep recovery files and Qt its dialog
+# history there, never in the user's home.
+home=$(mktemp -d)
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_STATE_HOME=$home/.local/state XDG_DATA_HOME=$home/.local/share \
+  XDG_CACHE_HOME=$home/.cache
 openbox >/dev/null 2>&1 &
 wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
+trap 'kill $wm 2>/dev/null || true; rm -rf "$home"' EXIT
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05

@@ -33,8 +33,22 @@ inline std::ostream& operator<<(std::ostream& os, const PlatformEvent& e) {
     return os << kinds[static_cast<int>(e.kind)] << " \"" << e.text.toStdString() << '"';
 }
 
+// The window tests' own home: Qt keeps the file dialogs' history in
+// $XDG_CONFIG_HOME/QtProject.conf, and no test writes the user's home. Made
+// before the application object, which reads the variables.
+inline void usePrivateHome() {
+    static QTemporaryDir home;
+    const QByteArray path = QFile::encodeName(home.path());
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/.config");
+    qputenv("XDG_STATE_HOME", path + "/.local/state");
+    qputenv("XDG_DATA_HOME", path + "/.local/share");
+    qputenv("XDG_CACHE_HOME", path + "/.cache");
+}
+
 inline void ensureQApplication() {
     if (QApplication::instance()) return;
+    usePrivateHome();
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
