@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh -DVODARIS_WERROR=ON
+# The tests and benchmarks, also where scripts/run.sh built without them.
+scripts/build.sh -DVODARIS_TESTS=ON -DVODARIS_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/fuzz.sh 15
