@@ -75,6 +75,20 @@ void applyChange(WatershedForm& form, const FieldInfo& input, const Change& chan
     text = fieldNumberText(v);
 }
 
+void copyInput(WatershedForm& to, const WatershedForm& from, const FieldInfo& input) {
+    switch (input.role) {
+    case FieldRole::ContourEntry:
+        (input.number == field::Liz ? to.liz : to.f) = input.number == field::Liz ? from.liz : from.f;
+        return;
+    case FieldRole::Coefficient:
+        to.sharesOf(coefKindOf(input.number)) = from.sharesOf(coefKindOf(input.number));
+        break;
+    case FieldRole::Number:
+    case FieldRole::Name: break;
+    }
+    to.text(input.number) = from.text(input.number);
+}
+
 std::string refusalText(const CheckFailure& failure) {
     std::string out = "Edit" + integerText(failure.field) + ": ";
     if (!failure.message.empty()) return out + failure.message;

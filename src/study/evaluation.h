@@ -21,6 +21,9 @@ std::optional<Ext> inputValue(const WatershedForm& form, const FieldInfo& input)
 // A text that is no number is left for the checks to refuse.
 void applyChange(WatershedForm& form, const FieldInfo& input, const Change& change);
 
+// The input's texts, list or shares as `from` holds them.
+void copyInput(WatershedForm& to, const WatershedForm& from, const FieldInfo& input);
+
 // The text a number field gets for a value: what the number check accepts,
 // every digit the stored real keeps.
 std::string fieldNumberText(Ext value);

@@ -126,26 +126,28 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::array<double, kStudyOutputs>> a(n);
     std::vector<double> b(n, kNone), ab(n * k, kNone);
-    const auto run = [&](std::uint64_t row, std::size_t columnFromB, bool allB) {
-        WatershedForm changed = form;
-        for (std::size_t i = 0; i < k; ++i) {
-            applyChange(changed, *u.inputs[i].input, sampled(u, row, i, allB || i == columnFromB));
-        }
-        return evaluate(changed);
+    const auto ggod = [](const Evaluation& e) {
+        return computed(e) ? static_cast<double>(e.computation.results.Ggod) : kNone;
     };
-    parallel(n * (k + 2), [&](std::size_t index) {
-        const std::size_t row = index / (k + 2), slot = index % (k + 2);
-        const Evaluation e = run(row, slot >= 2 ? slot - 2 : k, slot == 1);
-        if (slot == 0) {
-            for (int o = 0; o < kStudyOutputs; ++o) {
-                a[row][o] = computed(e) ? static_cast<double>(studyOutput(e.computation.results,
-                                                                          static_cast<StudyOutput>(o)))
-                                        : kNone;
-            }
-            return;
+    // A row's two forms are written once; A with one input of B takes that
+    // input's texts from B's form.
+    parallel(n, [&](std::size_t row) {
+        WatershedForm formA = form, formB = form;
+        for (std::size_t i = 0; i < k; ++i) {
+            applyChange(formA, *u.inputs[i].input, sampled(u, row, i, false));
+            applyChange(formB, *u.inputs[i].input, sampled(u, row, i, true));
         }
-        const double ggod = computed(e) ? static_cast<double>(e.computation.results.Ggod) : kNone;
-        (slot == 1 ? b[row] : ab[row * k + slot - 2]) = ggod;
+        const Evaluation e = evaluate(formA);
+        for (int o = 0; o < kStudyOutputs; ++o) {
+            a[row][o] = computed(e) ? static_cast<double>(studyOutput(e.computation.results, static_cast<StudyOutput>(o)))
+                                    : kNone;
+        }
+        b[row] = ggod(evaluate(formB));
+        for (std::size_t i = 0; i < k; ++i) {
+            WatershedForm mixed = formA;
+            copyInput(mixed, formB, *u.inputs[i].input);
+            ab[row * k + i] = ggod(evaluate(mixed));
+        }
     });
 
     UncertaintyResult result;

@@ -69,6 +69,22 @@ TEST(ApplyChange, NewSharesWriteTheWeightedCoefficientAsTheEntryDialog) {
     EXPECT_EQ(form.text(field::Xa), "0.19");
 }
 
+TEST(CopyInput, TakesOneInputAndNothingElse) {
+    WatershedForm from = workedExampleForm();
+    applyChange(from, input("Liz"), change("+10%"));
+    applyChange(from, input("to"), change("+1"));
+    applyChange(from, input("Xa"), Change{Change::Kind::Shares, 0.0L, {0, 0, 0, 0, 40, 0, 60, 0, 0, 0}});
+    WatershedForm to = workedExampleForm();
+    copyInput(to, from, input("Liz"));
+    EXPECT_EQ(to.liz, from.liz);
+    EXPECT_EQ(to.text(field::to), "10");
+    copyInput(to, from, input("Xa"));
+    EXPECT_EQ(to.text(field::Xa), "0.19");
+    EXPECT_EQ(to.sharesOf(CoefKind::Xa), from.sharesOf(CoefKind::Xa));
+    copyInput(to, from, input("to"));
+    EXPECT_EQ(to, from);
+}
+
 TEST(InputValue, IsTheConvertedTextOrTheListsSum) {
     const WatershedForm form = workedExampleForm();
     EXPECT_EQ(*inputValue(form, input("Hgod")), 1000.0L);
