@@ -3,7 +3,7 @@
 // that ends a command. A command shows text() in one place; texts stand here
 // without the final full stop that the error box adds.
 
-#include <memory>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,17 +14,20 @@ namespace vodaris {
 // range or input/output. Every command catches it and shows it once.
 class CommandError : public std::runtime_error {
 public:
-    explicit CommandError(const std::string& text)
-        : std::runtime_error(text), text_(std::make_shared<const std::string>(text)) {}
+    // Not checked by UndefinedBehaviorSanitizer's object type check, which
+    // needs a free file descriptor: "Too many open files" is made without one.
+    [[gnu::no_sanitize("vptr")]] explicit CommandError(const std::string& text)
+        : std::runtime_error(text), size_(text.size()) {}
     explicit CommandError(const char* text) : CommandError(std::string(text)) {}
 
     // The whole text, with every byte of a quoted number text: what() ends at
-    // the first NUL of "'7<NUL>5' is not a valid floating point value".
-    const std::string& text() const noexcept { return *text_; }
+    // the first NUL of "'7<NUL>5' is not a valid floating point value". The
+    // base (libstdc++'s) keeps all the bytes it was given and copies them
+    // without throwing; only its C string stops at a NUL.
+    std::string text() const { return std::string(what(), size_); }
 
 private:
-    // Shared, so that copying the exception cannot throw.
-    std::shared_ptr<const std::string> text_;
+    std::size_t size_;
 };
 
 // Arithmetic and storing a real.
@@ -79,6 +82,8 @@ inline constexpr const char* kStudyNotListText = "Not a list of texts";
 inline constexpr const char* kStudyNotBoolText = "Not true or false";
 inline constexpr const char* kStudyGridText = "A grid needs two inputs";
 inline constexpr const char* kStudyStepText = "Not a step (\"1%\", more than 0 and less than 100 %)";
+// --uncertainty with a study file that has no [uncertainty] table, or none.
+inline constexpr const char* kStudyNoUncertaintyText = "No [uncertainty] table in the study";
 
 // Refusals of "&Rezultati" that come with a message.
 inline constexpr const char* kCountRuleMessage =
