@@ -80,7 +80,8 @@ protected:
 
     // write_once under strace with `options`; its exit status.
     int run(const std::string& options) {
-        std::string command = "env XDG_STATE_HOME=" + state_ + " strace -f -qq " + options + " -- " + kWriteOnce + " " +
+        // LeakSanitizer cannot work under strace's ptrace.
+        std::string command = "env ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME=" + state_ + " strace -f -qq " + options + " -- " + kWriteOnce + " " +
                               GetParam().way + " " + target_ + " " + source_ + " 2>/dev/null";
         if (GetParam().setting == Setting::NoCreateFolder) command = "runuser -u nobody -- " + command;
         return std::system(command.c_str());

@@ -16,6 +16,7 @@
 
 #include "coef/coefficients.h"
 #include "model/number_text.h"
+#include "model/yuscii.h"
 #include "ui/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/window_fixture.h"
@@ -125,6 +126,10 @@ TEST_F(WindowLoad, ThousandSaveLoadRoundTrips) {
         for (CoefKind kind : kCoefKinds) {
             if (saved.text(coefField(kind)).empty()) expected.sharesOf(kind) = other.sharesOf(kind);
         }
+        // A name whose bytes happen to be UTF-8 of more than ASCII is read
+        // as a script's name in UTF-8 would be.
+        const std::string name = saved.text(field::Name);
+        expected.text(field::Name) = heldFromUtf8(name, false).value_or(name);
         const WatershedForm loaded = w.window->record();
         ASSERT_EQ(loaded.texts, expected.texts) << "round " << round;
         ASSERT_EQ(loaded.liz, expected.liz) << "round " << round;
