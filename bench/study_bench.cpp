@@ -2,7 +2,9 @@
 // study's evaluation (a sample drawn, its texts written, the checks and the
 // computation) per evaluation on one core, and an uncertainty run of
 // 100,000 samples with 10 uncertain inputs, quantiles and Sobol indices
-// (1.2 million evaluations) on every core.
+// (1.2 million evaluations) on every core; then a row of the scenarios
+// table (20 scenarios of a watershed) against a row of the summary table
+// (the checks, the computation and the report's bytes), one core each.
 //
 //   build/bin/study_bench [SAMPLES] [THREADS]
 
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "calc/rezultati.h"
+#include "command/rezultati_command.h"
+#include "report/study_tables.h"
+#include "report/summary_table.h"
 #include "storage/data_file.h"
 #include "study/study_run.h"
 
@@ -89,10 +94,32 @@ int main(int argc, char** argv) {
     const UncertaintyResult result = runUncertainty(form, u, pool(threads));
     const double all = seconds(start);
 
+    // 1,000 watersheds with 20 scenarios each against their summary rows.
+    Study twenty = parseStudy("[[sweep]]\ninputs = [\"to\", \"Hgod\", \"Y\", \"Lv\"]\n"
+                              "steps = [\"-10%\", \"-5%\", \"+5%\", \"+10%\", \"+15%\"]\n",
+                              "twenty.toml");
+    constexpr int kWatersheds = 1000;
+    std::size_t bytes = 0;
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWatersheds; ++i) {
+        for (const ScenarioRow& row : runScenarios(form, twenty, serialFor)) {
+            bytes += scenarioRowText("a.vdr", "n", row).size();
+        }
+    }
+    const double scenarioRow = seconds(start) / (kWatersheds * (twenty.scenarios.size() + 1));
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWatersheds * 21; ++i) {
+        const auto report = std::get<Report>(rezultati(TrimmedForm(form)));
+        bytes += summaryRowText({"a.vdr", "n", SummaryStatus::Report, "", &report.computation.results}).size();
+    }
+    const double summaryRow = seconds(start) / (kWatersheds * 21);
+
     std::printf("computation alone:         %8.3f us per evaluation\n", alone * 1e6);
     std::printf("study evaluation, 1 core:  %8.3f us per evaluation (%.2fx)\n", oneCore * 1e6, oneCore / alone);
     std::printf("%zu samples x %zu inputs (%zu evaluations) on %u threads: %.3f s\n", samples, u.inputs.size(),
                 samples * evaluationsPerSample, threads, all);
+    std::printf("scenarios table row:       %8.3f us, summary table row: %.3f us (%zu bytes)\n",
+                scenarioRow * 1e6, summaryRow * 1e6, bytes);
     std::printf("Ggod mean %.6g, refused %zu, S1 of Hgod %.4f (%g)\n", result.outputs[kGgod].mean.value_or(0),
                 result.refused, result.sobol[0] ? result.sobol[0]->first : -1.0, sink > 0 ? 1.0 : 0.0);
 }
