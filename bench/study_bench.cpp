@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
                 samples * evaluationsPerSample, threads, all);
     std::printf("scenarios table row:       %8.3f us, summary table row: %.3f us (%zu bytes)\n",
                 scenarioRow * 1e6, summaryRow * 1e6, bytes);
-    std::printf("Ggod mean %.6g, refused %zu, S1 of Hgod %.4f (%g)\n", result.outputs[kGgod].mean.value_or(0),
-                result.refused, result.sobol[0] ? result.sobol[0]->first : -1.0, sink > 0 ? 1.0 : 0.0);
+    std::printf("Ggod mean %.6g, refused %zu, S1 of %s %.4f (%g)\n", result.outputs[kGgod].mean.value_or(0),
+                result.refused, std::string(u.inputs[0].input->symbol).c_str(),
+                result.sobol[0] ? result.sobol[0]->first : -1.0, sink > 0 ? 1.0 : 0.0);
 }
