@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::TempDir;
 using test::writeFile;
@@ -20,7 +23,6 @@ using test::writeFile;
 struct NameCase {
     const char* name;
     std::string file, report;
-    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReportName : public ::testing::TestWithParam<NameCase> {};
@@ -38,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"onlyAnExtension", "a/.vdr", "vdr.DAT"}, NameCase{"twoDots", "..vdr", "vdr.DAT"},
                       NameCase{"hidden", ".sliv.vdr", "sliv.DAT"}, NameCase{"endsInADot", "x.", "x.DAT"},
                       NameCase{"onlyDots", "...", "_.DAT"}, NameCase{"standardInput", "-", "-.DAT"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(Outputs, ReportPathInAFolder) {
     EXPECT_EQ(reportPathIn("r", "a/x.vdr"), "r/x.DAT");

@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "batch/shown_path.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,11 @@
 namespace vodaris {
 namespace {
 
+using vodaris::test::PrintTo;
+
 struct ShownCase {
     const char* name;
     std::string path, shown;
-    friend void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShownPath : public ::testing::TestWithParam<ShownCase> {};
@@ -31,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"utf8", "\xC5\xA1" "abac", "\xC5\xA1" "abac"},
                       // A sequence cut short shows its lead byte as it is.
                       ShownCase{"cutShort", "\xC2\n", "\xC2\\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

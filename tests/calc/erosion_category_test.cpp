@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "calc/erosion_category.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,13 @@
 namespace vodaris {
 namespace {
 
+using vodaris::test::PrintTo;
+
 struct CategoryCase {
     const char* name;
     Ext Z;
     const char* numeral;
     const char* word;
-    friend void PrintTo(const CategoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ErosionCategoryTest : public ::testing::TestWithParam<CategoryCase> {};
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Stored as 1.0049999999992.
                       CategoryCase{"z1_005", 1.005L, "I", "ekscesivna"},
                       CategoryCase{"z3_5", 3.5L, "I", "ekscesivna"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // A Z of 0.195 as the computation reaches it, Y Xa (Fi + sqrt(Isr / 100))
 // with Y = 0.65, Xa = 0.3, Fi = 1 and Isr = 0, is classified as 0.195 is.

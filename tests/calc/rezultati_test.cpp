@@ -7,11 +7,14 @@
 #include <string>
 #include <variant>
 
+#include "../support/cases.h"
 #include "../support/road.h"
 #include "../support/worked_example.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::contourList;
 using test::workedExampleForm;
@@ -49,7 +52,6 @@ struct CheckCase {
     const char* name;
     Edit edit;
     CheckFailure failure;
-    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FailingCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -121,12 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"hmaxCheckBeforeShareSums", both(setText(27, "600"), setText(31, "0.5")), {27, ""}},
         CheckCase{"permeabilitySumBeforeLandCoverSum", both(setText(31, "0.5"), setText(34, "0.5")), {31, kPermeability}},
         CheckCase{"sharesBeforeYConversion", both(setText(34, "0.5"), setText(10, "abc")), {34, kLandCover}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 struct PassCase {
     const char* name;
     Edit edit;
-    friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PassingInput : public ::testing::TestWithParam<PassCase> {};
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"},
                                         {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1",
                                          "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}))}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(Rezultati, TrimsTheFormAndUsesTheCommaAsAPoint) {
     WatershedForm form = workedExampleForm();
@@ -190,7 +191,6 @@ struct ErrorCase {
     const char* name;
     Edit edit;
     std::string message;
-    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EndingError : public ::testing::TestWithParam<ErrorCase> {};
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         // before the coefficients are converted.
         ErrorCase{"divisionBeforeShareSums", both(setText(30, "0"), setText(31, "0.5")), kZeroDivide},
         ErrorCase{"arithmeticBeforeYConversion", both(setText(26, "500"), setText(10, "abc")), kInvalidOp}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // --- The worked example's quantities --------------------------------------
 
@@ -249,7 +249,6 @@ struct QuantityCase {
     Real48 WatershedResults::*quantity;
     long double expected;
     int decimals;  // the digits given
-    friend void PrintTo(const QuantityCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WorkedExample : public ::testing::TestWithParam<QuantityCase> {};
@@ -288,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Rezultati, WorkedExample,
                                            QuantityCase{"h0InKm", &WatershedResults::h0k, 0.3L, 12},
                                            QuantityCase{"hbInKm", &WatershedResults::hbk, 0.0001L, 14},
                                            QuantityCase{"HgodInKm", &WatershedResults::Hgodk, 0.001L, 14}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST(Rezultati, WorkedExampleRootOfTwoGDF) {
     const Computation c = computeOrFail(workedExampleForm());
@@ -345,7 +344,6 @@ struct VariantCase {
     Real48 WatershedResults::*quantity;
     double expected;
     double tolerance;
-    friend void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Variant : public ::testing::TestWithParam<VariantCase> {};
@@ -377,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"zeroYGivesZeroZ", setText(10, "0"), &WatershedResults::Z, 0.0, 0},
         VariantCase{"zeroXaGivesZeroGgod", setText(11, "0.00"), &WatershedResults::GgodPerKm2, 0.0, 0},
         VariantCase{"zeroXaGivesZeroWgod", setText(11, "0"), &WatershedResults::Wgod, 0.0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(Rezultati, LongStreamGivesNegativeQmaxWithoutFailure) {
     WatershedForm form = workedExampleForm();

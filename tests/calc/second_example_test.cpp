@@ -15,12 +15,15 @@
 #include <string_view>
 #include <variant>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "calc/rezultati.h"
 #include "storage/data_file.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 const std::string kReference = VODARIS_SOURCE_DIR "/tests/calc/reference/";
 
@@ -68,7 +71,6 @@ const Computation& secondExample() {
 struct HeldCase {
     const char* name;
     Real48 WatershedResults::*quantity;
-    friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SecondExample : public ::testing::TestWithParam<HeldCase> {};
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Rezultati, SecondExample,
                                            HeldCase{"Hmaxk", &WatershedResults::Hmaxk},
                                            HeldCase{"hbk", &WatershedResults::hbk},
                                            HeldCase{"Hgodk", &WatershedResults::Hgodk}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "coef/coefficients.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 TEST(CoefficientTables, CategoryCounts) {
     EXPECT_EQ(categoryCount(CoefKind::Y), 10);
@@ -19,7 +22,6 @@ struct CategoryCase {
     int i;
     const char* text;
     Ext value;
-    friend void PrintTo(const CategoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Category : public ::testing::TestWithParam<CategoryCase> {};
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "100% sliva pod povr{inskom erozijom, bez vidljivih brazda, jaruga i odrona:", 0.6L},
                       CategoryCase{"fiNinth", CoefKind::Fi, 9, "Sliv prete`no pod oranicama:", 0.15L},
                       CategoryCase{"fiLast", CoefKind::Fi, 10, "Sliv pod {umama i vi{egodi{njom vegetacijom:", 0.1L}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(CoefficientTables, EveryCaptionEndsWithAColonAndFits) {
     for (CoefKind kind : kCoefKinds) {
@@ -66,7 +68,6 @@ struct WeightedCase {
     CoefKind kind;
     Shares shares;
     const char* text;
-    friend void PrintTo(const WeightedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Weighted : public ::testing::TestWithParam<WeightedCase> {};
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the first seven shares count for Xa.
         WeightedCase{"xaIgnoresRowsBeyondSeven", CoefKind::Xa, {0, 0, 0, 0, 0, 0, 100, 100, 100, 100}, "0.05"},
         WeightedCase{"fiSpreadOverAll", CoefKind::Fi, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, "0.53"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(CoefficientCommands, WeightedSumIsStoredAfterEachCategory) {
     const Shares shares = {50, 0, 0, 0, 0, 0, 0, 0, 0, 50};
@@ -109,7 +110,6 @@ struct ShareTextCase {
     const char* name;
     const char* text;
     std::optional<std::int32_t> value;
-    friend void PrintTo(const ShareTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShareText : public ::testing::TestWithParam<ShareTextCase> {};
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(CoefficientDialog, ShareText,
                                            ShareTextCase{"signOnly", "-", std::nullopt},
                                            ShareTextCase{"blankOnly", " ", std::nullopt},
                                            ShareTextCase{"beyond32Bit", "2147483648", std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

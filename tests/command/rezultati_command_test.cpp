@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "../support/worked_example.h"
 #include "report/report_writer.h"
@@ -15,6 +16,8 @@
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::readFile;
 using test::TempDir;
@@ -25,7 +28,6 @@ struct ExampleCase {
     const char* name;
     std::string dataFile;
     std::string report;  // its REZULT.DAT
-    friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WholeReport : public ::testing::TestWithParam<ExampleCase> {};
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExampleCase{"workedExample", kSource + "/examples/primjer.vdr", kSource + "/examples/primjer.DAT"},
                       ExampleCase{"secondExample", kSource + "/tests/calc/reference/second_example.vdr",
                                   kSource + "/tests/calc/reference/second_example.DAT"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 Computation workedExample() { return std::get<Computation>(compute(test::workedExampleForm())); }
 

@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "model/number_text.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,12 @@
 namespace vodaris {
 namespace {
 
+using vodaris::test::PrintTo;
+
 struct TextCase {
     const char* name;
     std::string input;
     std::string expected;
-    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string caseName(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
@@ -79,7 +81,6 @@ struct ConversionCase {
     const char* name;
     std::string text;
     Ext value;
-    friend void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConversionAccepts : public ::testing::TestWithParam<ConversionCase> {};
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"fractionDividedOnce", "0.2", 2.0L / 10.0L},
                       // Only the first 63 characters count: the x is the 64th.
                       ConversionCase{"textAfterSixtyThreeIgnored", std::string(60, '0') + "12 x", 12.0L}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 class ConversionRefuses : public ::testing::TestWithParam<TextCase> {};
 
@@ -228,7 +229,6 @@ struct FixedCase {
     Ext value;
     int decimals;
     const char* expected;
-    friend void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FixedFormatTest : public ::testing::TestWithParam<FixedCase> {};
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{"exponentForm", 1e36L, 2, " 1.00000000000000000E+0036"},
                       FixedCase{"exponentFormIgnoresDecimals", 1.5e37L, 0, " 1.50000000000000000E+0037"},
                       FixedCase{"negativeExponentForm", -1e36L, 4, "-1.00000000000000000E+0036"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // Every number is first expanded to its 18 significant digits, nearest with
 // an exact tie to even. With 17 - k decimals for a value of 10^k up to 10^(k+1)
@@ -306,7 +306,6 @@ struct CoefficientCase {
     const char* name;
     Ext value;
     const char* expected;
-    friend void PrintTo(const CoefficientCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoefficientFormatTest : public ::testing::TestWithParam<CoefficientCase> {};
@@ -328,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(NumberText, CoefficientFormatTest,
                                            CoefficientCase{"oneDigitBelowTenth", 0.0625L, "0.06"},
                                            CoefficientCase{"carryToTen", 9.96L, "10.00"},
                                            CoefficientCase{"zero", 0.0L, "0.00"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 // --- Full precision for tables ---------------------------------------------
 
@@ -350,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{"smallestWithoutExponent", 0x1p-13L, 0, "0.0001220703125"},
                       FixedCase{"exponentBelowMinusFour", 0x1p-16L, 0, "1.52587890625e-05"},
                       FixedCase{"largeExponent", 1.5e37L, 0, "1.5e+37"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // --- Rounding to units -----------------------------------------------------
 
@@ -359,7 +358,6 @@ struct UnitsCase {
     Ext value;
     int significant, decimals;
     std::int64_t expected;
-    friend void PrintTo(const UnitsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RoundedUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
@@ -383,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitsCase{"halfAUnit", 0.005L, 11, 2, 1},
                       UnitsCase{"wholeNumbers", 12345.5L, 11, 0, 12346},
                       UnitsCase{"hugeIsBounded", 1e30L, 11, 2, 1000000000000000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

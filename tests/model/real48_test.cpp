@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "model/real48.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,14 @@
 namespace vodaris {
 namespace {
 
+using vodaris::test::PrintTo;
+
 // Every expected value below is written in binary: a 40-bit significand
 // (hidden bit included) times a power of two.
 struct StoreCase {
     const char* name;
     Ext input;
     Ext stored;
-    friend void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoreTest : public ::testing::TestWithParam<StoreCase> {};
@@ -53,12 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"largest", (2.0L - kUlpAtOne) * 0x1p126L, (2.0L - kUlpAtOne) * 0x1p126L},
         StoreCase{"justBelowOverflowRoundsDown", (2.0L - kUlpAtOne - 0x1p-41L) * 0x1p126L,
                   (2.0L - kUlpAtOne) * 0x1p126L}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 struct OverflowCase {
     const char* name;
     Ext value;
-    friend void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OverflowTest : public ::testing::TestWithParam<OverflowCase> {};
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Real48, OverflowTest,
                                            OverflowCase{"roundsUpToTwoToThe127", (2.0L - 0x1p-40L) * 0x1p126L},
                                            OverflowCase{"negative", -0x1p127L}, OverflowCase{"tenToThe39", 1e39L},
                                            OverflowCase{"beyondDouble", 1e500L}, OverflowCase{"infinity", HUGE_VALL}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST(Real48Arithmetic, DivisionFailuresNameTheOperation) {
     EXPECT_EQ(divide(1.0L, 4.0L), 0.25L);

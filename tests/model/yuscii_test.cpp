@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "model/yuscii.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 TEST(YusciiCore, NationalLettersInUtf8) {
     EXPECT_EQ(shownUtf8("{[}]|\\`@~^"), "šŠćĆđĐžŽčČ");
@@ -35,7 +38,6 @@ struct Utf8Case {
     std::string text;
     bool cut;
     std::optional<std::string> held;
-    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeldFromUtf8 : public ::testing::TestWithParam<Utf8Case> {};
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"missingContinuation", "\xC5" "a", false, std::nullopt},
         Utf8Case{"cutMidLetterWhereTheLineWasCut", "\xC5\xA1" "a\xC5", true, "{a"},
         Utf8Case{"cutShortWithoutTheLimit", "\xC5\xA1" "a\xC5", false, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

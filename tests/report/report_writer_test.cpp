@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "../support/road.h"
 #include "../support/worked_example.h"
@@ -14,6 +15,8 @@
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::readFile;
 using test::workedExampleForm;
@@ -100,7 +103,6 @@ struct LineCase {
     const char* name;
     void (*edit)(Computation&);
     const char* line;
-    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReportLine : public ::testing::TestWithParam<LineCase> {};
@@ -131,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "2gDF^(1/2) = 2.50mkm/s"},
         LineCase{"exponentFormBeforeTheUnit", [](Computation& c) { c.results.Wgod = Real48::store(0x1p120L); },
                  "Wgod =  1.32922799578491587E+0036m3/god"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // The numbers ignore the process locale, also one whose decimal separator is a
 // comma.

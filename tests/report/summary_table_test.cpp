@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "../support/cases.h"
 #include "../support/worked_example.h"
 #include "command/rezultati_command.h"
 #include "model/number_text.h"
@@ -15,6 +16,8 @@
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 // The fields of a row without quoted fields, its CR LF removed.
 std::vector<std::string> plainFields(std::string row) {
@@ -83,7 +86,6 @@ struct FieldCase {
     const char* name;
     std::string held;
     std::string field;
-    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SummaryField : public ::testing::TestWithParam<FieldCase> {};
@@ -110,14 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"loneLineFeed", "Una\nSana", "\"Una\nSana\""},
                       FieldCase{"nationalLetters", "Ni{ava i ^ehotina", "Nišava i Čehotina"},
                       FieldCase{"latin1Byte", "Kota 500\xB0", "Kota 500°"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // The cells of text are never read as a formula; the number cells stay numbers.
 struct TextCellCase {
     const char* name;
     std::string file, held, message;
     std::string start;  // the row's first four cells
-    friend void PrintTo(const TextCellCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SummaryTextCell : public ::testing::TestWithParam<TextCellCase> {};
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\"'=a,b.vdr\",\"'=1,2\",refused,\"'-\"\"x\"\"\""},
                       TextCellCase{"elsewhereInTheText", "a=b.vdr", "1+1", "x-1", "a=b.vdr,1+1,refused,x-1"},
                       TextCellCase{"blankFirst", " =a.vdr", " =1", " -x", " =a.vdr, =1,refused, -x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(SummaryTable, NegativeQuantitiesStayNumbers) {
     auto outcome = rezultati(TrimmedForm(test::workedExampleForm()));
@@ -158,7 +159,6 @@ TEST(SummaryTable, NegativeQuantitiesStayNumbers) {
 struct PathCase {
     const char* name;
     std::string path, cell;
-    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SummaryPath : public ::testing::TestWithParam<PathCase> {};
@@ -183,13 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"overlong", "r/\xC0\xAF", "r/" + kReplacement + kReplacement},
                       PathCase{"surrogate", "r/\xED\xA0\x80", "r/" + kReplacement + kReplacement + kReplacement},
                       PathCase{"loneContinuation", "\x80r", kReplacement + "r"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 struct Utf8Case {
     const char* name;
     std::string text;
     std::size_t length;
-    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Utf8Sequence : public ::testing::TestWithParam<Utf8Case> {};
@@ -207,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"noSuchLead", "\xF5\x80\x80\x80", 0}, Utf8Case{"cutShort", "\xE2\x82", 0},
                       Utf8Case{"badThirdByte", "\xE2\x82x", 0}, Utf8Case{"continuation", "\x80", 0},
                       Utf8Case{"ff", "\xFF", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

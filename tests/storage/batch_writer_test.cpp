@@ -13,10 +13,13 @@
 #include <set>
 #include <string>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::folderEntries;
 using test::readFile;
@@ -30,7 +33,6 @@ struct GroupCase {
     const char* name;
     std::size_t groupSize;
     int files;
-    friend void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Groups : public ::testing::TestWithParam<GroupCase> {};
@@ -68,7 +70,7 @@ TEST_P(Groups, ReplaceEveryFileOfSeveralFolders) {
 INSTANTIATE_TEST_SUITE_P(ReplaceBatch, Groups,
                          ::testing::Values(GroupCase{"groupsOfThree", 3, 10}, GroupCase{"oneLargeGroup", 100, 40},
                                            GroupCase{"largeGroupsAndASmallLast", 20, 45}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 // Two names of one file in one group would share its temporary: the second
 // waits for the group before it, and the last bytes stand.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "../support/worked_example.h"
 #include "model/number_text.h"
@@ -22,6 +23,8 @@
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::contourList;
 using test::readFile;
@@ -258,7 +261,6 @@ TEST(ReadDataFile, LoneCrEndsALineLoneLfIsOrdinary) {
     EXPECT_EQ(form.text(4), "\n50");  // only one LF after a CR belongs to the line end
 }
 
-
 TEST(ReadDataFile, MissingLastLinesAreEmptyAndCountsZero) {
     WatershedForm current = workedExampleForm();
     const auto form = read("Sliv\r\n100\r\n", current);
@@ -302,8 +304,6 @@ WatershedForm onlyTheName(const std::string& name) {
     return form;
 }
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
-
 class LineEnds : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineEnds, ReadAsTheRecord) { EXPECT_EQ(read(GetParam().bytes), GetParam().form); }
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return form;
                  }()},
         LineCase{"neitherCrNorLf", "Sliv\x1A" "9", onlyTheName("Sliv")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(ReadDataFile, EmptyCoefficientLineKeepsThePreviousShares) {
     WatershedForm current;
@@ -365,7 +365,6 @@ struct IntegerCase {
     const char* name;
     std::string line;
     int value;
-    friend void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IntegerLine : public ::testing::TestWithParam<IntegerCase> {};
@@ -389,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(ReadDataFile, IntegerLine,
                                            // Only the first 32 characters of the run count.
                                            IntegerCase{"runOf32", std::string(32, '0') + "12", 0},
                                            IntegerCase{"leadingZeros", std::string(30, '0') + "12", 12}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST(ReadDataFile, CountLineSkipsControlCharactersAcrossLineEnds) {
     auto lines = exampleLines();
@@ -405,7 +404,6 @@ struct ReadFailureCase {
     std::size_t line;
     std::string text;
     std::string message;
-    friend void PrintTo(const ReadFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadFailure : public ::testing::TestWithParam<ReadFailureCase> {};
@@ -429,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadFailureCase{"listLineWithComma", 15, "12,5", "'12,5' is not a valid floating point value"},
                       ReadFailureCase{"emptyListLine", 9, "", "'' is not a valid floating point value"},
                       ReadFailureCase{"listLineTooLarge", 8, "1E39", "Floating point overflow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // --- The real file system -------------------------------------------------
 
@@ -477,8 +475,6 @@ struct LongFileCase {
     std::string bytes;
     WatershedForm form;
 };
-
-void PrintTo(const LongFileCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kLongText(300000, 'N');
 

@@ -14,12 +14,15 @@
 #include <functional>
 #include <string>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "model/errors.h"
 #include "storage/file_reader.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::TempDir;
 using test::writeFile;
@@ -45,8 +48,6 @@ struct FileCase {
     InputKind kind;
     std::string outcome;
 };
-
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kLimit = std::to_string(kMaxInputBytes);
 
@@ -79,7 +80,7 @@ TEST_P(ReadInput, EndsWithItsOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileReader, ReadInput, ::testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 // Writes `bytes` bytes into `fd`; ends the process when the reader goes.
 void writeBytes(int fd, std::size_t bytes) {
@@ -97,8 +98,6 @@ struct StreamCase {
     std::size_t bytes;
     std::string outcome;
 };
-
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 const StreamCase kStreamCases[] = {
     {"short", 30000, "read 30000"},
@@ -148,7 +147,7 @@ TEST_P(ReadPipe, FromAFifo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileReader, ReadPipe, ::testing::ValuesIn(kStreamCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 // Devices, in a /dev of the test's own: /dev/zero never ends and /dev/null
 // is empty; the window reads neither.

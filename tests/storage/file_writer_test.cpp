@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "writers.h"
 
@@ -37,8 +38,6 @@ using test::writeError;
 using test::writeFile;
 
 class EveryWriter : public ::testing::TestWithParam<const Writer*> {};
-
-std::string writerName(const ::testing::TestParamInfo<const Writer*>& info) { return info.param->name; }
 
 struct stat lstatOf(const std::string& path) {
     struct stat st {};
@@ -377,7 +376,7 @@ TEST_P(EveryWriter, FailedRenameKeepsTheEarlierBytes) {
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"cover", w.fileName}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, EveryWriter, ::testing::ValuesIn(test::kWriters), writerName);
+INSTANTIATE_TEST_SUITE_P(Writers, EveryWriter, ::testing::ValuesIn(test::kWriters), test::rowName);
 
 // A report name of 255 bytes, the longest a folder takes, still has room for
 // its temporary.

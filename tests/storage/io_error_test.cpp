@@ -5,17 +5,19 @@
 #include <cerrno>
 #include <string>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "model/errors.h"
 
 namespace vodaris {
 namespace {
 
+using vodaris::test::PrintTo;
+
 struct ErrnoCase {
     const char* name;
     int err;
     std::string text;
-    friend void PrintTo(const ErrnoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IoErrorText : public ::testing::TestWithParam<ErrnoCase> {};
@@ -57,14 +59,13 @@ INSTANTIATE_TEST_SUITE_P(IoError, IoErrorText,
                                            ErrnoCase{"EBUSY", EBUSY, "I/O error " + std::to_string(EBUSY)},
                                            ErrnoCase{"EEXIST", EEXIST, "I/O error " + std::to_string(EEXIST)},
                                            ErrnoCase{"zero", 0, "I/O error 0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 struct MissingCase {
     const char* name;
     std::string path;
     bool inScratch;  // `path` names a place in the scratch folder
     std::string text;
-    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MissingFile : public ::testing::TestWithParam<MissingCase> {};
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(IoError, MissingFile,
                                                        "File not found"},
                                            MissingCase{"underAMissingRootFolder", "/vodaris-no-such-folder/a.vdr",
                                                        false, "Invalid filename"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

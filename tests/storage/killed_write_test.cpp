@@ -16,10 +16,13 @@
 #include <sstream>
 #include <string>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::folderEntries;
 using test::readFile;
@@ -47,8 +50,6 @@ struct KillCase {
     Setting setting;
     const char* way;  // of write_once: "file" or "batch"
 };
-
-void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class KilledWrite : public ::testing::TestWithParam<KillCase> {
 protected:
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"HardLinkedInABatch", Setting::HardLinked, "batch"},
                       KillCase{"FileInNoCreateFolder", Setting::NoCreateFolder, "file"},
                       KillCase{"NoCreateFolderInABatch", Setting::NoCreateFolder, "batch"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

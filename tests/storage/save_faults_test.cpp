@@ -27,12 +27,15 @@
 #include <thread>
 #include <vector>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 #include "storage/data_file.h"
 #include "writers.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::folderEntries;
 using test::largeForm;
@@ -57,7 +60,6 @@ struct FaultCase {
     const Writer* writer;
     Arrange arrange;
     const char* text;
-    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveFault : public ::testing::TestWithParam<FaultCase> {};
@@ -104,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"BatchReadOnly", &kBatch, readOnlyEarlierFile, "File access denied"},
                       FaultCase{"BatchInMissingFolder", &kBatch, missingFolder, "Invalid filename"},
                       FaultCase{"BatchWhereAFolderIs", &kBatch, folderInPlaceOfTheFile, "File access denied"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // The text of the error that `work` ends with.
 std::string errorText(const std::exception_ptr& error) {
@@ -192,8 +194,6 @@ struct InPlaceCase {
     const char* text;  // what the write ends with
 };
 
-void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
-
 class InPlace : public ::testing::TestWithParam<InPlaceCase> {};
 
 TEST_P(InPlace, KeepsTheFileItsNamesAndItsRights) {
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"BatchInNoCreateFolder", &kBatch, true, true, "(no error)"},
                       InPlaceCase{"BatchWithHardLink", &kBatch, false, true, "(no error)"},
                       InPlaceCase{"ReadOnlyBatchInNoCreateFolder", &kBatch, true, false, "File access denied"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // A new file needs the folder: the user's save into a folder that takes no
 // new file is refused and leaves nothing there.
@@ -377,7 +377,7 @@ TEST_P(KilledSave, KilledAtAnyMomentLeavesAWholeFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, KilledSave, ::testing::Values(&kDataFile, &kReport, &kBatch),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "../support/cases.h"
 #include "../support/worked_example.h"
 #include "model/errors.h"
 #include "storage/data_file.h"
 
 namespace vodaris {
 namespace {
+
+using vodaris::test::PrintTo;
 
 // The worked example's data file with line `index` (from 0) replaced.
 std::string withLine(std::size_t index, const std::string& text) {
@@ -37,7 +40,6 @@ struct ShareCase {
     std::string text;
     std::optional<int> value;  // nothing: refused with `error`
     std::string error;
-    friend void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShareLine : public ::testing::TestWithParam<ShareCase> {};
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShareCase{"dollarAfterDigit", "1$f", std::nullopt, kInvalid},
                       ShareCase{"hexWithoutDollar", "ff", std::nullopt, kInvalid},
                       ShareCase{"cPrefix", "0x1f", std::nullopt, kInvalid}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // A count line takes the same text.
 TEST(CountLine, TakesTheShareText) {

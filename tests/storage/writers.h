@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "../support/cases.h"
 #include "../support/worked_example.h"
 #include "command/rezultati_command.h"
 #include "model/fields.h"
@@ -38,8 +39,6 @@ struct Writer {
     std::function<void(const std::string& dir, int version)> write;
     std::function<std::string(int version)> bytes;
 };
-
-inline void PrintTo(const Writer* w, std::ostream* os) { *os << w->name; }
 
 inline std::string reportOf(int version) {
     // A report's bytes are whatever the computation gave; size is what matters here.

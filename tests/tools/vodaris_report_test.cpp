@@ -19,9 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include "../support/cases.h"
 #include "../support/scratch.h"
 
 namespace {
+
+using vodaris::test::PrintTo;
 
 using vodaris::test::folderEntries;
 using vodaris::test::readFile;
@@ -291,7 +294,6 @@ TEST(VodarisReport, ErrorTextKeepsANulByte) {
 struct PlacesCase {
     const char* name;
     std::vector<std::string> args;
-    friend void PrintTo(const PlacesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OptionPlaces : public ::testing::TestWithParam<PlacesCase> {};
@@ -318,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacesCase{"last", {"a.vdr", "b.vdr", "-q", "-dr", "--summary=t.csv", "--", "-c.vdr"}},
                       PlacesCase{"flagBeforeFiles", {"-q", "a.vdr", "b.vdr", "-d", "r", "--summary", "t.csv", "--",
                                                      "-c.vdr"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // A batch longer than the windows the program reads ahead and commits in:
 // every line, row and report still belongs to its own file, in the files' order.
@@ -438,7 +440,6 @@ struct ProgressCase {
     std::vector<std::string> options;  // before the files; DIR stands for a scratch folder
     int examples;                      // copies of the example, then a refused and a missing file when more than one
     bool shown;
-    friend void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Progress : public ::testing::TestWithParam<ProgressCase> {};
@@ -479,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"quiet", {"-q", "--summary", "DIR/t.csv"}, 1100, false},
                       ProgressCase{"quietLong", {"--quiet", "-d", "DIR"}, 2, false},
                       ProgressCase{"oneFile", {"-d", "DIR"}, 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // Standard error on a pipe gets the messages and nothing else.
 TEST(VodarisReport, NoProgressOnAPipe) {
@@ -640,7 +641,6 @@ struct RefusalCase {
     std::vector<Entry> setup;
     std::vector<std::string> args;  // run in the scratch folder
     std::string err;
-    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OutputRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -706,14 +706,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "./x.DAT: Same file as the data file x.DAT.\n"
                     "./w.DAT: Report of two data files: a/w.vdr and w.txt.\n"
                     "./x.DAT: Same file as the data file x.DAT.\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 struct NamesCase {
     const char* name;
     std::vector<Entry> setup;
     std::vector<std::string> args;
     std::set<std::string> reports;  // what the folder "r" then holds
-    friend void PrintTo(const NamesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReportNames : public ::testing::TestWithParam<NamesCase> {};
@@ -745,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"oneDataFileNamedTwice", {{"r", "folder"}, {"x.vdr", "data"}},
                   {"-d", "r", "x.vdr", "./x.vdr", "x.vdr"}, {"x.DAT"}},
         NamesCase{"folderMadeWithItsParents", {{"x.vdr", "data"}}, {"-d", "r/a/..", "x.vdr"}, {"a", "x.DAT"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // An error on the output side names the output, never the data file.
 struct OutputErrorCase {
@@ -753,7 +752,6 @@ struct OutputErrorCase {
     std::vector<Entry> setup;
     std::vector<std::string> args;
     std::string err;
-    friend void PrintTo(const OutputErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OutputError : public ::testing::TestWithParam<OutputErrorCase> {};
@@ -779,7 +777,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputErrorCase{"oneReportOfABatch",
                                       {{"x.vdr", "data"}, {"y.vdr", "data"}, {"r/y.DAT", "folder"}},
                                       {"-d", "r", "x.vdr", "y.vdr"}, "r/y.DAT: File access denied.\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // The outcomes of a group's reports name their files by place: a report that
 // fails after files without one still lands on its own file's line and row.
@@ -972,7 +970,6 @@ struct ShownNameCase {
     const char* name;
     std::string file;   // a data file that does not exist
     std::string shown;  // its name on standard error
-    friend void PrintTo(const ShownNameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShownName : public ::testing::TestWithParam<ShownNameCase> {};
@@ -1000,7 +997,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownNameCase{"c1ControlInUtf8", "a\xC2\x9B" "2J.vdr", "a\\xc2\\x9b2J.vdr"},
                       ShownNameCase{"c1ControlByte", "a\x9B" "2J.vdr", "a\\x9b2J.vdr"},
                       ShownNameCase{"latin1Byte", "a\xE9.vdr", "a\xE9.vdr"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // Outputs are named the same way when they are refused or fail.
 TEST(VodarisReport, OutputNamesEscaped) {
@@ -1017,7 +1014,6 @@ struct CellCase {
     std::string file;      // the data file's name
     std::string heldName;  // the watershed name in it
     std::string row;       // the start of its row
-    friend void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SummaryCells : public ::testing::TestWithParam<CellCase> {};
@@ -1048,6 +1044,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"loneLineFeedInName", "a.vdr", "Una\nSana", "a.vdr,\"Una\nSana\""},
                       CellCase{"pathNotUtf8", "a\xFF\xC3.vdr", "Vrbas", "a\xEF\xBF\xBD\xEF\xBF\xBD.vdr,Vrbas"},
                       CellCase{"pathInUtf8", "\xC5\xA1" "abac.vdr", "Vrbas", "\xC5\xA1" "abac.vdr,Vrbas"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 }  // namespace
