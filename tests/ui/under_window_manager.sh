@@ -12,10 +12,17 @@ export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_STATE_HOME=$home/.local/stat
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$home"' EXIT
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# Ready once it says which window-manager hints it supports; on a busy
+# machine (the whole suite at once) that can take seconds.
+ready=
+for _ in $(seq 400); do
+  if xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'; then
+    ready=1
+    break
+  fi
   sleep 0.05
 done
+[ -n "$ready" ] || { echo "openbox did not start" >&2; exit 1; }
 # The X keyboard library hands strndup a length beyond its terminated string,
 # which AddressSanitizer's strict string checks take for an overflow.
 if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
