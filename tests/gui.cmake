@@ -22,6 +22,7 @@ add_executable(gui_tests
   ui/regular_files_test.cpp
   ui/open_file_test.cpp
   ui/recovery_test.cpp
+  ui/qt_texts_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -39,7 +40,7 @@ set_tests_properties(DeviceRefusedInPrivateDev PROPERTIES ENVIRONMENT "QT_QPA_PL
                      FAIL_REGULAR_EXPRESSION "SKIPPED|FAILED")
 
 # Frames and the centre need a real window manager: openbox on Xvfb.
-add_executable(wm_tests ui/dialog_frame_test.cpp)
+add_executable(wm_tests ui/dialog_frame_test.cpp ui/desktop_frames_test.cpp)
 target_include_directories(wm_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(wm_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
 add_test(NAME DialogFrameUnderOpenbox

@@ -23,6 +23,8 @@ TRezultatiDlg::TRezultatiDlg(const ResultsLayout& layout, Platform& platform, st
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(fontOf(layout.dialogFont));
     setFixedSize(layout.client);
+    askForNoMinimise(this);
+    keepCentred(this);
 
     // Created in tab order.
     Button1 = new QPushButton(displayText("&Povratak"), this);
@@ -77,11 +79,6 @@ bool TRezultatiDlg::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TRezultatiDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    centreOnScreen(this, frameOf(this));
 }
 
 void TRezultatiDlg::FormActivate() {

@@ -57,31 +57,6 @@ int roundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 QString rowName(const char* kind, int number) { return QLatin1String(kind) + QString::number(number); }
 
-// Asks an X11 window manager for a title bar without minimise or maximise:
-// a modal dialog's own type still gets both from some managers (openbox),
-// and a minimised modal dialog leaves its main window blocked. The type list
-// puts a torn-off toolbar, which no manager minimises or maximises, before
-// the dialog type; the window's flags ask for no buttons at all.
-void askForTitleOnly(QWidget* dialog) {
-    dialog->winId();
-    QWindow* window = dialog->windowHandle();
-    constexpr int kToolbar = 0x08;  // the X11 platform's window type bit, listed before the dialog's own
-    window->setProperty("_q_xcb_wm_window_type", kToolbar);
-    // The platform reads the type again only when the flags change.
-    const Qt::WindowFlags flags = window->flags();
-    window->setFlags(flags | Qt::WindowDoesNotAcceptFocus);
-    window->setFlags(flags);
-}
-
-// The frame a dialog about to be shown will get: its own once the window
-// system has told it, else that of the active window, which is on the screen.
-QMargins expectedFrame(const QWidget* dialog) {
-    const QMargins own = frameOf(dialog);
-    if (!own.isNull()) return own;
-    const QWidget* active = QApplication::activeWindow();
-    return active && active != dialog ? frameOf(active) : QMargins();
-}
-
 }  // namespace
 
 const UnosKoefLayout kStandardUnosKoef{
@@ -119,7 +94,8 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
     setObjectName(QStringLiteral("UnosKoeficijenataDlg"));
     // Fixed dialog border without border icons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    askForTitleOnly(this);
+    askForNoMinimise(this);
+    placement_ = new PlacedByFrame(this, [this](const QMargins& frame) { placeOnScreen(frame); });
     setWindowTitle(QStringLiteral("Unos koeficijenata"));
     setFont(designFont(layout.dialogFace, layout.dialogFontHeight, true));
     setFixedSize(layout.clientSize);
@@ -194,28 +170,9 @@ QLabel* TUnosKoeficijenataDlg::label(int number) const { return labels_.at(stati
 // window system has framed the dialog, its own frame, if it differs, sets
 // the size and the place again.
 void TUnosKoeficijenataDlg::placeOnScreen(const QMargins& frame) {
-    frameUsed_ = frame;
     setFixedSize(outerWidth_ != 0 ? outerWidth_ - frame.left() - frame.right() : designedClient_.width(),
                  outerHeight_ != 0 ? outerHeight_ - frame.top() - frame.bottom() : designedClient_.height());
     centreOnScreen(this, frame);
-}
-
-void TUnosKoeficijenataDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!frameKnown_) placeOnScreen(expectedFrame(this));
-}
-
-bool TUnosKoeficijenataDlg::event(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (!frameKnown_ && isVisible() &&
-        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)) {
-        const QMargins own = frameOf(this);
-        if (!own.isNull()) {
-            frameKnown_ = true;
-            if (own != frameUsed_) placeOnScreen(own);
-        }
-    }
-    return QDialog::event(event);
 }
 
 void TUnosKoeficijenataDlg::Inicijalizuj() {
@@ -255,7 +212,7 @@ void TUnosKoeficijenataDlg::Inicijalizuj() {
         outerHeight_ = 311;
     }
 
-    placeOnScreen(expectedFrame(this));
+    placement_->placeNow();
 }
 
 void TUnosKoeficijenataDlg::OKBtnClick() {

@@ -57,6 +57,8 @@ inline bool SharesAccepted = false;  // true only after a valid OK
 inline Shares DialogShares{};      // rows 1..n of the last OK attempt
 }  // namespace UnosKoef
 
+class PlacedByFrame;
+
 class TUnosKoeficijenataDlg final : public QDialog {
     Q_OBJECT
 
@@ -80,10 +82,6 @@ public:
     QLineEdit* edit(int row) const;
     QLabel* label(int number) const;
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void placeOnScreen(const QMargins& frame);
 
@@ -98,10 +96,7 @@ private:
     // the designed client size.
     int outerWidth_ = 0;
     int outerHeight_ = 0;
-    // The frame the size and place were computed with, until the dialog's
-    // own frame is known.
-    QMargins frameUsed_;
-    bool frameKnown_ = false;
+    PlacedByFrame* placement_ = nullptr;
 };
 
 }  // namespace vodaris::ui

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTimer>
 #include <QWindow>
 
@@ -66,9 +67,16 @@ void loadFileArgument(TGlavniForm& window, const QStringList& arguments) {
     }
 }
 
+bool installQtTexts(QTranslator& translator) {
+    return translator.load(QStringLiteral("qtbase_hr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+           QCoreApplication::installTranslator(&translator);
+}
+
 int runProgram(const MainLayout& layout, const ProgramName& program) {
     const std::string dir = programDirectory();
     QCoreApplication::setApplicationName(QStringLiteral("Vodaris"));
+    QTranslator qtTexts;
+    installQtTexts(qtTexts);
     const QString recovery = recoveryFolder(program.command);
     DesktopPlatform platform(recovery);
     TGlavniForm window(layout, platform, dir);

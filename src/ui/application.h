@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QStringList>
+#include <QTranslator>
 
 #include <string>
 
@@ -20,6 +21,13 @@ std::string programDirectory();
 QIcon applicationIcon();
 
 class TGlavniForm;
+
+// Qt's own texts that the program does not set (the file dialogs, the
+// fields' right-click menu, the save dialog's question) in the program's
+// language, Croatian, whatever the locale: Qt's translation from the
+// system's Qt translations folder, when it is there. Needs the application
+// object; `translator` must outlive the windows.
+bool installQtTexts(QTranslator& translator);
 
 // Shows the main window maximised and active. The icon follows once the
 // window is on the screen: reading and handing over its images is no reason

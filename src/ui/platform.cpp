@@ -6,11 +6,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "model/errors.h"
 #include "ui/recovery.h"
@@ -19,9 +22,30 @@ namespace vodaris::ui {
 
 namespace {
 
-void showCentred(QMessageBox& box) {
-    box.adjustSize();
-    centreOnScreen(&box, frameOf(&box));
+// Room for a title in a window manager's title bar: the text in a bold
+// face, with the window's icon before it and the close button after it.
+int titleBarWidth(const QString& title) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 4 * metrics.height() + 40;
+}
+
+// A box of the program: one button captioned "OK" whatever language Qt's own
+// texts are in, no minimise button, wide enough for its title, centred on
+// the screen with its frame.
+void showBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent = nullptr) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    // The box takes the width of its widest row: a spacer row holds the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(titleBarWidth(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    askForNoMinimise(&box);
+    keepCentred(&box);
     box.exec();
 }
 
@@ -144,17 +168,67 @@ void centreOnScreen(QWidget* window, const QMargins& frame) {
     window->move(at);
 }
 
+QMargins expectedFrame(const QWidget* window) {
+    const QMargins own = frameOf(window);
+    if (!own.isNull()) return own;
+    const QWidget* active = QApplication::activeWindow();
+    return active && active != window ? frameOf(active) : QMargins();
+}
+
+// The type list puts a torn-off toolbar, which no manager minimises or
+// maximises, before the dialog type.
+void askForNoMinimise(QWidget* window) {
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    constexpr int kToolbar = 0x08;  // the X11 platform's window type bit, listed before the dialog's own
+    handle->setProperty("_q_xcb_wm_window_type", kToolbar);
+    // The platform reads the type again only when the flags change.
+    const Qt::WindowFlags flags = handle->flags();
+    handle->setFlags(flags | Qt::WindowDoesNotAcceptFocus);
+    handle->setFlags(flags);
+}
+
+PlacedByFrame::PlacedByFrame(QWidget* window, std::function<void(const QMargins&)> place)
+    : QObject(window), window_(window), place_(std::move(place)) {
+    window->installEventFilter(this);
+}
+
+void PlacedByFrame::placeNow() { placeWith(known_ ? frameOf(window_) : expectedFrame(window_)); }
+
+void PlacedByFrame::placeWith(const QMargins& frame) {
+    used_ = frame;
+    place_(frame);
+}
+
+bool PlacedByFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == window_ && !known_) {
+        if (type == QEvent::Show || (type == QEvent::Resize && window_->isVisible())) {
+            // Also when a message box sets its own size as it is shown.
+            placeWith(expectedFrame(window_));
+        } else if (window_->isVisible() && (type == QEvent::Move || type == QEvent::WindowActivate)) {
+            const QMargins own = frameOf(window_);
+            if (!own.isNull()) {
+                known_ = true;
+                if (own != used_) placeWith(own);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void keepCentred(QWidget* window) {
+    new PlacedByFrame(window, [window](const QMargins& frame) { centreOnScreen(window, frame); });
+}
+
 void DesktopPlatform::beep() { QApplication::beep(); }
 
 void DesktopPlatform::message(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text,
-                    QMessageBox::Ok);
-    showCentred(box);
+    showBox(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text);
 }
 
 void DesktopPlatform::error(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vodaris"), text + QLatin1Char('.'), QMessageBox::Ok);
-    showCentred(box);
+    showBox(QMessageBox::Critical, QStringLiteral("Vodaris"), text + QLatin1Char('.'));
 }
 
 std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const FileDialogRequest& request) {
@@ -163,8 +237,8 @@ std::optional<QString> DesktopPlatform::saveFileName(QWidget* parent, const File
     for (FileDialogRequest next = request;;) {
         std::optional<QString> chosen = runFileDialog(parent, next, true);
         if (!chosen || QFileInfo(*chosen).absoluteDir().exists()) return chosen;
-        QMessageBox::warning(parent, QStringLiteral("Vodaris"),
-                             QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()) + QLatin1String(kPathMissingText));
+        showBox(QMessageBox::Warning, QStringLiteral("Vodaris"),
+                QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()) + QLatin1String(kPathMissingText), parent);
         next.proposedName = QFileInfo(*chosen).fileName();
     }
 }

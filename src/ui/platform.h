@@ -4,10 +4,12 @@
 // and error.
 
 #include <QMargins>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -45,6 +47,41 @@ QMargins frameOf(const QWidget* window);
 // Centres a top-level window, with the frame it has or will have, on the
 // whole primary screen.
 void centreOnScreen(QWidget* window, const QMargins& frame);
+
+// The frame a window about to be shown will get: its own once the window
+// system has told it, else that of the active window, which is on the screen.
+QMargins expectedFrame(const QWidget* window);
+
+// Asks an X11 window manager for a title bar without minimise or maximise,
+// for a dialog or a message box: a modal window's own type still gets both
+// from some managers (openbox), and a minimised modal window leaves its main
+// window blocked, or hides the whole program. The window's flags decide
+// whether it has a close button.
+void askForNoMinimise(QWidget* window);
+
+// Places a top-level window by its outer frame: when it is shown or resized
+// with the frame it is expected to get, and once more with its own when the
+// window manager has framed it, if that differs. `place` gets the frame.
+class PlacedByFrame final : public QObject {
+public:
+    PlacedByFrame(QWidget* window, std::function<void(const QMargins&)> place);
+    // Places it now, after a change of its size, by the frame known so far.
+    void placeNow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeWith(const QMargins& frame);
+
+    QWidget* window_;
+    std::function<void(const QMargins&)> place_;
+    QMargins used_;
+    bool known_ = false;
+};
+
+// A PlacedByFrame that centres the window on the screen.
+void keepCentred(QWidget* window);
 
 // The name patterns of a file dialog filter such as "Vodaris (*.vdr)". The
 // all-files entry "(*.*)" lists every file, also names without a dot.

@@ -154,7 +154,10 @@ TEST_P(OpenButton, OpensWhatEnterOpens) {
     const auto chosen = platform.openFileName(nullptr, {folder.filePath(QStringLiteral("x"))});
     EXPECT_TRUE(script.done());
     EXPECT_EQ(enabled, t.enabled);
-    if (t.enabled) EXPECT_EQ(chosen.value_or(QString()).toStdString(), folder.filePath(QString::fromLatin1(t.opened)).toStdString());
+    if (t.enabled) {
+        EXPECT_EQ(chosen.value_or(QString()).toStdString(),
+                  folder.filePath(QString::fromLatin1(t.opened)).toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, OpenButton,
