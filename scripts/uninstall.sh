@@ -35,6 +35,22 @@ while IFS= read -r file || [ -n "$file" ]; do
   fi
 done <"$manifest"
 
+# The install made the standard layout the default program of data files in
+# the prefix's list of default programs: that line goes, the rest of the
+# list stays, and a list that holds nothing else goes too.
+defaults=$prefix/share/applications/mimeapps.list
+if [ -f "$defaults" ]; then
+  kept=$(grep -v -x -F -e 'application/x-vodaris=org.vodaris.Vodaris.desktop;' \
+    -e 'application/x-vodaris=org.vodaris.Vodaris.Large.desktop;' "$defaults" || true)
+  if [ -z "$(printf '%s\n' "$kept" | grep -v -x -e '' -e '\[Default Applications\]' || true)" ]; then
+    rm -f -- "$defaults"
+    echo "Removed: $defaults"
+  elif [ "$kept" != "$(cat "$defaults")" ]; then
+    printf '%s\n' "$kept" >"$defaults"
+    echo "Changed: $defaults (the default program of .vdr files)"
+  fi
+fi
+
 # Database files first, then the folders, deepest first; folders that still
 # hold something stay.
 if [ -f "$created" ]; then

@@ -78,3 +78,9 @@ add_test(NAME RecoveryOnExitUnderOpenbox
 
 # No window test writes the user's home.
 add_test(NAME WindowTestsLeaveTheHomeAlone COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/private_home.sh $<TARGET_FILE:gui_tests>)
+
+# The window class of each layout is the StartupWMClass of its menu entry.
+add_test(NAME WindowClassUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/window_class.sh
+                 ${PROJECT_SOURCE_DIR}/desktop $<TARGET_FILE:vodaris> org.vodaris.Vodaris
+                 $<TARGET_FILE:vodaris-large> org.vodaris.Vodaris.Large)

@@ -80,7 +80,8 @@ grep -qx 'application/x-vodaris:\*\.vdr' "$prefix/share/mime/globs" || fail "*.v
 # Every file there is one the uninstall knows of.
 known=$( (cat "$build/install_manifest.txt"; echo; cat "$build/install_created.txt") |
   awk -v p="$prefix/" 'index($0, p) == 1 { print substr($0, length(p) + 1) }' | LC_ALL=C sort -u)
-there=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+there=$(cd "$prefix" && find . \( -type f -o -type l \) ! -path ./share/applications/mimeapps.list -printf '%P\n' |
+  LC_ALL=C sort)
 [ "$there" = "$(comm -12 <(echo "$there") <(echo "$known"))" ] || fail "files unknown to the uninstall: $(comm -23 <(echo "$there") <(echo "$known"))"
 
 # The launcher starts the program in the prefix from any working directory.
@@ -89,6 +90,29 @@ there=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=
 cmp -s "$work/report.DAT" "$src/examples/primjer.DAT" || fail "the installed vodaris-report gives another report"
 
 declare -A entry=([vodaris]=org.vodaris.Vodaris [vodaris-large]=org.vodaris.Vodaris.Large)
+
+# What a desktop that reads only the prefix makes of a data file, as GLib's
+# file managers do: `gio mime application/x-vodaris`.
+gio_mime() {
+  XDG_DATA_HOME="$1/share" XDG_DATA_DIRS="$1/share" XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" \
+    gio mime application/x-vodaris 2>&1
+}
+# The default program and the registered ones of `gio mime` output.
+default_of() { sed -n 's/^Default application for .*: //p' <<<"$1"; }
+registered_of() { sed -n '/^Registered applications:/,/^[A-Z]/s/^\t//p' <<<"$1" | LC_ALL=C sort | tr '\n' ' '; }
+
+if ((${#gui[@]})); then
+  # A double click opens the standard layout; both stay under "Open with".
+  out=$(gio_mime "$prefix")
+  [ "$(default_of "$out")" = "${entry[${gui[0]}]}.desktop" ] || fail "the default program of .vdr files: $out"
+  expected=$(for p in "${gui[@]}"; do echo "${entry[$p]}.desktop"; done | LC_ALL=C sort | tr '\n' ' ')
+  [ "$(registered_of "$out")" = "$expected" ] || fail "the programs of .vdr files: $out"
+  # The entries name the window class that Qt gives each program's windows.
+  for p in "${gui[@]}"; do
+    grep -qx "StartupWMClass=$p" "$prefix/share/applications/${entry[$p]}.desktop" ||
+      fail "${entry[$p]}.desktop: $(grep StartupWMClass "$prefix/share/applications/${entry[$p]}.desktop" || echo no StartupWMClass)"
+  done
+fi
 if ((${#gui[@]})); then
   for p in "${gui[@]}"; do
     desktop=$prefix/share/applications/${entry[$p]}.desktop
@@ -124,6 +148,17 @@ fi
 uninstall_from "$prefix"
 expect_contents "$prefix" "after the uninstall from an empty prefix"
 
+# --- A prefix with a national letter, as /home/marić/.local: the uninstall
+# finds every file and folder the install made, and keeps no record.
+prefix="$work/marić/.local"
+mkdir -p "$prefix"
+install_into "$prefix"
+uninstall_from "$prefix"
+expect_contents "$prefix" "after the uninstall from $prefix"
+for r in "${records[@]}"; do
+  [ ! -e "$build/$r" ] || fail "after the uninstall from $prefix, $r holds: $(head -c 300 "$build/$r")"
+done
+
 # --- A prefix in use: a folder that was there stays, another program's MIME
 # type stays registered, and a report the program wrote stays with its folder.
 prefix="$work/used prefix"
@@ -135,8 +170,19 @@ cat >"$prefix/share/mime/packages/other.xml" <<'EOF'
 </mime-info>
 EOF
 update-mime-database "$prefix/share/mime" 2>/dev/null
+# The user's own list of default programs: the install adds its line to it
+# and the uninstall takes out only that line.
+mkdir -p "$prefix/share/applications"
+printf '[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\ntext/plain=gedit.desktop;\n' \
+  >"$prefix/share/applications/mimeapps.list"
+cp "$prefix/share/applications/mimeapps.list" "$work/mimeapps.list"
 before=$(contents "$prefix")
 install_into "$prefix"
+if ((${#gui[@]})); then
+  out=$(gio_mime "$prefix")
+  [ "$(default_of "$out")" = "${entry[${gui[0]}]}.desktop" ] || fail "in a list of the user's own, the default: $out"
+  grep -qx 'text/plain=gedit.desktop;' "$prefix/share/applications/mimeapps.list" || fail "the user's default was lost"
+fi
 "$prefix/bin/vodaris-report" -o "$prefix/lib/vodaris/REZULT.DAT" "$src/examples/primjer.vdr" ||
   fail "the installed vodaris-report did not write REZULT.DAT"
 uninstall_from "$prefix"
@@ -144,6 +190,8 @@ uninstall_from "$prefix"
 expect_contents "$prefix" "after the uninstall from a used prefix" $before lib/ lib/vodaris/ lib/vodaris/REZULT.DAT
 grep -q 'x-vodaris' "$prefix/share/mime/globs" && fail "*.vdr still registered after the uninstall"
 grep -q 'application/x-other' "$prefix/share/mime/globs" || fail "the other MIME type was lost"
+cmp -s "$work/mimeapps.list" "$prefix/share/applications/mimeapps.list" ||
+  fail "the user's list of default programs changed: $(cat "$prefix/share/applications/mimeapps.list")"
 
 # Once the report is gone, the next uninstall removes the folders the first
 # install made.
