@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -35,7 +36,9 @@ constexpr const char* kUsage =
     "A FILE.vdr of - is standard input, an OUT of - standard output; other names\n"
     "that begin with - follow --. An output over a data file or over another\n"
     "output, and an OUT or TABLE.csv ending in .vdr, are refused before anything\n"
-    "is written. No input is read past 1 MiB.\n";
+    "is written. No input is read past 1 MiB. On a terminal the report comes in\n"
+    "UTF-8, its letters and signs as the window shows them; to a file or a pipe,\n"
+    "the bytes of REZULT.DAT (--encoding chooses either way).\n";
 
 constexpr const char* kFooter =
     "Exit status: 0 every report was made; 1 a check refused an input\n"
@@ -99,12 +102,15 @@ public:
     }
 
 private:
-    // What CLI11 takes for an option name, "--" included, rather than a value
-    // or a file (no option of this program is a digit, which it treats apart).
-    static bool isOption(const std::string& arg) {
-        std::string name, rest;
-        if (arg == "--" || CLI::detail::split_long(arg, name, rest)) return true;
-        return CLI::detail::split_short(arg, name, rest) && !(name[0] >= '0' && name[0] <= '9');
+    // What CLI11 takes for an option name rather than a value or a file:
+    // "--", "--NAME" and "-N..." whose name starts with any character but
+    // "-", "!", a blank or a line break; no option of this program is a
+    // digit, which it treats apart.
+    static bool isOption(std::string_view arg) {
+        const auto startsName = [](char c) { return c != '-' && c != '!' && c != ' ' && c != '\n'; };
+        if (arg == "--") return true;
+        if (arg.size() > 2 && arg.substr(0, 2) == "--") return startsName(arg[2]);
+        return arg.size() > 1 && arg[0] == '-' && startsName(arg[1]) && !(arg[1] >= '0' && arg[1] <= '9');
     }
     static std::string standIn(int i) { return std::string(1, '\0') + integerText(i); }
     int placeOf(const std::string& value) const {
@@ -120,8 +126,10 @@ private:
     std::vector<bool> isFile_;
 };
 
-int usageError(const CLI::App& app, const std::string& what) {
-    std::fprintf(stderr, "vodaris-report: %s\n\n%s", what.c_str(), app.help().c_str());
+// One line that says what is wrong, and where the help is.
+int usageError(const std::string& what) {
+    const std::string text = "vodaris-report: " + what + "\nTry 'vodaris-report --help'.\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
     return kFailed;
 }
 
@@ -139,6 +147,11 @@ int main(int argc, char** argv) {
     app.add_option("--summary", table, "Write the summary table of all data files to TABLE.csv")
         ->type_name("TABLE.csv");
     app.add_flag("-q,--quiet", quiet, "No progress line on a terminal");
+    std::string encoding;
+    app.add_option("--encoding", encoding,
+                   "The report on standard output: utf-8 as the results dialog shows it (the default on a "
+                   "terminal), or 8bit, the bytes of REZULT.DAT (the default to a file or a pipe)")
+        ->type_name("utf-8|8bit");
     app.add_option("files", found, "Watershed data files")->type_name("FILE.vdr");
     Arguments args(argc, argv);
     try {
@@ -150,17 +163,20 @@ int main(int argc, char** argv) {
         std::printf("%s\n", e.what());
         return kMade;
     } catch (const CLI::ParseError& e) {
-        return usageError(app, e.what());
+        return usageError(e.what());
     }
-    const Outputs outputs{args.resolve(out), args.resolve(dir), args.resolve(table)};
+    encoding = args.resolve(encoding);
+    if (encoding.empty()) encoding = ::isatty(STDOUT_FILENO) ? "utf-8" : "8bit";
+    if (encoding != "utf-8" && encoding != "8bit") return usageError("--encoding is utf-8 or 8bit");
+    const Outputs outputs{args.resolve(out), args.resolve(dir), args.resolve(table), encoding == "utf-8"};
     args.markFiles(found);
     const std::vector<const char*> files = args.files();
     const std::size_t count = files.size();
-    if (count == 0) return usageError(app, "no data file given");
-    if (!outputs.out.empty() && !outputs.dir.empty()) return usageError(app, "-o and -d cannot be combined");
-    if (!outputs.out.empty() && !outputs.table.empty()) return usageError(app, "-o and --summary cannot be combined");
+    if (count == 0) return usageError("no data file given");
+    if (!outputs.out.empty() && !outputs.dir.empty()) return usageError("-o and -d cannot be combined");
+    if (!outputs.out.empty() && !outputs.table.empty()) return usageError("-o and --summary cannot be combined");
     if (outputs.dir.empty() && outputs.table.empty() && count > 1) {
-        return usageError(app, "several data files need -d DIR");
+        return usageError("several data files need -d DIR");
     }
     return runReports(outputs, files, count > 1 && !quiet && ::isatty(STDERR_FILENO));
 }

@@ -20,6 +20,7 @@
 #include "model/fields.h"
 #include "model/number_text.h"
 #include "model/watershed.h"
+#include "model/yuscii.h"
 #include "report/summary_table.h"
 #include "storage/batch_writer.h"
 #include "storage/data_file.h"
@@ -242,12 +243,12 @@ private:
 };
 
 // One file to standard output or to `out`, as the window's command does.
-RunStatus runOne(const std::string& file, const std::string& out) {
+RunStatus runOne(const std::string& file, const std::string& out, bool shownInUtf8) {
     FileResult r = evaluate(file);
     if (r.status == SummaryStatus::Report) {
         try {
             if (out.empty() || out == "-") {
-                if (!writeStdout(r.bytes)) throw CommandError(kStdoutErrorText);
+                if (!writeStdout(shownInUtf8 ? shownUtf8(r.bytes) : r.bytes)) throw CommandError(kStdoutErrorText);
             } else {
                 writeReportFile(out, r.bytes);
             }
@@ -304,7 +305,7 @@ RunStatus runReports(const Outputs& outputs, std::span<const char* const> files,
             return kFailed;
         }
     }
-    if (outputs.dir.empty() && outputs.table.empty()) return runOne(files.front(), outputs.out);
+    if (outputs.dir.empty() && outputs.table.empty()) return runOne(files.front(), outputs.out, outputs.shownInUtf8);
     return runBatch(outputs, files, progress);
 }
 

@@ -15,6 +15,9 @@ struct Outputs {
     std::string out;    // -o: a file, "-" for standard output, empty for none
     std::string dir;    // -d: the folder of the reports, empty for none
     std::string table;  // --summary: the table, empty for none
+    // A report on standard output in UTF-8, its letters and signs as the
+    // results dialog shows them (for a terminal), rather than its bytes.
+    bool shownInUtf8 = false;
 };
 
 // The name of a data file's report: the file's name without its folder,

@@ -180,8 +180,10 @@ TEST(VodarisReport, UsageErrorsExitWithTwo) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 2) << args.size();
         EXPECT_EQ(o.out, "");
+        // One line of what is wrong and where the help is, not the whole help.
         EXPECT_EQ(o.err.rfind("vodaris-report: ", 0), 0u) << o.err;
-        EXPECT_NE(o.err.find("Usage:"), std::string::npos);
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;
+        EXPECT_TRUE(o.err.ends_with("\nTry 'vodaris-report --help'.\n")) << o.err;
     }
 }
 

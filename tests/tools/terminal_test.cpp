@@ -1,0 +1,110 @@
+// The report on standard output: on a terminal in UTF-8, as the results
+// dialog shows its letters and signs; to a pipe the bytes of REZULT.DAT;
+// --encoding chooses either way.
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/cases.h"
+#include "../support/scratch.h"
+
+namespace vodaris {
+namespace {
+
+using vodaris::test::PrintTo;
+
+const std::string kProgram = VODARIS_REPORT_PROGRAM;
+const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
+const std::string kGolden = VODARIS_SOURCE_DIR "/examples/primjer.DAT";
+
+// What the program writes to standard output, on a pseudo-terminal that
+// passes the bytes as they are, or on a pipe.
+std::string output(bool terminal, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {kProgram};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(kExample);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fd = -1;
+    pid_t pid = -1;
+    if (terminal) {
+        pid = ::forkpty(&fd, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            termios raw{};
+            ::tcgetattr(STDOUT_FILENO, &raw);
+            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            ::tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
+        }
+    } else {
+        int fds[2];
+        if (::pipe(fds) != 0) return "(no pipe)";
+        pid = ::fork();
+        if (pid == 0) ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[1]);
+        fd = fds[0];
+    }
+    if (pid == 0) {
+        ::execv(kProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string got;
+    char block[4096];
+    // A terminal's master reports EIO once the child has gone.
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : "(status " + std::to_string(status) + ")";
+}
+
+// The report in UTF-8 as the results dialog shows it: the example's bytes
+// beyond plain letters are the degree of "°C" and the "^" of "2gDF^(1/2)",
+// which shows as the letter Č.
+std::string inUtf8(const std::string& bytes) {
+    std::string shown;
+    for (char c : bytes) {
+        if (c == '\xB0') {
+            shown += "\xC2\xB0";
+        } else if (c == '^') {
+            shown += "\xC4\x8C";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+struct EncodingCase {
+    const char* name;
+    bool terminal;
+    std::vector<std::string> options;
+    bool utf8;
+};
+
+class Encoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encoding, OfTheReportOnStandardOutput) {
+    const EncodingCase& c = GetParam();
+    const std::string bytes = test::readFile(kGolden);
+    ASSERT_NE(bytes.find('\xB0'), std::string::npos);
+    EXPECT_EQ(output(c.terminal, c.options), c.utf8 ? inUtf8(bytes) : bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(VodarisReport, Encoding,
+                         ::testing::Values(EncodingCase{"terminal", true, {}, true},
+                                           EncodingCase{"terminalAsked8bit", true, {"--encoding", "8bit"}, false},
+                                           EncodingCase{"pipe", false, {}, false},
+                                           EncodingCase{"pipeAskedUtf8", false, {"--encoding", "utf-8"}, true},
+                                           EncodingCase{"dashOutputOnATerminal", true, {"-o", "-"}, true}),
+                         vodaris::test::rowName);
+
+}  // namespace
+}  // namespace vodaris
