@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/cases.h"
 #include "../support/worked_example.h"
 #include "calc/rezultati.h"
 #include "model/number_text.h"
 
 namespace vodaris {
 namespace {
+
+using test::PrintTo;
 
 using test::workedExampleForm;
 
@@ -16,6 +19,7 @@ const FieldInfo& input(const char* symbol) { return *studyInput(symbol); }
 Change change(const char* text) { return *parseChange(text); }
 
 struct TextCase {
+    const char* name;
     const char* symbol;
     const char* change;
     const char* text;  // the field's new text
@@ -30,14 +34,15 @@ TEST_P(ChangedText, IsTheNewValueAsTheFieldHoldsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Study, ChangedText,
-                         ::testing::Values(TextCase{"to", "+3.6", "13.6"}, TextCase{"Hgod", "-21.2%", "788"},
-                                           TextCase{"Hgod", "-21.25%", "787.5"}, TextCase{"F", "250", "250"},
-                                           TextCase{"Fi", "0.35", "0.35"}, TextCase{"Y", "+10%", "1.1"},
-                                           TextCase{"Xa", "-0.125", "0.375"}, TextCase{"hb", "-100", "0"},
+                         ::testing::Values(TextCase{"AddTemperature", "to", "+3.6", "13.6"}, TextCase{"PercentPrecipitation", "Hgod", "-21.2%", "788"},
+                                           TextCase{"PercentToHalf", "Hgod", "-21.25%", "787.5"}, TextCase{"ReplaceArea", "F", "250", "250"},
+                                           TextCase{"ReplaceFi", "Fi", "0.35", "0.35"}, TextCase{"PercentY", "Y", "+10%", "1.1"},
+                                           TextCase{"AddXa", "Xa", "-0.125", "0.375"}, TextCase{"AddToZero", "hb", "-100", "0"},
                                            // A value that the check refuses: the check says so.
-                                           TextCase{"Lv", "-30", "-10"},
+                                           TextCase{"NegativeForTheCheck", "Lv", "-30", "-10"},
                                            // Nothing changed: the text as it was typed.
-                                           TextCase{"fp", "+0", "0.2"}, TextCase{"Y", "+0%", "1.00"}));
+                                           TextCase{"AddNothing", "fp", "+0", "0.2"}, TextCase{"PercentNothing", "Y", "+0%", "1.00"}),
+                         vodaris::test::rowName);
 
 TEST(FieldNumberText, IsANumberTheCheckTakesWithEveryDigit) {
     for (Ext v : {1.5e-5L, 3.0e-9L, 0.00012345678901234L, 2.5e17L, 123456.789L, 0.0L, 1e-30L}) {

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "../support/cases.h"
+
 namespace vodaris {
 namespace {
+
+using test::PrintTo;
 
 const char* const kIssueStudy = R"(
 [[scenario]]
@@ -96,6 +100,7 @@ TEST(StudyInputs, AreTheNumberFieldsListsAndCoefficients) {
 }
 
 struct ChangeCase {
+    const char* name;
     const char* text;
     Change::Kind kind;
     Ext amount;
@@ -111,13 +116,14 @@ TEST_P(ChangeText, ReadsKindAndAmount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Study, ChangeText,
-                         ::testing::Values(ChangeCase{"+3.6", Change::Kind::Add, 3.6L},
-                                           ChangeCase{"-2", Change::Kind::Add, -2.0L},
-                                           ChangeCase{"-21.2%", Change::Kind::Percent, -21.2L},
-                                           ChangeCase{"5%", Change::Kind::Percent, 5.0L},
-                                           ChangeCase{"+0%", Change::Kind::Percent, 0.0L},
-                                           ChangeCase{"0.35", Change::Kind::Replace, 0.35L},
-                                           ChangeCase{"1e3", Change::Kind::Replace, 1000.0L}));
+                         ::testing::Values(ChangeCase{"AddDecimal", "+3.6", Change::Kind::Add, 3.6L},
+                                           ChangeCase{"AddNegative", "-2", Change::Kind::Add, -2.0L},
+                                           ChangeCase{"PercentNegative", "-21.2%", Change::Kind::Percent, -21.2L},
+                                           ChangeCase{"PercentUnsigned", "5%", Change::Kind::Percent, 5.0L},
+                                           ChangeCase{"PercentZero", "+0%", Change::Kind::Percent, 0.0L},
+                                           ChangeCase{"Replace", "0.35", Change::Kind::Replace, 0.35L},
+                                           ChangeCase{"ReplaceExponent", "1e3", Change::Kind::Replace, 1000.0L}),
+                         vodaris::test::rowName);
 
 TEST(ChangeText, RefusesWhatIsNoNumber) {
     for (const char* text : {"", " ", "%", "+", "abc", "3,5", "1..2", "5%%", "+-3"}) {
@@ -126,6 +132,7 @@ TEST(ChangeText, RefusesWhatIsNoNumber) {
 }
 
 struct LawCase {
+    const char* name;
     const char* text;
     Distribution::Kind kind;
     bool relative;
@@ -146,13 +153,14 @@ TEST_P(LawText, ReadsItsParameters) {
 
 using K = Distribution::Kind;
 INSTANTIATE_TEST_SUITE_P(Study, LawText,
-                         ::testing::Values(LawCase{"\xC2\xB1" "10%", K::Uniform, true, 0.1L, 0, 0},
-                                           LawCase{"+-10%", K::Uniform, true, 0.1L, 0, 0},
-                                           LawCase{"0.8..1.2", K::Uniform, false, 0.8L, 1.2L, 0},
-                                           LawCase{"triangular 0.3 0.4 0.6", K::Triangular, false, 0.3L, 0.4L, 0.6L},
-                                           LawCase{"triangular  0.3 0.3 0.6", K::Triangular, false, 0.3L, 0.3L, 0.6L},
-                                           LawCase{"normal 5%", K::Normal, true, 0.05L, 0, 0},
-                                           LawCase{"normal 0.2", K::Normal, false, 0.2L, 0, 0}));
+                         ::testing::Values(LawCase{"PlusMinusSign", "\xC2\xB1" "10%", K::Uniform, true, 0.1L, 0, 0},
+                                           LawCase{"PlusMinusAscii", "+-10%", K::Uniform, true, 0.1L, 0, 0},
+                                           LawCase{"Range", "0.8..1.2", K::Uniform, false, 0.8L, 1.2L, 0},
+                                           LawCase{"Triangular", "triangular 0.3 0.4 0.6", K::Triangular, false, 0.3L, 0.4L, 0.6L},
+                                           LawCase{"TriangularModeAtMinimum", "triangular  0.3 0.3 0.6", K::Triangular, false, 0.3L, 0.3L, 0.6L},
+                                           LawCase{"NormalRelative", "normal 5%", K::Normal, true, 0.05L, 0, 0},
+                                           LawCase{"NormalAbsolute", "normal 0.2", K::Normal, false, 0.2L, 0, 0}),
+                         vodaris::test::rowName);
 
 TEST(LawText, RefusesBrokenLaws) {
     for (const char* text : {"", "uniform", "10%", "+-", "+-x%", "+-100%", "1.2..0.8", "..1", "triangular 0.3 0.4",
@@ -163,6 +171,7 @@ TEST(LawText, RefusesBrokenLaws) {
 }
 
 struct FaultCase {
+    const char* name;
     const char* toml;
     const char* error;  // the whole text of the CommandError
 };
@@ -181,38 +190,39 @@ TEST_P(StudyFault, StopsWithFileLineColumnAndWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Study, StudyFault,
     ::testing::Values(
-        FaultCase{"[[scenario]]\nname = \"a\"\nTo = \"+1\"\n", "dir/s.toml:3:1: Unknown key 'To'"},
-        FaultCase{"[[scenario]]\n  Qmax = \"+1\"\n", "dir/s.toml:2:3: Unknown key 'Qmax'"},
-        FaultCase{"[scenarios]\n", "dir/s.toml:1:2: Unknown key 'scenarios'"},
-        FaultCase{"[[scenario]]\nto = \"warm\"\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"[[scenario]]\nto = 3\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"[[scenario]]\nname = 5\n", "dir/s.toml:2:8: Not a text"},
-        FaultCase{"[[scenario]]\nXa = [0, 0, 0, 0, 40, 60]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
-        FaultCase{"[[scenario]]\nXa = [0, 0, 0, 0, 40, 0, 50]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
-        FaultCase{"[[scenario]]\nY = [0, 0, 0, 0, 0, 0, 0, 0, 0, 100.0]\n",
+        FaultCase{"UnknownInput", "[[scenario]]\nname = \"a\"\nTo = \"+1\"\n", "dir/s.toml:3:1: Unknown key 'To'"},
+        FaultCase{"UnknownIndented", "[[scenario]]\n  Qmax = \"+1\"\n", "dir/s.toml:2:3: Unknown key 'Qmax'"},
+        FaultCase{"UnknownTable", "[scenarios]\n", "dir/s.toml:1:2: Unknown key 'scenarios'"},
+        FaultCase{"NotAChange", "[[scenario]]\nto = \"warm\"\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
+        FaultCase{"IntegerChange", "[[scenario]]\nto = 3\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
+        FaultCase{"NameNotText", "[[scenario]]\nname = 5\n", "dir/s.toml:2:8: Not a text"},
+        FaultCase{"SharesTooFew", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 60]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
+        FaultCase{"SharesSumWrong", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 0, 50]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
+        FaultCase{"ShareNotWhole", "[[scenario]]\nY = [0, 0, 0, 0, 0, 0, 0, 0, 0, 100.0]\n",
                   "dir/s.toml:2:33: Y needs 10 whole percentages adding up to 100"},
-        FaultCase{"[[scenario]]\nFi = [0, 0, 0, 0, 0, 0, 0, 0, 110, -10]\n",
+        FaultCase{"ShareAbove100", "[[scenario]]\nFi = [0, 0, 0, 0, 0, 0, 0, 0, 110, -10]\n",
                   "dir/s.toml:2:31: Fi needs 10 whole percentages adding up to 100"},
-        FaultCase{"[[scenario]]\nto = [1, 2]\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"[[sweep]]\ninputs = [\"to\", \"t0\"]\nsteps = [\"+1%\"]\n", "dir/s.toml:2:17: Unknown key 't0'"},
-        FaultCase{"[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\", \"x\"]\n",
+        FaultCase{"ListForNumber", "[[scenario]]\nto = [1, 2]\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
+        FaultCase{"SweepUnknownInput", "[[sweep]]\ninputs = [\"to\", \"t0\"]\nsteps = [\"+1%\"]\n", "dir/s.toml:2:17: Unknown key 't0'"},
+        FaultCase{"SweepBadStep", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\", \"x\"]\n",
                   "dir/s.toml:3:17: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = true\n", "dir/s.toml:2:10: A grid needs two inputs"},
-        FaultCase{"[[sweep]]\ninputs = [\"to\"]\nsteps = []\n", "dir/s.toml:3:9: Not a list of texts"},
-        FaultCase{"[[sweep]]\ninputs = [\"to\"]\n", "dir/s.toml:1:1: Not a list of texts"},
-        FaultCase{"[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = 1\n", "dir/s.toml:4:8: Not true or false"},
-        FaultCase{"[uncertainty]\nsamples = 0\n", "dir/s.toml:2:11: Not a whole number of 1 or more"},
-        FaultCase{"[uncertainty]\nsamples = 10\nseed = -1\n", "dir/s.toml:3:8: Not a whole number of 0 or more"},
-        FaultCase{"[uncertainty]\nseed = 1\n", "dir/s.toml:1:1: Not a whole number of 1 or more: samples"},
-        FaultCase{"[uncertainty]\nsamples = 10\nY = \"0.8..\"\n",
+        FaultCase{"GridOfOne", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = true\n", "dir/s.toml:2:10: A grid needs two inputs"},
+        FaultCase{"NoSteps", "[[sweep]]\ninputs = [\"to\"]\nsteps = []\n", "dir/s.toml:3:9: Not a list of texts"},
+        FaultCase{"NoStepsKey", "[[sweep]]\ninputs = [\"to\"]\n", "dir/s.toml:1:1: Not a list of texts"},
+        FaultCase{"GridNotBool", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = 1\n", "dir/s.toml:4:8: Not true or false"},
+        FaultCase{"NoSamples", "[uncertainty]\nsamples = 0\n", "dir/s.toml:2:11: Not a whole number of 1 or more"},
+        FaultCase{"NegativeSeed", "[uncertainty]\nsamples = 10\nseed = -1\n", "dir/s.toml:3:8: Not a whole number of 0 or more"},
+        FaultCase{"SamplesMissing", "[uncertainty]\nseed = 1\n", "dir/s.toml:1:1: Not a whole number of 1 or more: samples"},
+        FaultCase{"BrokenLaw", "[uncertainty]\nsamples = 10\nY = \"0.8..\"\n",
                   "dir/s.toml:3:5: Not a distribution (\"\xC2\xB1" "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", \"normal 5%\")"},
-        FaultCase{"[sensitivity]\nstep = \"0%\"\n", "dir/s.toml:2:8: Not a step (\"1%\", more than 0 and less than 100 %)"},
-        FaultCase{"[sensitivity]\nsteps = \"1%\"\n", "dir/s.toml:2:1: Unknown key 'steps'"},
-        FaultCase{"scenario = 1\n", "dir/s.toml:1:12: Not a table"},
+        FaultCase{"ZeroStep", "[sensitivity]\nstep = \"0%\"\n", "dir/s.toml:2:8: Not a step (\"1%\", more than 0 and less than 100 %)"},
+        FaultCase{"UnknownSensitivityKey", "[sensitivity]\nsteps = \"1%\"\n", "dir/s.toml:2:1: Unknown key 'steps'"},
+        FaultCase{"ScenarioNotTable", "scenario = 1\n", "dir/s.toml:1:12: Not a table"},
         // The parser's own syntax errors.
-        FaultCase{"[[scenario]]\nto = \"+1\"\nto = \"+2\"\n",
+        FaultCase{"DuplicateKey", "[[scenario]]\nto = \"+1\"\nto = \"+2\"\n",
                   "dir/s.toml:3:6: Error while parsing key-value pair: cannot redefine existing string 'to'"},
-        FaultCase{"[[scenario]\n", "dir/s.toml:1:12: Error while parsing table header: expected ']', saw '\\n'"}));
+        FaultCase{"BrokenHeader", "[[scenario]\n", "dir/s.toml:1:12: Error while parsing table header: expected ']', saw '\\n'"}),
+                         vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <thread>
 
+#include "../support/cases.h"
 #include "../support/worked_example.h"
 #include "calc/rezultati.h"
 
 namespace vodaris {
 namespace {
+
+using test::PrintTo;
 
 using test::workedExampleForm;
 
@@ -34,6 +37,7 @@ const SensitivityRow& rowOf(const std::vector<SensitivityRow>& rows, std::string
 }
 
 struct ElasticityCase {
+    const char* name;
     const char* input;
     int output;  // index into the elasticities: Z, Wgod, Ggod, Qmax
     double expected;
@@ -50,13 +54,14 @@ TEST_P(Elasticity, IsTheClosedFormOfTheMethod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Study, Elasticity,
-                         ::testing::Values(ElasticityCase{"Y", 1, 1.5}, ElasticityCase{"Xa", 1, 1.5},
-                                           ElasticityCase{"Hgod", 1, 1.0},
-                                           ElasticityCase{"to", 1, 0.5 * 1.0 / (1.0 + 0.1)},
-                                           ElasticityCase{"Lv", 2, -20.0 / (20.0 + 10.0)}, ElasticityCase{"O", 2, 0.5},
-                                           ElasticityCase{"Y", 0, 1.0}, ElasticityCase{"Hgod", 3, 0.0},
+                         ::testing::Values(ElasticityCase{"WgodOfY", "Y", 1, 1.5}, ElasticityCase{"WgodOfXa", "Xa", 1, 1.5},
+                                           ElasticityCase{"WgodOfHgod", "Hgod", 1, 1.0},
+                                           ElasticityCase{"WgodOfTo", "to", 1, 0.5 * 1.0 / (1.0 + 0.1)},
+                                           ElasticityCase{"GgodOfLv", "Lv", 2, -20.0 / (20.0 + 10.0)}, ElasticityCase{"GgodOfO", "O", 2, 0.5},
+                                           ElasticityCase{"ZOfY", "Y", 0, 1.0}, ElasticityCase{"QmaxOfHgod", "Hgod", 3, 0.0},
                                            // Qmax = A S1 S2 W sqrt(2gDF): A is 0.195 O / Lv.
-                                           ElasticityCase{"O", 3, 1.0}));
+                                           ElasticityCase{"QmaxOfO", "O", 3, 1.0}),
+                         vodaris::test::rowName);
 
 class TemperatureElasticity : public ::testing::TestWithParam<const char*> {};
 
