@@ -17,7 +17,7 @@ fi
 # texts in Croatian for the file dialogs and the fields' menu.
 packages=(
   build-essential cmake
-  libcli11-dev libtomlplusplus-dev
+  libcli11-dev libtomlplusplus-dev help2man
   qt6-base-dev libgl-dev
   fonts-liberation2
   qt6-translations-l10n

@@ -23,9 +23,9 @@ using namespace vodaris;
 
 constexpr const char* kUsage =
     "Usage: vodaris-report FILE.vdr\n"
-    "       vodaris-report -o OUT FILE.vdr\n"
-    "       vodaris-report -d DIR FILE.vdr...\n"
-    "       vodaris-report [-d DIR] --summary TABLE.csv FILE.vdr...\n"
+    "  or:  vodaris-report -o OUT FILE.vdr\n"
+    "  or:  vodaris-report -d DIR FILE.vdr...\n"
+    "  or:  vodaris-report [-d DIR] --summary TABLE.csv FILE.vdr...\n"
     "\n"
     "Reads a watershed data file, checks it and computes it as the window's\n"
     "\"Rezultati\" command does, and writes the report (the bytes of REZULT.DAT):\n"
