@@ -6,11 +6,10 @@ namespace vodaris {
 
 ErosionCategory erosionCategory(Ext Z) {
     const auto hundredths = roundedUnits(Z, 11, 2);
-    if (hundredths >= 101) return {"I", "ekscesivna"};
-    if (hundredths >= 71) return {"II", "jaka"};
-    if (hundredths >= 41) return {"III", "srednja"};
-    if (hundredths >= 20) return {"IV", "slaba"};
-    return {"V", "vrlo slaba"};
+    for (const ErosionCategoryBound& bound : kErosionCategories) {
+        if (hundredths >= bound.fromHundredths) return bound.category;
+    }
+    return kErosionCategories.back().category;
 }
 
 }  // namespace vodaris

@@ -2,6 +2,7 @@
 // The erosion category of a watershed by its erosion coefficient Z, in the
 // classification of the erosion-potential method.
 
+#include <array>
 #include <string_view>
 
 #include "model/real48.h"
@@ -12,6 +13,21 @@ struct ErosionCategory {
     std::string_view numeral;  // "I" to "V"
     std::string_view word;     // the strength of the erosion: "ekscesivna" to "vrlo slaba"
 };
+
+// The five categories from the strongest, each with the least Z, in
+// hundredths, that it takes: I from 1.01, II from 0.71, III from 0.41, IV
+// from 0.20, V below.
+struct ErosionCategoryBound {
+    ErosionCategory category;
+    int fromHundredths;
+};
+inline constexpr std::array<ErosionCategoryBound, 5> kErosionCategories = {{
+    {{"I", "ekscesivna"}, 101},
+    {{"II", "jaka"}, 71},
+    {{"III", "srednja"}, 41},
+    {{"IV", "slaba"}, 20},
+    {{"V", "vrlo slaba"}, 0},
+}};
 
 // Z rounded to two decimals, half away from zero, then: I from 1.01, II from
 // 0.71, III from 0.41, IV from 0.20, V at 0.19 and below.

@@ -15,7 +15,7 @@ public:
     }
     void number(std::string_view label, Ext value, int decimals, std::string_view suffix = {}) {
         out_ += label;
-        out_ += formatNumber(value, NumberFormat::fixed(decimals));
+        out_ += printedValue(value, decimals);
         out_ += suffix;
         out_ += "\r\n";
     }
@@ -57,40 +57,55 @@ std::array<ResultLine, 22> resultLines(const WatershedResults& r) {
     }};
 }
 
+std::vector<InputLine> inputLines(const WatershedInput& in, const WatershedResults& r) {
+    std::vector<InputLine> lines = {
+        {"F", in.F, 2, "km2"},   {"O", in.O, 2, "km"},    {"Lv", in.Lv, 2, "km"},
+        {"Lb", in.Lb, 2, "km"},  {"Fv", in.Fv, 2, "km2"}, {"Fm", in.Fm, 2, "km2"},
+    };
+    lines.push_back({"Liz", std::nullopt, 0, ""});
+    for (Real48 v : in.liz) lines.push_back({"", v, 2, "km"});
+    lines.push_back({"f", std::nullopt, 0, ""});
+    for (Real48 v : in.f) lines.push_back({"", v, 2, "km2"});
+    lines.insert(lines.end(), {
+        {"h0", kmToMetres(r.h0k), 0, "m"},
+        {"dh", kmToMetres(r.dhk), 0, "m"},
+        {"Hmin", kmToMetres(r.Hmink), 1, "m"},
+        {"Hmax", kmToMetres(r.Hmaxk), 1, "m"},
+        {"Suma L", in.sumaL, 2, "km"},
+        {"Lm", in.Lm, 2, "km"},
+        {"fp", in.fp, 3, ""},
+        {"fpp", in.fpp, 3, ""},
+        {"fo", in.fo, 3, ""},
+        {"fs", in.fs, 3, ""},
+        {"ft", in.ft, 3, ""},
+        {"fg", in.fg, 3, ""},
+        {"hb", kmToMillimetres(r.hbk), 1, "mm"},
+        {"to", in.to, 2, "\xB0" "C"},
+        {"Hgod", kmToMillimetres(r.Hgodk), 2, "mm"},
+        {"Y", in.Y, 2, ""},
+        {"Xa", in.Xa, 2, ""},
+        {"Fi", in.Fi, 2, ""},
+    });
+    return lines;
+}
+
+std::string printedValue(Ext value, int decimals) { return formatNumber(value, NumberFormat::fixed(decimals)); }
+
 std::string reportBytes(const WatershedInput& in, const WatershedResults& r) {
     Lines l;
     l.text("Naziv sliva: " + in.name);
     l.text("");
     l.text("Ulazni podaci:");
     l.text(kRule);
-    l.number("F = ", in.F, 2, "km2");
-    l.number("O = ", in.O, 2, "km");
-    l.number("Lv = ", in.Lv, 2, "km");
-    l.number("Lb = ", in.Lb, 2, "km");
-    l.number("Fv = ", in.Fv, 2, "km2");
-    l.number("Fm = ", in.Fm, 2, "km2");
-    l.text("Liz :");
-    for (Real48 v : in.liz) l.number(kIndent, v, 2, "km");
-    l.text("f :");
-    for (Real48 v : in.f) l.number(kIndent, v, 2, "km2");
-    l.number("h0 = ", kmToMetres(r.h0k), 0, "m");
-    l.number("dh = ", kmToMetres(r.dhk), 0, "m");
-    l.number("Hmin = ", kmToMetres(r.Hmink), 1, "m");
-    l.number("Hmax = ", kmToMetres(r.Hmaxk), 1, "m");
-    l.number("Suma L = ", in.sumaL, 2, "km");
-    l.number("Lm = ", in.Lm, 2, "km");
-    l.number("fp = ", in.fp, 3);
-    l.number("fpp = ", in.fpp, 3);
-    l.number("fo = ", in.fo, 3);
-    l.number("fs = ", in.fs, 3);
-    l.number("ft = ", in.ft, 3);
-    l.number("fg = ", in.fg, 3);
-    l.number("hb = ", kmToMillimetres(r.hbk), 1, "mm");
-    l.number("to = ", in.to, 2, "\xB0" "C");
-    l.number("Hgod = ", kmToMillimetres(r.Hgodk), 2, "mm");
-    l.number("Y = ", in.Y, 2);
-    l.number("Xa = ", in.Xa, 2);
-    l.number("Fi = ", in.Fi, 2);
+    for (const InputLine& line : inputLines(in, r)) {
+        if (!line.value) {
+            l.text(std::string(line.symbol) + " :");
+        } else if (line.symbol.empty()) {
+            l.number(kIndent, *line.value, line.decimals, line.unit);
+        } else {
+            l.number(std::string(line.symbol) + " = ", *line.value, line.decimals, line.unit);
+        }
+    }
     l.text("");
     l.text("Izlazni podaci:");
     l.text(kRule);

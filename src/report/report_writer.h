@@ -3,8 +3,10 @@
 // value a line, CR LF after every line.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/rezultati.h"
 
@@ -22,6 +24,22 @@ struct ResultLine {
 
 // The 22 result lines in report order.
 std::array<ResultLine, 22> resultLines(const WatershedResults& results);
+
+// One line of the report's input in the printed unit (elevations in m, hb
+// and Hgod in mm): "SYMBOL = " and the value; a contour list is a line
+// "SYMBOL :" without a value, then one line per entry with no symbol.
+struct InputLine {
+    std::string_view symbol;
+    std::optional<Ext> value;
+    int decimals = 0;
+    std::string_view unit;
+};
+
+// The input lines in report order.
+std::vector<InputLine> inputLines(const WatershedInput& input, const WatershedResults& results);
+
+// A value as its line prints it, without the unit.
+std::string printedValue(Ext value, int decimals);
 
 std::string reportBytes(const WatershedInput& input, const WatershedResults& results);
 

@@ -7,9 +7,6 @@
 
 namespace vodaris {
 
-namespace {
-
-// A path's bytes, each that is not part of a UTF-8 character as U+FFFD.
 std::string wellFormedUtf8(std::string_view path) {
     std::string out;
     out.reserve(path.size());
@@ -20,8 +17,6 @@ std::string wellFormedUtf8(std::string_view path) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string_view statusText(SummaryStatus s) {
     switch (s) {
@@ -89,12 +84,16 @@ std::string summaryHeader() {
     return row.take();
 }
 
+std::string summaryMessage(const SummaryRow& r) {
+    return r.output.empty() ? shownUtf8(r.message) : wellFormedUtf8(r.output) + ": " + shownUtf8(r.message);
+}
+
 std::string summaryRowText(const SummaryRow& r) {
     CsvRow row;
     row.path(r.file);
     row.text(shownUtf8(r.name));
     row.field(statusText(r.status));
-    row.text(r.output.empty() ? shownUtf8(r.message) : wellFormedUtf8(r.output) + ": " + shownUtf8(r.message));
+    row.text(summaryMessage(r));
     quantityCells(row, r.status == SummaryStatus::Report ? r.results : nullptr);
     return row.take();
 }

@@ -48,6 +48,10 @@ struct SummaryRow {
     std::string_view output = {};  // the output the message is about, as given; empty for the data file
 };
 
+// The message cell of a row in UTF-8: the message, or "OUTPUT: MESSAGE" for
+// a message about an output.
+std::string summaryMessage(const SummaryRow& row);
+
 // The header row: file, name, status, message, the 22 quantities by their
 // symbols, category, erosion.
 std::string summaryHeader();
@@ -57,6 +61,9 @@ std::string summaryHeader();
 // the status is report. A path's bytes that are not UTF-8 are written as
 // U+FFFD each; a message about an output is "OUTPUT: MESSAGE".
 std::string summaryRowText(const SummaryRow& row);
+
+// A path's bytes, each that is not part of a UTF-8 character as U+FFFD.
+std::string wellFormedUtf8(std::string_view path);
 
 // The length of the well-formed UTF-8 sequence that `text` begins with (no
 // overlong form, no surrogate, nothing past U+10FFFF), or 0.

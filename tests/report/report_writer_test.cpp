@@ -160,3 +160,24 @@ TEST(ReportBytes, SameBytesUnderADecimalCommaLocale) {
 
 }  // namespace
 }  // namespace vodaris
+
+namespace vodaris {
+namespace {
+
+// The input lines as the page reads them: each list under its head line,
+// its entries without a symbol, the values in the printed units.
+TEST(InputLines, WorkedExampleInReportOrder) {
+    const Computation c = std::get<Computation>(compute(test::workedExampleForm()));
+    const std::vector<InputLine> lines = inputLines(c.input, c.results);
+    std::string symbols;
+    for (const InputLine& line : lines) symbols += std::string(line.symbol.empty() ? "." : line.symbol) + " ";
+    EXPECT_EQ(symbols, "F O Lv Lb Fv Fm Liz . . . . f . . . . . h0 dh Hmin Hmax Suma L Lm fp fpp fo fs ft fg hb to "
+                       "Hgod Y Xa Fi ");
+    for (const InputLine& line : lines) EXPECT_EQ(line.value.has_value(), line.symbol != "Liz" && line.symbol != "f");
+    EXPECT_EQ(printedValue(*lines[17].value, lines[17].decimals), "300") << "h0 in m";
+    EXPECT_EQ(printedValue(*lines[29].value, lines[29].decimals), "100.0") << "hb in mm";
+    EXPECT_EQ(lines[30].unit, "\xB0" "C");
+}
+
+}  // namespace
+}  // namespace vodaris

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The study report page in a real browser: headless chromium renders each
+# page of a table of cases to a PDF and a PNG; pdftotext must find the
+# watershed names and the example's 22 printed values with the report's
+# digits, and the PNG must not be blank. Skips (77) without chromium.
+# Usage: browser_test.sh MAKE_PAGE VODARIS_REPORT SOURCE_DIR
+set -euo pipefail
+make_page=$(realpath "$1") report=$(realpath "$2") source=$(realpath "$3")
+
+command -v chromium >/dev/null && command -v pdftotext >/dev/null && command -v convert >/dev/null || {
+  echo "chromium, pdftotext or ImageMagick missing: skipped"
+  exit 77
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export HOME=$work SOURCE_DATE_EPOCH=951782400
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+browser() { timeout 120 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" "$@" 2>/dev/null; }
+
+# The example, and copies that differ in one line: the name, a text in F
+# (refused), Lv = 0 (an error).
+example=$source/examples/primjer.vdr
+line() { awk -v n="$1" -v text="$2" 'BEGIN { ORS = "\r\n" } { sub(/\r$/, "") } NR == n { $0 = text } { print }' "$example"; }
+line 1 '<script>alert("x")</script> & {uma' > names.vdr
+line 1 "\"Una\" 'gornja' <b>" > quotes.vdr
+line 2 'sto' > refused.vdr
+line 4 '0' > failed.vdr
+mkdir thousand
+for i in $(seq -w 1 1000); do line 1 "Sliv $i" > "thousand/$i.vdr"; done
+
+# The 22 results as the report prints them.
+mapfile -t results < <("$report" "$example" | tr -d '\r' | sed -n '/^Izlazni podaci:/,$p' | sed -n 's/^[^=]* = \([-0-9.]*\).*/\1/p')
+[ "${#results[@]}" -eq 22 ] || fail "the report gave ${#results[@]} results"
+
+# Renders PAGE.html to PAGE.png in under `limit` seconds and, unless `nopdf`,
+# to PAGE.pdf and its text PAGE.txt.
+render() {
+  local page=$1 limit=$2 pdf=${3:-pdf} start end
+  start=$(date +%s.%N)
+  browser --screenshot="$work/$page.png" --window-size=1200,2400 "file://$work/$page.html" >/dev/null
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" -v l="$limit" 'BEGIN { exit !(e - s < l) }' || fail "$page: rendered in more than $limit s"
+  if [ "$pdf" = pdf ]; then
+    browser --print-to-pdf="$work/$page.pdf" --no-pdf-header-footer "file://$work/$page.html" >/dev/null
+    pdftotext "$page.pdf" "$page.txt"
+  fi
+  # A blank page has one colour; a readable one many.
+  local colours
+  colours=$(convert "$page.png" -format '%k' info:)
+  [ "$colours" -gt 50 ] || fail "$page: the screenshot has $colours colours"
+}
+
+expect() {  # PAGE TEXT...
+  local page=$1
+  shift
+  for text in "$@"; do grep -qF -- "$text" "$page.txt" || fail "$page: '$text' not in the PDF"; done
+}
+
+# one: the example watershed.
+"$make_page" one.html "$example"
+render one 10
+expect one "Primjer sliva" "0.359" "${results[@]}"
+"$make_page" again.html "$example"
+cmp -s one.html again.html || fail "two runs with SOURCE_DATE_EPOCH gave different bytes"
+expect one "2000-02-29 00:00:00 UTC" "$(sha256sum "$example" | cut -d' ' -f1)"
+
+# batch: a refused file, one ended by an error, one missing.
+"$make_page" batch.html "$example" refused.vdr failed.vdr missing.vdr
+render batch 10
+expect batch "Primjer sliva" "refused.vdr" "failed.vdr" "missing.vdr" "odbijen" "greška"
+expect batch "4 datoteka: 1 izračunato, 1 odbijeno, 2 s greškom."
+
+# names: markup and quotes in names show as text, national letters as letters.
+"$make_page" names.html names.vdr quotes.vdr
+render names 10
+expect names '<script>alert("x")</script> & šuma' "\"Una\" 'gornja' <b>"
+grep -qiF '<script' names.html && fail "names: a name went into the page as markup"
+
+# thousand: under 10 MB, rendered in under 10 s (its 2,000 pages of PDF
+# take minutes to print and say no more than the smaller pages).
+"$make_page" thousand.html thousand/*.vdr
+size=$(stat -c %s thousand.html)
+[ "$size" -lt 10000000 ] || fail "thousand: the page has $size bytes"
+render thousand 10 nopdf
+[ "$(grep -o '<section class="shed"><h2>Sliv [0-9]*</h2>' thousand.html | sort -u | wc -l)" -eq 1000 ] ||
+  fail "thousand: not every watershed has its section"
+
+# No page refers to anything outside itself.
+for page in one batch names thousand; do
+  grep -qE 'https?:|url\(|@import|src=|href=' "$page.html" && fail "$page: an external reference"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "all pages rendered"
