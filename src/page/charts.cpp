@@ -228,12 +228,12 @@ std::string spreadChart(const Spread& s, std::string_view title, std::string_vie
     const std::string p50 = formatNumber(s.p50, NumberFormat::fixed(s.decimals));
     const std::string p95 = formatNumber(s.p95, NumberFormat::fixed(s.decimals));
     svg.rect(at(s.p05), 56, std::max(at(s.p95) - at(s.p05), 1.0L), 14, "#9ecae1");
-    svg.line(at(s.p50), 50, at(s.p50), 76, "mark");
+    svg.line(at(s.p50), 53, at(s.p50), 73, "mark");
     svg.raw("<circle class=\"mean\" cx=\"" + svgNumber(at(s.mean)) + "\" cy=\"63\" r=\"4\"/>");
     svg.text(at(s.p05), 90, "5 %: " + p05, "e");
     svg.text(at(s.p50), 90, "50 %: " + p50, "m");
     svg.text(at(s.p95), 90, "95 %: " + p95, "s");
-    svg.text(at(s.mean) + 6, 52, "\xE2\x97\x8F srednja " + formatNumber(s.mean, NumberFormat::fixed(s.decimals)));
+    svg.text(at(s.mean), 48, "\xE2\x97\x8B srednja " + formatNumber(s.mean, NumberFormat::fixed(s.decimals)), "m");
     return svg.take();
 }
 

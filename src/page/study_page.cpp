@@ -28,7 +28,7 @@ constexpr std::string_view kStyle =
     "h3{font-size:10.5pt;margin:12px 0 4px}"
     "table{border-collapse:collapse;margin:4px 0 10px}th,td{border:1px solid #bbb;padding:1px 5px;"
     "text-align:left;vertical-align:top}td+td{text-align:right;white-space:nowrap}"
-    "td.t{text-align:left;white-space:normal}table.wide{font-size:7pt}table.wide th{white-space:nowrap}"
+    "td.t{text-align:left;white-space:normal}td.msg{min-width:16em}table.wide{font-size:7pt}table.wide th{white-space:nowrap}"
     ".cols{display:flex;flex-wrap:wrap;gap:4px 28px;align-items:flex-start}"
     "svg{display:block;margin:4px 0 10px;max-width:100%;height:auto}"
     "svg text{font:9px 'Liberation Sans',Arial,sans-serif;fill:#111}.m{text-anchor:middle}.e{text-anchor:end}"
@@ -36,7 +36,7 @@ constexpr std::string_view kStyle =
     ".mark{stroke:#000;stroke-width:2;fill:#000}.curve{fill:none;stroke:#08519c;stroke-width:2}"
     ".mean{fill:#fff;stroke:#000;stroke-width:1.5}td svg{margin:2px 0}"
     ".refused{color:#8a5a00}.error{color:#b2182b}.note{color:#444}"
-    "section.shed{break-before:page}.overview{page:wide}"
+    "section.shed{break-before:page;content-visibility:auto;contain-intrinsic-size:auto 2400px}.overview{page:wide}"
     "@page{size:A4;margin:14mm 12mm}@page wide{size:A4 landscape;margin:12mm}"
     "@media print{body{margin:0;max-width:none;padding:0}*{-webkit-print-color-adjust:exact;"
     "print-color-adjust:exact}h2,h3{break-after:avoid}svg,tr{break-inside:avoid}}";
@@ -91,7 +91,7 @@ void overview(std::string& out, const PageInput& in) {
         const SummaryRow row{f.path, f.name, f.status, f.message, nullptr, f.output};
         out += "<tr><td class=\"t\">" + escapedPath(f.path) + "<td class=\"t\">" + escapedHeld(f.name) +
                "<td class=\"t " + std::string(statusText(f.status)) + "\">" + std::string(statusWord(f.status)) +
-               "<td class=\"t\">" + escapedHtml(summaryMessage(row));
+               "<td class=\"t msg\">" + escapedHtml(summaryMessage(row));
         if (f.status == SummaryStatus::Report && f.computation) {
             const WatershedResults& r = f.computation->results;
             for (const ResultLine& line : resultLines(r)) out += "<td>" + number(line.value, line.decimals);

@@ -173,9 +173,9 @@ TEST(StudyPage, RefusedAndFailedFilesInTheOverview) {
     const std::string page =
         studyPage(pageOf({pageFile(workedExampleForm(), "good.vdr"), refused, failed, unread}));
     EXPECT_NE(page.find("4 datoteka: 1 izra\xC4\x8Dunato, 1 odbijeno, 2 s gre\xC5\xA1kom."), std::string::npos);
-    EXPECT_NE(page.find("<td class=\"t refused\">odbijen<td class=\"t\">" + escapedHeld(refused.message)),
+    EXPECT_NE(page.find("<td class=\"t refused\">odbijen<td class=\"t msg\">" + escapedHeld(refused.message)),
               std::string::npos);
-    EXPECT_NE(page.find("<td class=\"t error\">gre\xC5\xA1ka<td class=\"t\">" + escapedHeld(failed.message)),
+    EXPECT_NE(page.find("<td class=\"t error\">gre\xC5\xA1ka<td class=\"t msg\">" + escapedHeld(failed.message)),
               std::string::npos);
     EXPECT_NE(page.find("out/missing.DAT: No such file or directory."), std::string::npos);
     EXPECT_NE(page.find("<code>nije pro\xC4\x8Ditana</code>"), std::string::npos);
