@@ -108,6 +108,31 @@ TEST(StudyPage, HypsometricCurveRunsFromTheWholeAreaToNone) {
     EXPECT_EQ(d, "M420 296L384 270.5L276 219.6L168 168.7L96 117.8L60 16");
 }
 
+// Hmin above Hmax passes the checks (with bands ten times the area, Hsr
+// stays above Hmin), but gives no relative height.
+TEST(StudyPage, NoCurveWithoutARiseFromHminToHmax) {
+    WatershedForm form = workedExampleForm();
+    form.text(field::Hmin) = "900";
+    form.f = test::contourList({"100", "300", "300", "200", "100"});
+    const PageFile f = pageFile(form, "visoko.vdr");
+    ASSERT_EQ(f.status, SummaryStatus::Report);
+    EXPECT_FALSE(hypsometricIntegral(f.computation->results));
+    const std::string page = studyPage(pageOf({f}));
+    EXPECT_NE(page.find("<p class=\"note\">Nema krive"), std::string::npos);
+    EXPECT_EQ(page.find("<path class=\"curve\""), std::string::npos);
+}
+
+// A long name is cut in the bars, so that it never runs into them, and kept
+// whole in the tables and the heading.
+TEST(StudyPage, LongNamesCutInTheBars) {
+    WatershedForm form = workedExampleForm();
+    const std::string name = "Sliv rijeke sa vrlo dugim imenom koje ne staje u grafikon";
+    form.text(field::Name) = name;
+    const std::string page = studyPage(pageOf({pageFile(form, "dugo.vdr")}));
+    EXPECT_EQ(occurrences(page, ">" + name.substr(0, 30) + "\xE2\x80\xA6</text>"), 2u);
+    EXPECT_EQ(occurrences(page, name), 2u) << "the overview's row and the section's heading";
+}
+
 struct EscapeCase {
     const char* name;
     std::string held;   // as a data file holds it
