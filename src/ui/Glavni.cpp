@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "ui/platform.h"
@@ -23,6 +25,25 @@
 namespace vodaris::ui {
 
 namespace {
+
+// A unit label's text within its designed box and a pixel clear of the
+// frame of its group box, whose two lines at the right edge its box may reach
+// ("km²" after Fm, "mm" after hb): the stand-in face is a little wider than
+// the design's at some heights, so it is narrowed just enough. Whatever the
+// screen's scale, the text then keeps to its box.
+void fitUnitText(QLabel* label) {
+    // The frame's two lines at a group box's right edge and a pixel before them.
+    constexpr int kGroupFrameRoom = 3;
+    int room = label->width();
+    if (const auto* group = qobject_cast<const QGroupBox*>(label->parentWidget())) {
+        room = std::min(room, group->width() - kGroupFrameRoom - label->x());
+    }
+    QFont font = label->font();
+    const qreal text = QFontMetricsF(font).horizontalAdvance(label->text());
+    if (text <= room) return;
+    font.setStretch(static_cast<int>(std::floor(100 * room / text)));
+    label->setFont(font);
+}
 
 // A group box as the design draws it: the frame's top line through the middle
 // of the caption, the caption 8 pixels from the left on the window colour.
@@ -101,6 +122,7 @@ QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* 
     w->setObjectName(QString::fromLatin1(c.name));
     w->setFont(fontOf(look));
     place(w, c.box);
+    if (c.look == Look::Unit) fitUnitText(static_cast<QLabel*>(w));
     if (!c.hint.empty()) w->setToolTip(QString::fromLatin1(c.hint.data(), static_cast<qsizetype>(c.hint.size())));
     w->setEnabled((c.flags & kDisabled) == 0);
     return w;

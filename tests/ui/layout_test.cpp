@@ -2,6 +2,7 @@
 // controls, written down here from the design and not from the tables.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -142,6 +143,37 @@ TEST(Layout, StartingState) {
     for (int n : {1, 2, 5, 6, 7, 8, 9, 10}) EXPECT_TRUE(w.button(n)->isEnabled()) << n;
     EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Vodaris"));
 }
+
+// No unit label is clipped, neither by its own box nor by the frame of its
+// group box, which its box may reach: its text ends a pixel before that
+// frame, at the designed place and size.
+class UnitLabels : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UnitLabels, ShowTheirWholeText) {
+    const MainLayout layout = GetParam() ? largeLayout() : standardLayout();
+    WindowFixture w(layout);
+    int units = 0;
+    for (const ControlSpec& c : layout.controls) {
+        if (c.look != Look::Unit) continue;
+        ++units;
+        const auto* label = w.window->component<QLabel>(c.name);
+        ASSERT_NE(label, nullptr) << c.name;
+        EXPECT_EQ(label->geometry(), QRect(c.box.left, c.box.top, c.box.width, c.box.height)) << c.name;
+        const qreal text = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+        EXPECT_LE(text, label->width()) << c.name << ' ' << label->text().toStdString();
+        // The group box's frame: two lines at its right edge.
+        const auto* group = qobject_cast<const QGroupBox*>(label->parentWidget());
+        ASSERT_NE(group, nullptr) << c.name;
+        EXPECT_LE(label->x() + text, group->width() - 3) << c.name << ' ' << label->text().toStdString();
+        // Narrowed, if at all, only a little: the text stays the design's.
+        const int stretch = label->font().stretch();
+        EXPECT_TRUE(stretch == QFont::AnyStretch || stretch >= 90) << c.name << ' ' << stretch;
+    }
+    EXPECT_EQ(units, 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, UnitLabels, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Large" : "Standard"); });
 
 // The standard window cuts its controls off when made small; the large one
 // scrolls once its client area is smaller than the 795 x 569 its controls cover.
