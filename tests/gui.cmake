@@ -84,3 +84,11 @@ add_test(NAME WindowClassUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/window_class.sh
                  ${PROJECT_SOURCE_DIR}/desktop $<TARGET_FILE:vodaris> org.vodaris.Vodaris
                  $<TARGET_FILE:vodaris-large> org.vodaris.Vodaris.Large)
+
+# The list boxes' frames and the unit labels on a screen scaled by a factor
+# that is no whole number.
+foreach(scale 1.25 1.5)
+  add_test(NAME WindowAtScale${scale}
+           COMMAND $<TARGET_FILE:gui_tests> --gtest_filter=Window/ListFrames.*:Window/UnitLabels.*:Lists.*:Layout.*)
+  set_tests_properties(WindowAtScale${scale} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}")
+endforeach()

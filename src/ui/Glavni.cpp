@@ -63,6 +63,31 @@ protected:
     }
 };
 
+// A list box's frame line, drawn over the rows it surrounds; clicks and
+// hovering go through to the rows.
+class FrameOverRows final : public QWidget {
+public:
+    explicit FrameOverRows(QFrame* box) : QWidget(box) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+            raise();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 // The large form's scroll area. Its client has no layout and so no size hint;
 // QScrollArea would find none either, but measures the window's font first,
 // which loads that font for nothing before the window is first shown.
@@ -105,6 +130,14 @@ QWidget* createControl(const ControlSpec& c, const MainLayout& layout, QWidget* 
     case ControlKind::List: {
         auto* list = new QListWidget(parent);
         list->setFocusPolicy(Qt::ClickFocus);
+        // A plain line of one pixel, drawn once more over the rows: the
+        // style's own frame of a list fades out at a screen scale such as
+        // 1.25, and the rows, rounded out to whole pixels there, cover its
+        // bottom and right lines.
+        list->setFrameStyle(QFrame::Box | QFrame::Plain);
+        list->setLineWidth(1);
+        setTextColour(list, QPalette::WindowText, list->palette().color(QPalette::Dark));
+        new FrameOverRows(list);
         setTextColour(list, QPalette::Text, look);
         w = list;
         break;

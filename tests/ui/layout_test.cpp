@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -173,6 +174,37 @@ TEST_P(UnitLabels, ShowTheirWholeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, UnitLabels, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Large" : "Standard"); });
+
+// Both list boxes keep a frame on all four sides, also at a screen scale
+// that is no whole number (the suite runs this at QT_SCALE_FACTOR 1.25 and
+// 1.5 as well): every pixel along each edge of the box as it is drawn on
+// the screen stands out from the box's white.
+class ListFrames : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ListFrames, OnAllFourSides) {
+    WindowFixture w(GetParam() ? largeLayout() : standardLayout());
+    for (int n : {1, 2}) {
+        QListWidget* box = w.list(n);
+        for (const char* v : {"10", "20"}) box->addItem(QString::fromLatin1(v));
+        const QImage image = box->grab().toImage();
+        const int base = qGray(box->palette().color(QPalette::Base).rgb());
+        const int right = image.width() - 1, bottom = image.height() - 1;
+        int faint = 0;
+        for (int x = 0; x <= right; ++x) {
+            faint += qGray(image.pixel(x, 0)) > base - 40;
+            faint += qGray(image.pixel(x, bottom)) > base - 40;
+        }
+        for (int y = 0; y <= bottom; ++y) {
+            faint += qGray(image.pixel(0, y)) > base - 40;
+            faint += qGray(image.pixel(right, y)) > base - 40;
+        }
+        EXPECT_EQ(faint, 0) << "ListBox" << n << " at " << box->devicePixelRatio() << ": " << image.width() << 'x'
+                            << image.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ListFrames, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Large" : "Standard"); });
 
 // The standard window cuts its controls off when made small; the large one
