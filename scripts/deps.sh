@@ -32,7 +32,7 @@ tests=(
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
   locales
   valgrind strace
-  chromium poppler-utils
+  chromium poppler-utils gdal-bin
   python3
 )
 ((run_only)) || packages+=("${tests[@]}")

@@ -287,6 +287,16 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, b
         messages.show(true);
         return tableError(e);
     }
+    // A table that is a file gets its column types beside it.
+    if (summary && summary->way() != FileReplacement::Way::Direct) {
+        const std::string types = columnTypesPath(outputs.table);
+        try {
+            replaceFile(types, summaryColumnTypes());
+        } catch (const CommandError& e) {
+            writeStderr(shownPath(types) + ": " + e.text() + ".\n");
+            return kFailed;
+        }
+    }
     return batch.status();
 }
 

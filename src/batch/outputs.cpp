@@ -114,6 +114,13 @@ std::string reportPathIn(std::string_view dir, std::string_view file) {
     return std::string(dir) + (dir.empty() || dir.back() == '/' ? "" : "/") + reportName(file);
 }
 
+std::string columnTypesPath(std::string_view table) {
+    const std::size_t name = table.find_last_of('/') + 1;  // 0 without a folder
+    const std::size_t dot = table.find_last_of('.');
+    const bool extension = dot != std::string_view::npos && dot > name;
+    return std::string(table.substr(0, extension ? dot : table.size())) + ".csvt";
+}
+
 std::vector<std::string> outputRefusals(const Outputs& outputs, std::span<const char* const> files) {
     std::vector<std::string> lines;
     const auto refuse = [&](std::string_view output, std::string_view text, const std::string& other) {
@@ -128,12 +135,14 @@ std::vector<std::string> outputRefusals(const Outputs& outputs, std::span<const 
     }
 
     // The outputs by the hash of their identity, as their place: the reports
-    // first (a data file's), then -o, then the table. A hash met again is
-    // checked by finding both identities anew.
+    // first (a data file's), then -o, the table and its column types. A hash
+    // met again is checked by finding both identities anew.
     const std::size_t reports = outputs.dir.empty() ? 0 : files.size();
     const auto pathOf = [&](std::size_t k) {
         if (k < reports) return reportPathIn(outputs.dir, files[k]);
-        return k == reports ? out : outputs.table;
+        if (k == reports) return out;
+        if (k == reports + 1 || outputs.table.empty()) return outputs.table;
+        return columnTypesPath(outputs.table);
     };
     Identities identities;
     std::unordered_multimap<std::size_t, std::size_t> written;
@@ -168,6 +177,7 @@ std::vector<std::string> outputRefusals(const Outputs& outputs, std::span<const 
     for (const std::size_t k : {reports, reports + 1}) {
         if (!check(k) && namedLikeDataFile(pathOf(k))) refuse(pathOf(k), kNamedLikeDataFileText, {});
     }
+    check(reports + 2);
     for (std::size_t k = 0; k < reports; ++k) check(k);
     return lines;
 }

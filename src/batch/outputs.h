@@ -29,6 +29,11 @@ std::string reportName(std::string_view file);
 // The report of `file` in the folder `dir`.
 std::string reportPathIn(std::string_view dir, std::string_view file);
 
+// The column types file beside a table (see summaryColumnTypes), where GDAL
+// looks for it: the table's name with its extension "csvt" ("sliv.csv" and
+// "sliv.CSV" give "sliv.csvt"), or ".csvt" added to a name without one.
+std::string columnTypesPath(std::string_view table);
+
 // Every refusal of the run's outputs, one line each, "OUTPUT: TEXT OTHER."
 // with the paths as standard error shows them; none when all may be written.
 // Refused are: -o or --summary named like a data file (ending in .vdr, in

@@ -84,6 +84,19 @@ std::string summaryHeader() {
     return row.take();
 }
 
+std::string summaryColumnTypes() {
+    std::string types;
+    const auto column = [&](std::string_view type) {
+        if (!types.empty()) types += ',';
+        types.append("\"").append(type).append("\"");
+    };
+    for (int i = 0; i < 4; ++i) column("String");  // file, name, status, message
+    for (std::size_t i = 0; i < resultLines(WatershedResults{}).size(); ++i) column("Real");
+    column("String");  // category
+    column("String");  // erosion
+    return types + "\r\n";
+}
+
 std::string summaryMessage(const SummaryRow& r) {
     return r.output.empty() ? shownUtf8(r.message) : wellFormedUtf8(r.output) + ": " + shownUtf8(r.message);
 }

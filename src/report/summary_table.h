@@ -56,6 +56,11 @@ std::string summaryMessage(const SummaryRow& row);
 // symbols, category, erosion.
 std::string summaryHeader();
 
+// The column types of the table in GDAL's convention, the one line of the
+// ".csvt" file beside it that QGIS and every GDAL reader take: "String" for
+// a text column, "Real" for a quantity.
+std::string summaryColumnTypes();
+
 // A row: the quantities in full precision (the value each report line prints
 // before it rounds), the category and its word; those fields are empty unless
 // the status is report. A path's bytes that are not UTF-8 are written as

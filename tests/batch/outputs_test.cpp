@@ -54,6 +54,24 @@ std::vector<std::string> refusals(const Outputs& outputs, const std::vector<std:
     return outputRefusals(outputs, names);
 }
 
+// Where GDAL looks for a table's column types.
+TEST(Outputs, ColumnTypesPath) {
+    EXPECT_EQ(columnTypesPath("sliv.csv"), "sliv.csvt");
+    EXPECT_EQ(columnTypesPath("a.b/sliv.CSV"), "a.b/sliv.csvt");
+    EXPECT_EQ(columnTypesPath("t.txt"), "t.csvt");
+    EXPECT_EQ(columnTypesPath("a.b/table"), "a.b/table.csvt");
+    EXPECT_EQ(columnTypesPath(".csv"), ".csv.csvt");
+}
+
+// The column types are an output of the run like the table itself.
+TEST(Outputs, ColumnTypesOverADataFileAreRefused) {
+    TempDir dir;
+    const std::string data = dir.file("sliv.csvt");
+    writeFile(data, "data");
+    EXPECT_EQ(refusals({{}, {}, dir.file("sliv.csv")}, {data}),
+              std::vector<std::string>{data + ": Same file as the data file " + data + "."});
+}
+
 // Standard input is a data file too, found by what it is open on.
 TEST(Outputs, StandardInputIsADataFile) {
     TempDir dir;

@@ -265,8 +265,28 @@ TEST(VodarisReport, SummaryTableOfReportsRefusalsAndErrors) {
         kYWithComma + ",Y sa zarezom,error,\"'1,00' is not a valid floating point value.\"" + kNoValues,
     };
     EXPECT_EQ(rowsOf(readFile(dir.file("t.csv"))), expected);
-    // Without -d no report is written, and the table leaves no temporary.
-    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"sava.vdr", "t.csv"}));
+    // Without -d no report is written, and the table leaves no temporary;
+    // beside it stand its column types for GIS readers.
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"sava.vdr", "t.csv", "t.csvt"}));
+    std::string types = "\"String\",\"String\",\"String\",\"String\"";
+    for (int i = 0; i < 22; ++i) types += ",\"Real\"";
+    EXPECT_EQ(readFile(dir.file("t.csvt")), types + ",\"String\",\"String\"\r\n");
+}
+
+// GDAL takes the column types: the quantities read as numbers, so a GIS can
+// colour the watersheds by Z.
+TEST(VodarisReport, SummaryColumnTypesAsGdalReadsThem) {
+    if (std::system("command -v ogrinfo >/dev/null") != 0) GTEST_SKIP() << "no ogrinfo (gdal-bin)";
+    TempDir dir;
+    ASSERT_EQ(run({"--summary", "sliv.CSV", kExample}, dir.path()).status, 0);
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"sliv.CSV", "sliv.csvt"}));
+    const std::string fields = dir.file("fields");
+    ASSERT_EQ(std::system(("ogrinfo -ro -al -so " + dir.file("sliv.CSV") + " >" + fields + " 2>&1").c_str()), 0);
+    const std::string info = readFile(fields);
+    for (const char* field : {"Z: Real", "Ggod: Real", "Qmax: Real", "Ggod/km2: Real", "name: String",
+                              "category: String"}) {
+        EXPECT_NE(info.find(field), std::string::npos) << field << " in\n" << info;
+    }
 }
 
 // A number text with a NUL in it is quoted whole, on standard error and in
@@ -830,7 +850,7 @@ TEST(VodarisReport, DashReadsStandardInput) {
     const Outcome table = run({"--summary", "t.csv", "-"}, dir.path(), kProgram, {}, {}, in.fd());
     EXPECT_EQ(table.status, 0) << table.err;
     EXPECT_EQ(rowsOf(readFile(dir.file("t.csv"))).at(1), "'-,Primjer sliva,report,," + kExampleValues);
-    EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"t.csv"});
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"t.csv", "t.csvt"}));
 }
 
 TEST(VodarisReport, DashOutputIsStandardOutput) {
@@ -922,7 +942,7 @@ TEST(VodarisReport, NoInputIsReadPastOneMebibyte) {
     writeFile(dir.file("big.vdr"), big);
     EXPECT_EQ(run({"big.vdr"}, dir.path()).status, 0);
     // No temporary copy of a pipe anywhere in the folder.
-    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"big.vdr", "r", "t.csv"}));
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"big.vdr", "r", "t.csv", "t.csvt"}));
     EXPECT_TRUE(folderEntries(dir.file("r")).empty());
 }
 
