@@ -92,3 +92,9 @@ foreach(scale 1.25 1.5)
            COMMAND $<TARGET_FILE:gui_tests> --gtest_filter=Window/ListFrames.*:Window/UnitLabels.*:Lists.*:Layout.*)
   set_tests_properties(WindowAtScale${scale} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}")
 endforeach()
+
+# The open dialog's side bar, a contour list scrolled to its new row and the
+# list boxes' frames, as they are on X under a window manager.
+add_test(NAME OpenDialogAndListsUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:gui_tests>
+                 --gtest_filter=OpenDialog.TheSideBarShowsTheHomeAndTheRecoveryFolder:Lists.AnAddedRowIsScrolledIntoView:Window/ListFrames.*)
