@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "storage/io_error.h"
+#include "storage/state_folder.h"
 
 namespace vodaris {
 
@@ -94,24 +94,6 @@ mode_t newFileMode() {
         return static_cast<mode_t>(022);
     }();
     return 0666 & ~mask;
-}
-
-// The user's state folder for the program, made when missing; empty when
-// there is none.
-std::string stateFolder() {
-    std::string base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') {
-        base = state;
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        base = std::string(home) + "/.local/state";
-    } else {
-        return {};
-    }
-    const std::string dir = base + "/vodaris";
-    for (std::size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
-        if (::mkdir(dir.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return {};
-        if (at == std::string::npos) return dir;
-    }
 }
 
 // A named temporary of this program: ".vodaris-PID-XXXXXXXX.tmp". The PID
@@ -278,8 +260,9 @@ bool copyBytes(int from, int to) {
 // could be made.
 std::string keepCopy(int fd, const std::string& path) {
     const std::string name = std::string(".").append(baseOf(path), 0, 200).append(kCopyMark);
-    for (const std::string& dir : {parentOf(path), stateFolder()}) {
-        if (dir.empty()) continue;
+    const std::string beside = parentOf(path), state = stateFolderOf("vodaris");
+    for (const std::string& dir : {beside, state}) {
+        if (dir.empty() || (dir == state && !makeFolders(dir))) continue;
         std::string temp, copy;
         const int out = openTemporary(dir, temp);
         if (out < 0) continue;

@@ -13,11 +13,11 @@
 #include <csignal>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "storage/data_file.h"
 #include "storage/file_writer.h"
+#include "storage/state_folder.h"
 #include "ui/Glavni.h"
 
 namespace vodaris::ui {
@@ -32,22 +32,10 @@ const QRegularExpression& recoveryNamePattern() {
 }  // namespace
 
 QString recoveryFolder(std::string_view command) {
-    const QString name = QString::fromUtf8(command.data(), static_cast<qsizetype>(command.size()));
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.startsWith(QLatin1Char('/'))) return state + QLatin1Char('/') + name;
-    const QString home = qEnvironmentVariable("HOME");
-    if (home.startsWith(QLatin1Char('/'))) return home + QStringLiteral("/.local/state/") + name;
-    return {};
+    return QFile::decodeName(QByteArray::fromStdString(stateFolderOf(command)));
 }
 
-bool makeRecoveryFolder(const QString& folder) {
-    const QByteArray dir = QFile::encodeName(folder);
-    for (qsizetype at = dir.indexOf('/', 1);; at = dir.indexOf('/', at + 1)) {
-        const QByteArray part = at < 0 ? dir : dir.left(at);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) return false;
-        if (at < 0) return true;
-    }
-}
+bool makeRecoveryFolder(const QString& folder) { return makeFolders(QFile::encodeName(folder).toStdString()); }
 
 QString recoveryFileName(const QDateTime& start) {
     return start.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss.zzz")) + QStringLiteral(".vdr");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../support/cases.h"
+#include "../support/scoped_env.h"
 #include "../support/scratch.h"
 #include "../support/worked_example.h"
 #include "model/number_text.h"
@@ -485,28 +486,6 @@ const LongFileCase kLongFiles[] = {
     {"crlfLongF", exampleWith(1, kLongText), exampleFormWith(2, kLongText.substr(0, 255))},
 };
 
-// Sets an environment variable for the object's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) earlier_ = old;
-        if (value) ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (earlier_) {
-            ::setenv(name_, earlier_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> earlier_;
-};
-
 class LongFile : public ::testing::TestWithParam<std::tuple<Source, LongFileCase>> {};
 
 std::string longFileName(const ::testing::TestParamInfo<LongFile::ParamType>& info) {
@@ -517,7 +496,7 @@ TEST_P(LongFile, IsReadByItsLineEnds) {
     const auto& [source, c] = GetParam();
     TempDir dir;
     const std::string path = dir.file("sliv.vdr");
-    const ScopedEnv tmp("TMPDIR", source == Source::pipeWithoutTmp ? dir.file("missing").c_str() : nullptr);
+    const test::ScopedEnv tmp("TMPDIR", source == Source::pipeWithoutTmp ? dir.file("missing").c_str() : nullptr);
     pid_t writer = -1;
     if (source == Source::file) {
         writeFile(path, c.bytes);
