@@ -3,7 +3,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(CMAKE_AUTOMOC ON)
 
 add_library(vodaris_ui STATIC
-  ui/yuscii.cpp
+  ui/display_text.cpp
   ui/platform.cpp
   ui/fonts.cpp
   ui/field_behaviour.cpp

@@ -3,7 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 add_executable(gui_tests
-  ui/yuscii_test.cpp
+  ui/display_text_test.cpp
   ui/desktop_platform_test.cpp
   ui/unos_koef_test.cpp
   ui/layout_test.cpp

@@ -19,8 +19,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "ui/display_text.h"
 #include "ui/platform.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 
-#include "ui/UnosKoef.h"
 #include "coef/coefficients.h"
 #include "model/number_text.h"
 #include "ui/Glavni.h"
+#include "ui/UnosKoef.h"
+#include "ui/display_text.h"
 #include "ui/platform.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

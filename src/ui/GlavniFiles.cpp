@@ -8,8 +8,8 @@
 
 #include "storage/data_file.h"
 #include "ui/Glavni.h"
+#include "ui/display_text.h"
 #include "ui/platform.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

@@ -10,8 +10,8 @@
 
 #include "model/number_text.h"
 #include "ui/Glavni.h"
+#include "ui/display_text.h"
 #include "ui/platform.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

@@ -6,8 +6,8 @@
 #include "command/rezultati_command.h"
 #include "ui/Glavni.h"
 #include "ui/Rezult.h"
+#include "ui/display_text.h"
 #include "ui/platform.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

@@ -9,8 +9,8 @@
 
 #include "model/errors.h"
 #include "storage/file_reader.h"
+#include "ui/display_text.h"
 #include "ui/platform.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

@@ -12,11 +12,11 @@
 #include <cstdint>
 
 #include "coef/coefficients.h"
-#include "model/number_text.h"
 #include "model/errors.h"
+#include "model/number_text.h"
+#include "ui/display_text.h"
 #include "ui/field_behaviour.h"
 #include "ui/platform.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/display_text.h"
 #include "ui/fonts.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui {
 

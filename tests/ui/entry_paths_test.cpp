@@ -18,7 +18,7 @@
 #include "support/worked_example.h"
 #include "ui/UnosKoef.h"
 #include "ui/context_menu.h"
-#include "ui/yuscii.h"
+#include "ui/display_text.h"
 #include "ui/window_fixture.h"
 
 namespace vodaris::ui {

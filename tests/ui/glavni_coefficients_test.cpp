@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "ui/UnosKoef.h"
-#include "ui/Rezult.h"
 #include "storage/data_file.h"
+#include "ui/Rezult.h"
+#include "ui/UnosKoef.h"
 #include "ui/application.h"
+#include "ui/display_text.h"
 #include "ui/window_fixture.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui::test {
 namespace {

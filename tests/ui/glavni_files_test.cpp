@@ -7,8 +7,8 @@
 #include <string>
 
 #include "storage/data_file.h"
+#include "ui/display_text.h"
 #include "ui/window_fixture.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 
 #include "calc/rezultati.h"
-#include "ui/UnosKoef.h"
-#include "ui/Rezult.h"
 #include "storage/data_file.h"
+#include "ui/Rezult.h"
+#include "ui/UnosKoef.h"
+#include "ui/display_text.h"
 #include "ui/window_fixture.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui::test {
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "coef/coefficients.h"
+#include "ui/display_text.h"
 #include "ui/fonts.h"
-#include "ui/window_fixture.h"
 #include "ui/recording_platform.h"
-#include "ui/yuscii.h"
+#include "ui/window_fixture.h"
 
 namespace vodaris::ui {
 namespace {

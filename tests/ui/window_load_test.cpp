@@ -17,10 +17,10 @@
 #include "coef/coefficients.h"
 #include "model/number_text.h"
 #include "model/yuscii.h"
-#include "ui/Rezult.h"
 #include "storage/data_file.h"
+#include "ui/Rezult.h"
+#include "ui/display_text.h"
 #include "ui/window_fixture.h"
-#include "ui/yuscii.h"
 
 namespace vodaris::ui::test {
 namespace {

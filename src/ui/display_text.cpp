@@ -1,4 +1,4 @@
-#include "ui/yuscii.h"
+#include "ui/display_text.h"
 
 #include "model/yuscii.h"
 
