@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/study_batch.h"
 #include "model/number_text.h"
 
 namespace {
@@ -26,6 +28,8 @@ constexpr const char* kUsage =
     "  or:  vodaris-report -o OUT FILE.vdr\n"
     "  or:  vodaris-report -d DIR FILE.vdr...\n"
     "  or:  vodaris-report [-d DIR] --summary TABLE.csv FILE.vdr...\n"
+    "  or:  vodaris-report [--study STUDY.toml] [--scenarios TABLE.csv]\n"
+    "         [--sensitivity TABLE.csv] [--uncertainty TABLE.csv] [-j N] FILE.vdr...\n"
     "\n"
     "Reads a watershed data file, checks it and computes it as the window's\n"
     "\"Rezultati\" command does, and writes the report (the bytes of REZULT.DAT):\n"
@@ -38,7 +42,16 @@ constexpr const char* kUsage =
     "output, and an OUT or TABLE.csv ending in .vdr, are refused before anything\n"
     "is written. No input is read past 1 MiB. On a terminal the report comes in\n"
     "UTF-8, its letters and signs as the window shows them; to a file or a pipe,\n"
-    "the bytes of REZULT.DAT (--encoding chooses either way).\n";
+    "the bytes of REZULT.DAT (--encoding chooses either way).\n"
+    "\n"
+    "A study (--study, a TOML file of scenarios, sweeps and uncertain inputs)\n"
+    "writes its tables instead: --scenarios the baseline and every scenario of\n"
+    "each data file with the change from the baseline and its exact split,\n"
+    "--sensitivity the elasticity of each input (with the Sobol indices of the\n"
+    "uncertain ones), --uncertainty the mean, spread, quantiles and erosion\n"
+    "categories of the sampled results. A wrong study file stops the run before\n"
+    "anything is written, at its line and column. The same seed gives the same\n"
+    "bytes with any number of threads.\n";
 
 constexpr const char* kFooter =
     "Exit status: 0 every report was made; 1 a check refused an input\n"
@@ -152,6 +165,17 @@ int main(int argc, char** argv) {
                    "The report on standard output: utf-8 as the results dialog shows it (the default on a "
                    "terminal), or 8bit, the bytes of REZULT.DAT (the default to a file or a pipe)")
         ->type_name("utf-8|8bit");
+    std::string study, scenarios, sensitivity, uncertainty, jobs;
+    app.add_option("--study", study, "Read the study of STUDY.toml: scenarios, sweeps, the elasticities' step, "
+                   "uncertain inputs")->type_name("STUDY.toml");
+    app.add_option("--scenarios", scenarios, "Write the baseline and every scenario of each data file to TABLE.csv")
+        ->type_name("TABLE.csv");
+    app.add_option("--sensitivity", sensitivity,
+                   "Write the elasticities of each input, and the Sobol indices of the uncertain ones, to TABLE.csv")
+        ->type_name("TABLE.csv");
+    app.add_option("--uncertainty", uncertainty, "Write the statistics of the sampled results to TABLE.csv")
+        ->type_name("TABLE.csv");
+    app.add_option("-j", jobs, "Evaluate a study on N threads (all cores by default)")->type_name("N");
     app.add_option("files", found, "Watershed data files")->type_name("FILE.vdr");
     Arguments args(argc, argv);
     try {
@@ -173,6 +197,27 @@ int main(int argc, char** argv) {
     const std::vector<const char*> files = args.files();
     const std::size_t count = files.size();
     if (count == 0) return usageError("no data file given");
+    StudyOutputs studyOutputs{args.resolve(study), args.resolve(scenarios), args.resolve(sensitivity),
+                              args.resolve(uncertainty), std::max(1u, std::thread::hardware_concurrency())};
+    if (!jobs.empty()) {
+        const auto n = parseInteger(args.resolve(jobs));
+        if (!n || *n < 1) return usageError("-j needs a number of threads, 1 or more");
+        studyOutputs.threads = static_cast<unsigned>(*n);
+    }
+    const bool tables = !studyOutputs.scenarios.empty() || !studyOutputs.sensitivity.empty() ||
+                        !studyOutputs.uncertainty.empty();
+    if (!studyOutputs.study.empty() && !tables) {
+        return usageError("--study needs --scenarios, --sensitivity or --uncertainty");
+    }
+    if (tables) {
+        if ((!studyOutputs.scenarios.empty() || !studyOutputs.uncertainty.empty()) && studyOutputs.study.empty()) {
+            return usageError("--scenarios and --uncertainty need --study");
+        }
+        if (!outputs.out.empty() || !outputs.dir.empty() || !outputs.table.empty()) {
+            return usageError("the study tables cannot be combined with -o, -d or --summary");
+        }
+        return runStudy(studyOutputs, files);
+    }
     if (!outputs.out.empty() && !outputs.dir.empty()) return usageError("-o and -d cannot be combined");
     if (!outputs.out.empty() && !outputs.table.empty()) return usageError("-o and --summary cannot be combined");
     if (outputs.dir.empty() && outputs.table.empty() && count > 1) {

@@ -27,19 +27,11 @@
 #include "storage/file_reader.h"
 #include "storage/file_writer.h"
 #include "storage/io_error.h"
+#include "study/evaluation.h"
 
 namespace vodaris {
 
 namespace {
-
-// What names a refused field: the check's message, else the field's hint,
-// else (the coefficient fields have no hint) its caption in the window.
-std::string refusalText(const CheckFailure& failure) {
-    if (!failure.message.empty()) return failure.message;
-    const FieldInfo* info = fieldInfo(failure.field);
-    if (!info) return {};
-    return std::string(info->hint.empty() ? info->caption : info->hint);
-}
 
 bool writeStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
@@ -68,21 +60,16 @@ struct FileResult {
     std::string line() const { return shownPath(output.empty() ? file : output) + ": " + message + "\n"; }
 };
 
-WatershedForm load(const std::string& file) {
-    if (file == "-") return readDataFile(readInputStream(STDIN_FILENO, file), WatershedForm{});
-    return loadDataFile(file, WatershedForm{}, InputKind::Stream);
-}
-
 FileResult evaluate(const std::string& file) {
     FileResult r;
     r.file = file;
     try {
-        const TrimmedForm form(load(file));
+        const TrimmedForm form(loadInput(file));
         r.name = form.form().text(field::Name);
         auto outcome = rezultati(form);
         if (auto* failure = std::get_if<CheckFailure>(&outcome)) {
             r.status = SummaryStatus::Refused;
-            r.message = "Edit" + integerText(failure->field) + ": " + refusalText(*failure);
+            r.message = refusalText(*failure);
             return r;
         }
         Report& report = std::get<Report>(outcome);
@@ -301,6 +288,11 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, b
 }
 
 }  // namespace
+
+WatershedForm loadInput(const std::string& file) {
+    if (file == "-") return readDataFile(readInputStream(STDIN_FILENO, file), WatershedForm{});
+    return loadDataFile(file, WatershedForm{}, InputKind::Stream);
+}
 
 RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, bool progress) {
     if (const auto refusals = outputRefusals(outputs, files); !refusals.empty()) {

@@ -5,7 +5,10 @@
 
 #include <span>
 
+#include <string>
+
 #include "batch/outputs.h"
+#include "model/watershed.h"
 
 namespace vodaris {
 
@@ -16,6 +19,10 @@ enum RunStatus { kMade = 0, kRefused = 1, kFailed = 2 };
 // standard input, -o "-" writes standard output. The highest status of all
 // files, or kFailed when the run was refused or the table could not be
 // written. `progress` shows the progress line.
+// A data file as vodaris-report reads it: "-" is standard input. Throws
+// CommandError with the system's text.
+WatershedForm loadInput(const std::string& file);
+
 RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, bool progress);
 
 }  // namespace vodaris

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../support/cases.h"
+#include "../support/run_program.h"
 #include "../support/scratch.h"
 
 namespace {
@@ -38,44 +39,11 @@ const std::string kFixtures = VODARIS_SOURCE_DIR "/tests/tools/fixtures/";
 const std::string kHmaxAtContour = kFixtures + "hmax_at_contour.vdr";
 const std::string kYWithComma = kFixtures + "y_with_comma.vdr";
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using vodaris::test::Outcome;
 
-// Runs `program` with `args` in the folder `cwd` (the test's own when empty),
-// its standard output going to `outPath` (then not read back) when one is
-// given, with the environment's `env` entries (NAME=VALUE) set and its
-// standard input from `in` when it is an open descriptor.
 Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}, const std::string& program = kProgram,
             std::string outPath = {}, const std::vector<std::string>& env = {}, int in = -1) {
-    TempDir io;
-    const bool readOut = outPath.empty();
-    if (readOut) outPath = io.file("stdout");
-    const std::string errPath = io.file("stderr");
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-        if (in >= 0 && ::dup2(in, 0) < 0) ::_exit(126);
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
-        for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    Outcome o;
-    int wstatus = 0;
-    if (pid < 0 || ::waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return o;
-    o.status = WEXITSTATUS(wstatus);
-    if (readOut) o.out = readFile(outPath);
-    o.err = readFile(errPath);
-    return o;
+    return vodaris::test::runProgram(program, args, cwd, std::move(outPath), env, in);
 }
 
 TEST(VodarisReport, WritesTheReportToStandardOutput) {

@@ -1,0 +1,192 @@
+#include "batch/study_batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "batch/outputs.h"
+#include "batch/shown_path.h"
+#include "command/rezultati_command.h"
+#include "model/errors.h"
+#include "report/study_tables.h"
+#include "storage/file_reader.h"
+#include "storage/file_writer.h"
+#include "study/study_run.h"
+
+namespace vodaris {
+
+namespace {
+
+void writeStderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+// Runs the work on `threads` threads, which take chunks of indices from one
+// counter; every index writes its own slot, so the order does not matter.
+ParallelFor pool(unsigned threads) {
+    if (threads <= 1) return serialFor;
+    return [threads](std::size_t count, const std::function<void(std::size_t)>& work) {
+        constexpr std::size_t kChunk = 16;
+        std::atomic<std::size_t> next{0};
+        const auto take = [&] {
+            for (std::size_t begin; (begin = next.fetch_add(kChunk)) < count;) {
+                for (std::size_t i = begin; i < std::min(count, begin + kChunk); ++i) work(i);
+            }
+        };
+        const std::size_t wanted = std::min<std::size_t>(threads, (count + kChunk - 1) / kChunk);
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < wanted; ++t) helpers.emplace_back(take);
+        take();
+    };
+}
+
+// Every refusal of the tables, each line once: over a data file, the study
+// file or one another.
+std::vector<std::string> tableRefusals(const StudyOutputs& o, std::span<const char* const> files) {
+    std::vector<const char*> inputs(files.begin(), files.end());
+    if (!o.study.empty()) inputs.push_back(o.study.c_str());
+    std::vector<std::string> tables;
+    for (const std::string* t : {&o.scenarios, &o.sensitivity, &o.uncertainty}) {
+        if (!t->empty()) tables.push_back(*t);
+    }
+    std::vector<std::string> lines;
+    const auto add = [&](const std::vector<std::string>& found) {
+        for (const std::string& line : found) {
+            if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+        }
+    };
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        add(outputRefusals(Outputs{{}, {}, tables[i]}, inputs));
+        for (std::size_t j = i + 1; j < tables.size(); ++j) {
+            add(outputRefusals(Outputs{tables[j], {}, tables[i]}, inputs));
+        }
+    }
+    return lines;
+}
+
+// The study file, or the line that says why there is none.
+std::optional<Study> readStudy(const StudyOutputs& o) {
+    Study study;
+    if (!o.study.empty()) {
+        std::string bytes;
+        try {
+            bytes = readInputFile(o.study, InputKind::Stream);
+        } catch (const CommandError& e) {
+            writeStderr(shownPath(o.study) + ": " + e.text() + ".\n");
+            return std::nullopt;
+        }
+        try {
+            study = parseStudy(bytes, shownPath(o.study));
+        } catch (const CommandError& e) {
+            writeStderr(e.text() + ".\n");
+            return std::nullopt;
+        }
+    }
+    if (!o.uncertainty.empty() && !study.uncertainty) {
+        writeStderr(shownPath(o.study) + ": " + kStudyNoUncertaintyText + ".\n");
+        return std::nullopt;
+    }
+    return study;
+}
+
+// A table of the run: its rows go out file by file; an error names it.
+class Table {
+public:
+    Table(std::string path, std::string header) : path_(std::move(path)) {
+        if (path_.empty()) return;
+        guard([&] {
+            file_.emplace(path_);
+            file_->append(header);
+        });
+    }
+    bool wanted() const { return !path_.empty(); }
+    void append(const std::string& rows) {
+        guard([&] { file_->append(rows); });
+    }
+    void commit() {
+        if (wanted()) guard([&] { file_->commit(); });
+    }
+
+private:
+    void guard(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const CommandError& e) {
+            throw CommandError(shownPath(path_) + ": " + e.text());
+        }
+    }
+
+    std::string path_;
+    std::optional<FileReplacement> file_;
+};
+
+}  // namespace
+
+RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
+    const std::optional<Study> study = readStudy(o);
+    if (!study) return kFailed;
+    if (const auto refusals = tableRefusals(o, files); !refusals.empty()) {
+        for (const std::string& line : refusals) writeStderr(line + "\n");
+        return kFailed;
+    }
+    const Uncertainty* laws = study->uncertainty ? &*study->uncertainty : nullptr;
+    try {
+        Table scenarios(o.scenarios, scenariosHeader());
+        Table sensitivity(o.sensitivity, sensitivityHeader());
+        Table uncertainty(o.uncertainty, uncertaintyHeader());
+        const ParallelFor parallel = pool(o.threads);
+        RunStatus status = kMade;
+        for (const char* file : files) {
+            WatershedForm form;
+            try {
+                form = TrimmedForm(loadInput(file)).form();
+            } catch (const CommandError& e) {
+                writeStderr(shownPath(file) + ": " + e.text() + ".\n");
+                status = kFailed;
+                ScenarioRow failed;
+                failed.scenario = "baseline";
+                failed.evaluation.message = e.text() + ".";
+                if (scenarios.wanted()) scenarios.append(scenarioRowText(file, "", failed));
+                continue;
+            }
+            const std::string& name = form.text(field::Name);
+            const Evaluation baseline = evaluate(form);
+            if (baseline.status != Evaluation::Status::Computed) {
+                writeStderr(shownPath(file) + ": " + baseline.message + "\n");
+                status = std::max(status, baseline.status == Evaluation::Status::Refused ? kRefused : kFailed);
+            }
+            if (scenarios.wanted()) {
+                std::string rows;
+                for (const ScenarioRow& row : runScenarios(form, *study, parallel)) {
+                    rows += scenarioRowText(file, name, row);
+                }
+                scenarios.append(rows);
+            }
+            std::optional<UncertaintyResult> spread;
+            if (laws && (uncertainty.wanted() || sensitivity.wanted())) {
+                spread = runUncertainty(form, *laws, parallel);
+            }
+            if (sensitivity.wanted()) {
+                std::string rows;
+                for (const SensitivityRow& row :
+                     runSensitivity(form, study->step, laws, spread ? &*spread : nullptr, parallel)) {
+                    rows += sensitivityRowText(file, name, row);
+                }
+                sensitivity.append(rows);
+            }
+            if (uncertainty.wanted()) uncertainty.append(uncertaintyRowsText(file, name, *spread));
+        }
+        scenarios.commit();
+        sensitivity.commit();
+        uncertainty.commit();
+        return status;
+    } catch (const CommandError& e) {
+        writeStderr(e.text() + ".\n");
+        return kFailed;
+    }
+}
+
+}  // namespace vodaris

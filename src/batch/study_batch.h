@@ -1,0 +1,29 @@
+#pragma once
+// The study road of vodaris-report: the study file read and checked before
+// anything is written, then for every data file its scenarios, its
+// sensitivity and its uncertainty, evaluated on a pool of threads and
+// written to their tables.
+
+#include <span>
+#include <string>
+
+#include "batch/batch_run.h"
+
+namespace vodaris {
+
+struct StudyOutputs {
+    std::string study;        // --study: the study file, empty for none
+    std::string scenarios;    // --scenarios: the table, empty for none
+    std::string sensitivity;  // --sensitivity
+    std::string uncertainty;  // --uncertainty
+    unsigned threads = 1;     // -j
+};
+
+// A study file that is no study, a table that needs what the study lacks,
+// or a table over an input or another table stops the run before anything
+// is written (kFailed, the reason on standard error). Otherwise the highest
+// status of the data files' baselines, or kFailed when a table could not be
+// written.
+RunStatus runStudy(const StudyOutputs& outputs, std::span<const char* const> files);
+
+}  // namespace vodaris
