@@ -53,7 +53,7 @@ void TGlavniForm::UnesiKoeficijent(CoefKind kind, bool izmjena) {
     std::optional<Real48> sum;
     std::optional<QString> failure;
 
-    // A dialog of its own for every command, owned by the application.
+    // A dialog of its own for every command, destroyed when the command ends.
     auto dialog = std::make_unique<TUnosKoeficijenataDlg>(platform_, design);
     try {
         if (design.titledByCommand) {

@@ -24,9 +24,10 @@ public:
     TRezultatiDlg(const ResultsLayout& layout, Platform& platform, std::string reportPath, std::string report,
                   QWidget* parent = nullptr);
 
-    QPushButton* Button1;  // "&Povratak"
-    QPlainTextEdit* Memo1;
-    QPushButton* Button2;  // "&Kopiranje"
+    // The components, by their names.
+    QPushButton* button1() const { return Button1; }  // "&Povratak"
+    QPlainTextEdit* memo1() const { return Memo1; }
+    QPushButton* button2() const { return Button2; }  // "&Kopiranje"
 
 protected:
     bool event(QEvent* event) override;
@@ -36,6 +37,9 @@ private:
     void FormActivate();
     void Button2Click();
 
+    QPushButton* Button1;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button2;
     Platform& platform_;
     std::string reportPath_;
     std::string report_;

@@ -52,7 +52,9 @@ extern const UnosKoefLayout kLargeUnosKoef;
 
 // Shared with the coefficient commands for the whole run.
 namespace UnosKoef {
-inline CoefKind CoefKind{};        // set by the caller before Inicijalizuj
+// The kind the dialog is prepared for, set by the caller before Inicijalizuj
+// (the variable keeps its name; its type is vodaris::CoefKind, Y at first).
+inline vodaris::CoefKind CoefKind = vodaris::CoefKind::Y;
 inline bool SharesAccepted = false;  // true only after a valid OK
 inline Shares DialogShares{};      // rows 1..n of the last OK attempt
 }  // namespace UnosKoef

@@ -19,6 +19,10 @@ namespace {
 using K = ControlKind;
 using L = Look;
 
+// What both layouts share of a control. It differs from the ControlSpec that
+// a layout hands the window (ui/layout.h) in what it leaves open: the
+// caption one layout words its own way, the hint an edit field takes from
+// the field table, and the box, which each layout gives in its own list.
 struct SharedControl {
     const char* name;
     const char* parent;  // "" for the window itself

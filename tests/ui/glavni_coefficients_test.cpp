@@ -259,7 +259,7 @@ TEST(WorkedExample, TypedWithTheCoefficientDialogsItGivesItsReportInTheProgramDi
     whenModalOpens([](QWidget* modal) {
         auto* dialog = qobject_cast<TRezultatiDlg*>(modal);
         ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(dialog->button1(), Qt::LeftButton);
     });
     QTest::mouseClick(w.button(1), Qt::LeftButton);
 

@@ -144,8 +144,8 @@ TEST(Rezultati, TheWorkedExampleTypedInGivesItsReport) {
     whenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<TRezultatiDlg*>(modal);
         ASSERT_NE(dialog, nullptr);
-        shown = dialog->Memo1->toPlainText();
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        shown = dialog->memo1()->toPlainText();
+        QTest::mouseClick(dialog->button1(), Qt::LeftButton);
     });
     QTest::keyClick(w.button(1), Qt::Key_Return);  // the focused button takes Enter
 

@@ -57,9 +57,9 @@ protected:
 TEST_F(ResultsDialog, ShowsTheFileThroughTheDisplayConversion) {
     writeReport("Naziv sliva: Rijeka {ica\r\n\r\nto = 10.00\xB0" "C\r\n");
     auto dialog = open();
-    EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("Naziv sliva: Rijeka šica\n\nto = 10.00°C\n"));
+    EXPECT_EQ(dialog->memo1()->toPlainText(), QStringLiteral("Naziv sliva: Rijeka šica\n\nto = 10.00°C\n"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rezultati"));
-    EXPECT_EQ(QApplication::focusWidget(), dialog->Button1);  // the first in tab order
+    EXPECT_EQ(QApplication::focusWidget(), dialog->button1());  // the first in tab order
     EXPECT_TRUE(platform.events.empty());
 }
 
@@ -68,11 +68,11 @@ TEST_F(ResultsDialog, ShowsTheFileThroughTheDisplayConversion) {
 TEST_F(ResultsDialog, ShowsItsOwnReportAgainEachTimeItBecomesActiveAndDropsEdits) {
     writeReport("first\r\n");
     auto dialog = open();
-    dialog->Memo1->setFocus();
-    QTest::keyClicks(dialog->Memo1, "typed");
+    dialog->memo1()->setFocus();
+    QTest::keyClicks(dialog->memo1(), "typed");
     writeOther("second\r\n");
     activateAgain(dialog.get());
-    EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("first\n"));
+    EXPECT_EQ(dialog->memo1()->toPlainText(), QStringLiteral("first\n"));
     QFile file(dir.path() + QStringLiteral("/REZULT.DAT"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("second\r\n"));  // edits never reach the file
@@ -86,7 +86,7 @@ TEST_F(ResultsDialog, AMissingFileIsAnErrorAndTheTextStays) {
     activateAgain(dialog.get());
     EXPECT_EQ(platform.events, std::vector{errorEvent(QStringLiteral("Cannot open file ") + dir.path() +
                                                        QStringLiteral("/REZULT.DAT"))});
-    EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("kept\n"));
+    EXPECT_EQ(dialog->memo1()->toPlainText(), QStringLiteral("kept\n"));
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -133,34 +133,34 @@ TEST_F(ResultsDialog, KopiranjeCopiesExactlyTheSelection) {
     auto dialog = open();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     // No selection: the clipboard keeps what it had.
-    QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+    QTest::mouseClick(dialog->button2(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
     // Two lines selected with the keyboard, from the start of the first.
-    dialog->Memo1->setFocus();
-    QTest::keyClick(dialog->Memo1, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(dialog->Memo1, Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(dialog->Memo1, Qt::Key_End, Qt::ShiftModifier);
-    const QString selected = dialog->Memo1->textCursor().selectedText();
-    QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+    dialog->memo1()->setFocus();
+    QTest::keyClick(dialog->memo1(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(dialog->memo1(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(dialog->memo1(), Qt::Key_End, Qt::ShiftModifier);
+    const QString selected = dialog->memo1()->textCursor().selectedText();
+    QTest::mouseClick(dialog->button2(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A = 0.49\nm = 0.56"));
     // As the text box's own copy key does, and with the selection kept.
     QGuiApplication::clipboard()->clear();
-    dialog->Memo1->setFocus();
-    QTest::keyClick(dialog->Memo1, Qt::Key_C, Qt::ControlModifier);
+    dialog->memo1()->setFocus();
+    QTest::keyClick(dialog->memo1(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A = 0.49\nm = 0.56"));
-    EXPECT_EQ(dialog->Memo1->textCursor().selectedText(), selected);
-    EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("A = 0.49\nm = 0.56\nB = 6.67km\n"));
+    EXPECT_EQ(dialog->memo1()->textCursor().selectedText(), selected);
+    EXPECT_EQ(dialog->memo1()->toPlainText(), QStringLiteral("A = 0.49\nm = 0.56\nB = 6.67km\n"));
 }
 
 TEST_F(ResultsDialog, EnterAndEscStayInTheTextBox) {
     writeReport("x\r\n");
     auto dialog = open();
-    dialog->Memo1->setFocus();
-    QTest::keyClick(dialog->Memo1, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(dialog->Memo1, Qt::Key_Return);
-    QTest::keyClick(dialog->Memo1, Qt::Key_Escape);
-    EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("\nx\n"));
+    dialog->memo1()->setFocus();
+    QTest::keyClick(dialog->memo1(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(dialog->memo1(), Qt::Key_Return);
+    QTest::keyClick(dialog->memo1(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->memo1()->toPlainText(), QStringLiteral("\nx\n"));
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -178,11 +178,11 @@ TEST_P(ResultsDialogKeys, OnTheButtons) {
     const KeyCase& c = GetParam();
     writeReport("A = 0.49\r\n");
     auto dialog = open();
-    QTextCursor all(dialog->Memo1->document());
+    QTextCursor all(dialog->memo1()->document());
     all.select(QTextCursor::Document);
-    dialog->Memo1->setTextCursor(all);
+    dialog->memo1()->setTextCursor(all);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    QPushButton* target = c.onCopy ? dialog->Button2 : dialog->Button1;
+    QPushButton* target = c.onCopy ? dialog->button2() : dialog->button1();
     target->setFocus();
     QTest::keyClick(target, c.key);
     EXPECT_EQ(dialog->isVisible(), !c.closes);
@@ -211,17 +211,17 @@ TEST_F(ResultsDialog, BothLayouts) {
                                        {176, 400, 89, 33}, 13}}) {
         auto dialog = open(e.layout);
         EXPECT_EQ(dialog->size(), e.client);
-        EXPECT_EQ(dialog->Memo1->geometry(), e.memo);
-        EXPECT_EQ(dialog->Button2->geometry(), e.copy);
-        EXPECT_EQ(dialog->Button1->geometry(), e.back);
-        EXPECT_EQ(dialog->Memo1->font().pixelSize(), e.fontPixels);
-        EXPECT_TRUE(dialog->Memo1->font().bold());
-        EXPECT_EQ(dialog->Button1->font().pixelSize(), 13);
-        EXPECT_EQ(dialog->Button1->text(), QStringLiteral("&Povratak"));
-        EXPECT_EQ(dialog->Button2->text(), QStringLiteral("&Kopiranje"));
-        EXPECT_EQ(dialog->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        EXPECT_EQ(dialog->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        EXPECT_FALSE(dialog->Memo1->isReadOnly());
+        EXPECT_EQ(dialog->memo1()->geometry(), e.memo);
+        EXPECT_EQ(dialog->button2()->geometry(), e.copy);
+        EXPECT_EQ(dialog->button1()->geometry(), e.back);
+        EXPECT_EQ(dialog->memo1()->font().pixelSize(), e.fontPixels);
+        EXPECT_TRUE(dialog->memo1()->font().bold());
+        EXPECT_EQ(dialog->button1()->font().pixelSize(), 13);
+        EXPECT_EQ(dialog->button1()->text(), QStringLiteral("&Povratak"));
+        EXPECT_EQ(dialog->button2()->text(), QStringLiteral("&Kopiranje"));
+        EXPECT_EQ(dialog->memo1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(dialog->memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_FALSE(dialog->memo1()->isReadOnly());
     }
 }
 

@@ -32,7 +32,7 @@ TEST(SharedReport, EachResultsDialogShowsAndCopiesItsOwnCommandsReport) {
     script.then([&](QWidget* modal) {
         auto* dialogA = qobject_cast<TRezultatiDlg*>(modal);
         ASSERT_NE(dialogA, nullptr);
-        firstShown = dialogA->Memo1->toPlainText();
+        firstShown = dialogA->memo1()->toPlainText();
         // Window B runs "&Rezultati" while A's dialog is open, and closes its
         // own; in one program A's modal dialog keeps the mouse from B, so the
         // button is clicked as B's own program would take the user's click.
@@ -41,16 +41,16 @@ TEST(SharedReport, EachResultsDialogShowsAndCopiesItsOwnCommandsReport) {
         // A's dialog brought forward again.
         dialogA->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialogA));
-        shownAgain = dialogA->Memo1->toPlainText();
-        dialogA->Memo1->selectAll();
-        QTest::mouseClick(dialogA->Button2, Qt::LeftButton);  // "&Kopiranje"
+        shownAgain = dialogA->memo1()->toPlainText();
+        dialogA->memo1()->selectAll();
+        QTest::mouseClick(dialogA->button2(), Qt::LeftButton);  // "&Kopiranje"
         copied = QGuiApplication::clipboard()->text();
         dialogA->accept();
     });
     script.then([&](QWidget* modal) {
         auto* dialogB = qobject_cast<TRezultatiDlg*>(modal);
         ASSERT_NE(dialogB, nullptr);
-        shownByB = dialogB->Memo1->toPlainText();
+        shownByB = dialogB->memo1()->toPlainText();
         dialogB->accept();
     });
     QTest::mouseClick(a.button(1), Qt::LeftButton);
@@ -82,7 +82,7 @@ TEST(SharedReport, AReportRemovedByAnotherProgramIsStillAnError) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        shown = dialog->Memo1->toPlainText();
+        shown = dialog->memo1()->toPlainText();
         dialog->accept();
     });
     QTest::mouseClick(a.button(1), Qt::LeftButton);

@@ -167,10 +167,10 @@ TEST_F(WindowLoad, ThousandRezultatiRunsKeepTheHeap) {
     QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<TRezultatiDlg*>(QApplication::activeModalWidget());
         if (!dialog || QApplication::activeWindow() != dialog) return;
-        const QString text = dialog->Memo1->toPlainText();
+        const QString text = dialog->memo1()->toPlainText();
         if (shownCount++ == 0) firstShown = text;
         sameEachTime = sameEachTime && text == firstShown;
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(dialog->button1(), Qt::LeftButton);
     });
     closer.start();
 
