@@ -69,7 +69,9 @@ cmp -s one.html again.html || fail "two runs with SOURCE_DATE_EPOCH gave differe
 expect one "2000-02-29 00:00:00 UTC" "$(sha256sum "$example" | cut -d' ' -f1)"
 
 # batch: a refused file, one ended by an error, one missing.
-"$make_page" batch.html "$example" refused.vdr failed.vdr missing.vdr
+status=0
+"$make_page" batch.html "$example" refused.vdr failed.vdr missing.vdr 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "batch: exit status $status, not 2"
 render batch 10
 expect batch "Primjer sliva" "refused.vdr" "failed.vdr" "missing.vdr" "odbijen" "greška"
 expect batch "4 datoteka: 1 izračunato, 1 odbijeno, 2 s greškom."
