@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calc/erosion_category.h"
+#include "model/units.h"
 #include "study/sampling.h"
 
 namespace vodaris {
@@ -59,7 +60,7 @@ Ext studyOutput(const WatershedResults& r, StudyOutput output) {
     case kWgod: return r.Wgod;
     case kGgod: return r.Ggod;
     case kGgodPerKm2: return r.GgodPerKm2;
-    case kQmax: return r.Qmax;
+    case kQmax: return heldToCubicMetresPerSecond(r.Qmax);
     case kStudyOutputs: break;
     }
     return 0.0L;

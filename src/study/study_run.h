@@ -27,6 +27,7 @@ void serialFor(std::size_t count, const std::function<void(std::size_t)>& work);
 enum StudyOutput { kZ, kWgod, kGgod, kGgodPerKm2, kQmax, kStudyOutputs };
 inline constexpr std::array<const char*, kStudyOutputs> kStudyOutputNames = {"Z", "Wgod", "Ggod", "Ggod/km2",
                                                                              "Qmax"};
+// In the units of the report and the summary table: Qmax in m3/s.
 Ext studyOutput(const WatershedResults& results, StudyOutput output);
 
 // The factors of the change of Wgod and Ggod: ln(X1/X0) times the exponent

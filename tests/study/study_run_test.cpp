@@ -204,6 +204,9 @@ TEST(Uncertainty, QuantilesOfWgodAreThoseOfTheUniformLaw) {
     EXPECT_NEAR(*w.p95 / w0, 1.09, 0.002);
     EXPECT_NEAR(*w.mean / w0, 1.0, 0.002);
     EXPECT_NEAR(*w.sd / w0, 0.2 / std::sqrt(12.0), 0.002);
+    // Qmax, in m3/s as the report prints it, does not move with Hgod.
+    EXPECT_NEAR(*u.outputs[kQmax].sd, 0.0, 1e-9);
+    EXPECT_NEAR(*u.outputs[kQmax].mean, 248.81521082807012, 1e-9);
     // Z does not move with Hgod: every sample in category IV.
     EXPECT_EQ(*u.outputs[kZ].sd, 0.0);
     EXPECT_EQ(*u.categories[3], 1.0);
@@ -258,7 +261,9 @@ TEST(Uncertainty, RefusedSamplesAreCountedNotDropped) {
     const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, serialFor);
     EXPECT_EQ(u.samples, 4000u);
     EXPECT_NEAR(static_cast<double>(u.refused) / 4000.0, (500 - 435 / 0.95) / 100, 0.025);
-    EXPECT_LT(*u.outputs[kQmax].p95, static_cast<double>(std::get<Computation>(compute(workedExampleForm())).results.Qmax));
+    // Qmax in m3/s as the report prints it, 248.82 for the example: a higher Hmin lowers it.
+    EXPECT_LT(*u.outputs[kQmax].p95, 248.8);
+    EXPECT_GT(*u.outputs[kQmax].p05, 0.0);
 }
 
 }  // namespace
