@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "../support/cases.h"
 #include "ui/Rezult.h"
 #include "ui/modal_script.h"
 #include "ui/platform.h"
@@ -24,6 +25,8 @@
 
 namespace vodaris::ui {
 namespace {
+
+using vodaris::test::PrintTo;
 
 // The actions the window manager allows on the X window `id`, as it lists
 // them in _NET_WM_ALLOWED_ACTIONS.
@@ -64,7 +67,6 @@ struct FrameCase {
     const char* name;
     // Opens the modal window from the main window `parent`.
     std::function<void(QWidget* parent, const QString& folder)> open;
-    friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 void showResults(QWidget* parent, const QString& folder, bool large) {
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"LongError", [](QWidget*, const QString&) {
                       DesktopPlatform().error(QStringLiteral("Cannot open file /home/ana/slivovi/nisava/REZULT.DAT"));
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris::ui

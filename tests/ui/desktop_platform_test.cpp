@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "ui/platform.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 
 namespace vodaris::ui {
 namespace {
+
+using vodaris::test::PrintTo;
 
 class DesktopFileDialogs : public ::testing::Test {
 protected:
@@ -117,7 +120,6 @@ struct TypedName {
     const char* typed;
     bool enabled;        // the Open button
     const char* opened;  // the file the button opens, with `enabled`
-    friend void PrintTo(const TypedName& t, std::ostream* os) { *os << t.name; }
 };
 
 class OpenButton : public ::testing::TestWithParam<TypedName> {};
@@ -165,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Window, OpenButton,
                                            TypedName{"AsItIs", "good.vdr", true, "good.vdr"},
                                            TypedName{"NoSuchFile", "nema", false, ""},
                                            TypedName{"OtherExtension", "good.txt", false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST(OpenDialog, TheSideBarShowsTheHomeAndTheRecoveryFolder) {
     test::ensureQApplication();

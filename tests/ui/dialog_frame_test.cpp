@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "../support/cases.h"
 #include "ui/UnosKoef.h"
 #include "ui/application.h"
 #include "ui/modal_script.h"
@@ -18,13 +19,14 @@
 namespace vodaris::ui {
 namespace {
 
+using vodaris::test::PrintTo;
+
 struct FrameCase {
     const char* name;
     bool large;
     int button;      // "&Unos" of the kind
     int outerHeight;  // 0: the designed client height and the frame
 };
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogFrame : public ::testing::TestWithParam<FrameCase> {};
 
@@ -69,7 +71,7 @@ TEST_P(DialogFrame, OuterSizeAndCentre) {
 INSTANTIATE_TEST_SUITE_P(Kind, DialogFrame,
                          ::testing::Values(FrameCase{"StandardY", false, 8, 0}, FrameCase{"StandardXa", false, 9, 311},
                                            FrameCase{"LargeY", true, 8, 0}, FrameCase{"LargeXa", true, 9, 311}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris::ui

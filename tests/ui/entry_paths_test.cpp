@@ -15,6 +15,7 @@
 
 #include <tuple>
 
+#include "../support/cases.h"
 #include "support/worked_example.h"
 #include "ui/UnosKoef.h"
 #include "ui/context_menu.h"
@@ -23,6 +24,8 @@
 
 namespace vodaris::ui {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::WindowFixture;
 
@@ -103,7 +106,6 @@ struct EntryCase {
     QString brought;
     QString after;
 };
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 using EntryParam = std::tuple<Way, EntryCase>;
 std::string entryName(const ::testing::TestParamInfo<EntryParam>& info) {

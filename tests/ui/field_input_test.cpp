@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../support/cases.h"
 #include "support/worked_example.h"
 #include "ui/UnosKoef.h"
 #include "ui/fonts.h"
@@ -21,6 +22,8 @@
 
 namespace vodaris::ui {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::WindowFixture;
 
@@ -34,7 +37,6 @@ struct PasteCase {
     const char* pasted;
     const char* after;
 };
-void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 
 class PasteKeepsOneLine : public ::testing::TestWithParam<PasteCase> {};
 
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"SecondLineDropped", "ab", 1, "12\r\n34", "a12b"},
                       PasteCase{"LoneCr", "x", 1, "5\r6", "x5"},
                       PasteCase{"NoBreak", "x", 0, "7", "7x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(OneLine, TypingALineBreakCharacterInsertsNothing) {
     WindowFixture w;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/cases.h"
 #include "storage/data_file.h"
 #include "ui/Rezult.h"
 #include "ui/UnosKoef.h"
@@ -19,6 +20,8 @@
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using Rows = std::vector<std::pair<int, const char*>>;  // row, text typed into it
 enum class Close { Ok, Prekid, Esc };
@@ -88,7 +91,6 @@ struct EntryCase {
     Rows rows;
     const char* text;
     Shares shares;
-    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoefficientEntry : public ::testing::TestWithParam<EntryCase> {};
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"YOnePointZeroFour", CoefKind::Y, {{2, "30"}, {7, "70"}}, "1.00", sharesOf({0, 30, 0, 0, 0, 0, 70})},
         EntryCase{"FiHalfAndHalf", CoefKind::Fi, {{2, "50"}, {3, "50"}}, "0.85", sharesOf({0, 50, 50})},
         EntryCase{"XaAllGoodForest", CoefKind::Xa, {{7, "100"}}, "0.05", sharesOf({0, 0, 0, 0, 0, 0, 100})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 class CoefficientCommands : public ::testing::Test {
 protected:
@@ -209,7 +211,6 @@ struct TitleCase {
     int button;
     const char* title;
     int edit1Width;
-    friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoefficientDialogTitle : public ::testing::TestWithParam<TitleCase> {};
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"LargeUnosXa", true, 9, "Unos koeficijenata", 81},
                       TitleCase{"LargeIzmjenaY", true, 11, "Unos koeficijenata", 81},
                       TitleCase{"LargeIzmjenaFi", true, 13, "Unos koeficijenata", 81}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // --- The worked example, typed in from the first field to "&Rezultati" -------
 

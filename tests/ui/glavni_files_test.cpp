@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "../support/cases.h"
 #include "storage/data_file.h"
 #include "ui/display_text.h"
 #include "ui/window_fixture.h"
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 const std::string kExamples = VODARIS_SOURCE_DIR "/examples/";
 
@@ -124,7 +127,6 @@ struct BadFile {
     const char* name;
     std::string bytes;  // after the seven head lines
     const char* error;
-    friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 };
 
 class FailedLoad : public DataFiles, public ::testing::WithParamInterface<BadFile> {};
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                             "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
                                                             "1.00\r\n40000\r\n",
                               "Range check error"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST_F(DataFiles, AMissingFileIsAnErrorAndChangesNothing) {
     w.window->setRecord(example());

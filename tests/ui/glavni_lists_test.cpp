@@ -1,10 +1,13 @@
 // The contour lists: adding with Enter, refusals, the capacity of 30,
 // selecting and deleting, and list boxes that ignore keys.
 
+#include "../support/cases.h"
 #include "ui/window_fixture.h"
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 QStringList rows(const QListWidget* list) {
     QStringList out;
@@ -32,7 +35,6 @@ struct Accepted {
     const char* typed;
     const char* row;
     Ext value;
-    friend void PrintTo(const Accepted& a, std::ostream* os) { *os << a.name; }
 };
 
 class ListAdds : public ::testing::TestWithParam<Accepted> {};
@@ -57,12 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Window, ListAdds,
                                            Accepted{"CommaIsNoThousandsMark", "1,000", "1", 1},
                                            Accepted{"SmallInExponentForm", "0,00001", "1E-5", 0.00001L},
                                            Accepted{"LoneCommaIsZero", ",", "0", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 struct Refused {
     const char* name;
     const char* typed;
-    friend void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
 };
 
 class ListRefuses : public ::testing::TestWithParam<Refused> {};
@@ -80,7 +81,7 @@ TEST_P(ListRefuses, SoundOnlyAndNothingAdded) {
 INSTANTIATE_TEST_SUITE_P(Window, ListRefuses,
                          ::testing::Values(Refused{"Letters", "abc"}, Refused{"MinusSign", "-5"},
                                            Refused{"Exponent", "1e3"}, Refused{"Empty", ""}, Refused{"Blanks", "   "}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST(Lists, ThirtyAtMost) {
     WindowFixture w;

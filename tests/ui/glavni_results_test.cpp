@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
+#include "../support/cases.h"
 #include "calc/rezultati.h"
 #include "storage/data_file.h"
 #include "ui/Rezult.h"
@@ -15,6 +16,8 @@
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 const std::string kExamples = VODARIS_SOURCE_DIR "/examples/";
 
@@ -30,7 +33,6 @@ struct CheckCase {
     std::function<void(WatershedForm&)> change;
     int focus;
     const char* message;  // nullptr: sound only
-    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RezultatiChecks : public ::testing::TestWithParam<CheckCase> {};
@@ -78,13 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](WatershedForm& f) { f.text(31) = f.text(32) = f.text(33) = "0.33"; }, 31,
                   kPermeabilitySumMessage},
         CheckCase{"LandCoverSum", kText(36, "0.3"), 34, kLandCoverSumMessage}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 struct ErrorCase {
     const char* name;
     std::function<void(WatershedForm&)> change;
     const char* error;
-    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RezultatiErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     Window, RezultatiErrors,
     ::testing::Values(ErrorCase{"CoefficientNotANumber", kText(11, "abc"), "'abc' is not a valid floating point value"},
                       ErrorCase{"ZeroLength", kText(6, "0"), kZeroDivideText}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(Rezultati, TrimWritesBackOnlyTheFieldsThatHeldBlanks) {
     WindowFixture w;

@@ -17,6 +17,7 @@
 
 #include "model/errors.h"
 #include "storage/data_file.h"
+#include "../support/cases.h"
 #include "support/worked_example.h"
 #include "ui/application.h"
 #include "ui/modal_script.h"
@@ -25,6 +26,8 @@
 
 namespace vodaris::ui {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::WindowFixture;
 
@@ -116,7 +119,6 @@ struct TypedName {
     const char* typed;
     const char* opened;
 };
-void PrintTo(const TypedName& c, std::ostream* os) { *os << c.name; }
 
 class OpenDialogName : public ::testing::TestWithParam<TypedName> {};
 
@@ -139,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedName{"OtherExtensionKept", {"a.vdr"}, "a.txt", "a.txt"},
                       TypedName{"DotInFolderOnly", {"mapa.d/SLIV2.vdr"}, "mapa.d/SLIV2", "mapa.d/SLIV2.vdr"},
                       TypedName{"ExistingWithExtension", {"a.dat"}, "a.dat", "a.dat"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(FilterPatterns, AllFilesListsNamesWithoutADot) {
     EXPECT_EQ(filterPatterns(QStringLiteral("Vodaris (*.vdr)")), QStringList{QStringLiteral("*.vdr")});

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "../support/cases.h"
 #include "ui/Rezult.h"
 #include "ui/UnosKoef.h"
 #include "ui/application.h"
@@ -18,6 +19,8 @@
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 // Qt's Croatian texts for the test's lifetime, under an English locale.
 class CroatianQtTexts {
@@ -99,7 +102,6 @@ QStringList shownTexts(const QWidget* top) {
 struct Fixed {
     const char* name;
     std::function<QStringList()> texts;
-    friend void PrintTo(const Fixed& f, std::ostream* os) { *os << f.name; }
 };
 
 class FixedTexts : public ::testing::TestWithParam<Fixed> {};
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixed{"ResultsDialog", [] { return resultsDialog(); }},
                       Fixed{"MessageBox", [] { return box([](DesktopPlatform& p) { p.message(QStringLiteral("Poruka")); }); }},
                       Fixed{"ErrorBox", [] { return box([](DesktopPlatform& p) { p.error(QStringLiteral("Disk full")); }); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(QtTexts, TheBoxesKeepTheirOkButton) {
     CroatianQtTexts croatian;

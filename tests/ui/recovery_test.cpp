@@ -11,6 +11,7 @@
 #include <utime.h>
 
 #include "storage/data_file.h"
+#include "../support/cases.h"
 #include "support/scoped_env.h"
 #include "support/scratch.h"
 #include "support/worked_example.h"
@@ -18,6 +19,8 @@
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using vodaris::test::ScopedEnv;
 using vodaris::test::TempDir;
@@ -28,7 +31,6 @@ struct FolderCase {
     const char* home;
     const char* command;
     const char* expected;
-    friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RecoveryFolder : public ::testing::TestWithParam<FolderCase> {};
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A relative path is no state home: the base directory rules ignore it.
                       FolderCase{"Relative", "state", "/home/ana", "vodaris", "/home/ana/.local/state/vodaris"},
                       FolderCase{"NoHome", nullptr, nullptr, "vodaris", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST(Recovery, TheFileIsNamedByTheWindowsStartTime) {
     const QDateTime start(QDate(2026, 12, 5), QTime(4, 3, 7, 12));

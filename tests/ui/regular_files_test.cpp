@@ -16,6 +16,7 @@
 
 #include "model/errors.h"
 #include "storage/file_reader.h"
+#include "../support/cases.h"
 #include "support/scratch.h"
 #include "support/worked_example.h"
 #include "command/rezultati_command.h"
@@ -25,6 +26,8 @@
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,7 +72,6 @@ struct InputCase {
     std::function<std::string(const vodaris::test::TempDir&)> make;  // the path
     const char* error;  // nullptr: the file loads
 };
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
 std::string fifo(const vodaris::test::TempDir& dir) {
     const std::string path = dir.file("pipe.vdr");

@@ -9,12 +9,15 @@
 #include <QPointer>
 #include <QTextCursor>
 
+#include "../support/cases.h"
 #include "command/rezultati_command.h"
 #include "ui/Rezult.h"
 #include "ui/window_fixture.h"
 
 namespace vodaris::ui::test {
 namespace {
+
+using vodaris::test::PrintTo;
 
 class ResultsDialog : public ::testing::Test {
 protected:
@@ -169,7 +172,6 @@ struct KeyCase {
     bool onCopy;   // focus on "&Kopiranje", else on "&Povratak"
     Qt::Key key;
     bool closes;
-    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ResultsDialogKeys : public ResultsDialog, public ::testing::WithParamInterface<KeyCase> {};
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ResultsDialogKeys,
                                            KeyCase{"EscOnPovratak", false, Qt::Key_Escape, true},
                                            KeyCase{"EnterOnKopiranje", true, Qt::Key_Return, false},
                                            KeyCase{"EscOnKopiranje", true, Qt::Key_Escape, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST_F(ResultsDialog, BothLayouts) {
     writeReport("x\r\n");

@@ -1,3 +1,4 @@
+#include "../support/cases.h"
 #include "ui/UnosKoef.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 
 namespace vodaris::ui {
 namespace {
+
+using vodaris::test::PrintTo;
 
 using test::beepEvent;
 using test::errorEvent;
@@ -65,7 +68,6 @@ struct AcceptedCase {
     CoefKind kind;
     std::vector<QString> rows;  // texts typed into rows 1, 2, ...
     std::vector<int> shares;    // DialogShares of rows 1..n
-    friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefAccepts : public UnosKoefTest, public ::testing::WithParamInterface<AcceptedCase> {};
@@ -100,14 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"LastRowOfY", CoefKind::Y, {"50", "", "", "", "", "", "", "", "", "50"},
                      {50, 0, 0, 0, 0, 0, 0, 0, 0, 50}},
         AcceptedCase{"XaReadsSevenRows", CoefKind::Xa, {"", "", "", "", "", "", "100"}, {0, 0, 0, 0, 0, 0, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 // --- Rows that are refused -----------------------------------------------
 
 struct RefusedCase {
     const char* name;
     const char* text;
-    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefRefuses : public UnosKoefTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnosKoefRefuses,
                                            RefusedCase{"DecimalComma", "25,5"}, RefusedCase{"PercentSign", "25%"},
                                            RefusedCase{"Negative", "-5"}, RefusedCase{"SignOnly", "+"},
                                            RefusedCase{"BeyondThirtyTwoBits", "12345678901"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST_F(UnosKoefTest, ShareAboveSixteenBitsIsARangeError) {
     open(CoefKind::Y);
@@ -155,7 +156,6 @@ TEST_F(UnosKoefTest, LargestSixteenBitShareIsValidButFailsTheSum) {
 struct SumCase {
     const char* name;
     std::vector<QString> rows;
-    friend void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefSum : public UnosKoefTest, public ::testing::WithParamInterface<SumCase> {};
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Sums, UnosKoefSum,
                                            SumCase{"HundredAndOne", {"", "101"}},
                                            SumCase{"HundredSpreadOverAllTen",
                                                    {"10", "10", "10", "10", "10", "10", "10", "10", "10", "11"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 // --- Closing without a check -----------------------------------------------
 
@@ -217,7 +217,6 @@ struct EnterCase {
     CoefKind kind;
     int row;
     const char* next;
-    friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefEnter : public UnosKoefTest, public ::testing::WithParamInterface<EnterCase> {};
@@ -241,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnosKoefEnter,
                                            EnterCase{"LastOfYToOk", CoefKind::Y, 10, "OKBtn"},
                                            EnterCase{"SeventhOfXaToOk", CoefKind::Xa, 7, "OKBtn"},
                                            EnterCase{"SeventhOfFiToEighth", CoefKind::Fi, 7, "Edit8"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         vodaris::test::rowName);
 
 TEST_F(UnosKoefTest, FocusedFieldIsAquaAndTheOneItLeftWhite) {
     open(CoefKind::Y);
@@ -298,7 +297,6 @@ struct LayoutCase {
     int okWidth;
     int designedButtonTop;
     int designedHeight;
-    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnosKoefLayoutRule : public UnosKoefTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -362,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"LargeY", &kLargeUnosKoef, CoefKind::Y, 15, 81, 89, 340, 381},
                       LayoutCase{"LargeXa", &kLargeUnosKoef, CoefKind::Xa, 15, 81, 89, 340, 381},
                       LayoutCase{"LargeFi", &kLargeUnosKoef, CoefKind::Fi, 15, 81, 89, 340, 381}),
-    [](const auto& info) { return std::string(info.param.name); });
+    vodaris::test::rowName);
 
 TEST_F(UnosKoefTest, FiGivesTheWidestDialogThroughItsFifthCaption) {
     int widths[3] = {};
