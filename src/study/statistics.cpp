@@ -15,15 +15,16 @@ std::optional<double> quantile(std::vector<double> values, double p) {
 }
 
 MeanAndSd meanAndSd(std::span<const double> values) {
+    // Extended sums: a sample of one value has its mean exactly and no spread.
     MeanAndSd out;
     if (values.empty()) return out;
-    double sum = 0.0;
+    long double sum = 0.0L;
     for (double v : values) sum += v;
-    out.mean = sum / static_cast<double>(values.size());
+    out.mean = static_cast<double>(sum / static_cast<long double>(values.size()));
     if (values.size() < 2) return out;
-    double squares = 0.0;
+    long double squares = 0.0L;
     for (double v : values) squares += (v - out.mean) * (v - out.mean);
-    out.sd = std::sqrt(squares / static_cast<double>(values.size() - 1));
+    out.sd = static_cast<double>(std::sqrt(squares / static_cast<long double>(values.size() - 1)));
     return out;
 }
 

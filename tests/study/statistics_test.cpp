@@ -28,6 +28,10 @@ TEST(MeanAndSd, UsesTheDivisorNMinusOne) {
     EXPECT_DOUBLE_EQ(ms.mean, 5.0);
     EXPECT_DOUBLE_EQ(ms.sd, std::sqrt(32.0 / 7.0));
     EXPECT_EQ(meanAndSd(std::vector<double>{3}).sd, 0.0);
+    // One value many times: its mean exactly, no spread.
+    const std::vector<double> same(20000, 248.81521082807012);
+    EXPECT_EQ(meanAndSd(same).mean, 248.81521082807012);
+    EXPECT_EQ(meanAndSd(same).sd, 0.0);
 }
 
 // f = g(x1) h(x2) + offset with x1, x2 uniform on [1, 2], g = x², h = x:

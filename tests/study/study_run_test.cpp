@@ -205,7 +205,7 @@ TEST(Uncertainty, QuantilesOfWgodAreThoseOfTheUniformLaw) {
     EXPECT_NEAR(*w.mean / w0, 1.0, 0.002);
     EXPECT_NEAR(*w.sd / w0, 0.2 / std::sqrt(12.0), 0.002);
     // Qmax, in m3/s as the report prints it, does not move with Hgod.
-    EXPECT_NEAR(*u.outputs[kQmax].sd, 0.0, 1e-9);
+    EXPECT_EQ(*u.outputs[kQmax].sd, 0.0);
     EXPECT_NEAR(*u.outputs[kQmax].mean, 248.81521082807012, 1e-9);
     // Z does not move with Hgod: every sample in category IV.
     EXPECT_EQ(*u.outputs[kZ].sd, 0.0);
