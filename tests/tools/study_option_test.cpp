@@ -174,6 +174,26 @@ TEST(VodarisReportStudy, TablesOverInputsOrEachOtherAreRefused) {
     EXPECT_EQ(readFile(dir.file("s.toml")), readFile(kStudy));
 }
 
+// A file that cannot be read is a row that says so; a refused baseline is
+// named on standard error with its field, and its scenarios still run.
+TEST(VodarisReportStudy, FilesWithoutABaselineAreRowsThatSaySo) {
+    TempDir dir;
+    writeFile(dir.file("s.toml"), "[[scenario]]\nname = \"higher\"\nHmax = \"+100\"\n");
+    const std::string hmaxAtContour = VODARIS_SOURCE_DIR "/tests/tools/fixtures/hmax_at_contour.vdr";
+    const Outcome o = run({"--study", "s.toml", "--scenarios", "sc.csv", "nema.vdr", hmaxAtContour}, dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "nema.vdr: File not found.\n" + hmaxAtContour + ": Edit27: Najvisa kota u slivu\n");
+    const auto rows = rowsOf(readFile(dir.file("sc.csv")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1], "nema.vdr,,baseline,error,File not found." + std::string(36, ','));
+    const auto refused = cellsOf(rows[2]), higher = cellsOf(rows[3]);
+    EXPECT_EQ(refused[3], "refused");
+    EXPECT_EQ(refused[4], "Edit27: Najvisa kota u slivu");
+    EXPECT_EQ(higher[2], "higher");
+    EXPECT_EQ(higher[3], "report");  // Hmax above the highest contour line now
+    EXPECT_EQ(higher[29], "");        // no baseline to compare with
+}
+
 TEST(VodarisReportStudy, UsageErrors) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--scenarios", "a.csv", kExample},
