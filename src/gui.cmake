@@ -25,15 +25,11 @@ add_library(vodaris_ui STATIC
 )
 # The window icon, built into the programs; the installed icon theme has the
 # larger sizes too.
-qt_add_resources(vodaris_ui icon
-  PREFIX /icons
-  BASE ${PROJECT_SOURCE_DIR}/icons
-  FILES
-    ${PROJECT_SOURCE_DIR}/icons/vodaris-16.png
-    ${PROJECT_SOURCE_DIR}/icons/vodaris-32.png
-    ${PROJECT_SOURCE_DIR}/icons/vodaris-48.png
-    ${PROJECT_SOURCE_DIR}/icons/vodaris-64.png
-)
+set(window_icons "")
+foreach(size IN LISTS VODARIS_WINDOW_ICON_SIZES)
+  list(APPEND window_icons ${PROJECT_SOURCE_DIR}/icons/vodaris-${size}.png)
+endforeach()
+qt_add_resources(vodaris_ui icon PREFIX /icons BASE ${PROJECT_SOURCE_DIR}/icons FILES ${window_icons})
 target_include_directories(vodaris_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vodaris_ui PUBLIC vodaris_core Qt6::Widgets)
 target_compile_definitions(vodaris_ui PRIVATE VODARIS_VERSION="${PROJECT_VERSION}")

@@ -25,7 +25,9 @@ add_executable(gui_tests
   ui/qt_texts_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+string(REPLACE ";" "," window_icon_sizes "${VODARIS_WINDOW_ICON_SIZES}")
+target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                           VODARIS_WINDOW_ICON_SIZES=${window_icon_sizes})
 target_link_libraries(gui_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
 gtest_discover_tests(gui_tests NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60
                      TEST_FILTER "-Window/DeviceRefusedInside.*")

@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -16,14 +17,15 @@ std::string programDirectory() {
     return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
 }
 
-// The sizes title bars, task bars and window switchers draw. The menu
-// entries take the larger pictures from the installed icon theme; each size
-// the window carries stays decoded in memory for the whole run.
-constexpr int kWindowIconSizes[] = {16, 32, 48, 64};
-
+// The sizes title bars, task bars and window switchers draw, as the build
+// puts them into the program (VODARIS_WINDOW_ICON_SIZES). The menu entries
+// take the larger pictures from the installed icon theme; each size the
+// window carries stays decoded in memory for the whole run.
 QIcon applicationIcon() {
     QIcon icon;
-    for (int size : kWindowIconSizes) icon.addFile(QStringLiteral(":/icons/vodaris-%1.png").arg(size));
+    for (const QString& file : QDir(QStringLiteral(":/icons")).entryList(QDir::Files)) {
+        icon.addFile(QStringLiteral(":/icons/") + file);
+    }
     return icon;
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs into temporary prefixes, checks what the install put there, runs the
 # installed programs, and uninstalls.
-#   install_test.sh SOURCE_DIR BUILD_DIR HAS_VODARIS HAS_VODARIS_LARGE
+#   install_test.sh SOURCE_DIR BUILD_DIR HAS_VODARIS HAS_VODARIS_LARGE "ICON SIZES"
 set -euo pipefail
 
 src=$1
 build=$2
+icon_sizes=$5
 gui=()
 [ "$3" = 1 ] && gui+=(vodaris)
 [ "$4" = 1 ] && gui+=(vodaris-large)
@@ -133,7 +134,7 @@ if ((${#gui[@]})); then
   done
   out=$(appstreamcli validate --no-net "$prefix/share/metainfo/org.vodaris.Vodaris.metainfo.xml" 2>&1) ||
     fail "metainfo: $out"
-  for size in 16 32 48 64 128 256; do
+  for size in $icon_sizes; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.vodaris.Vodaris.png
     [ "$(identify -format '%wx%h' "$icon" 2>&1)" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
   done

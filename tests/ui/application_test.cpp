@@ -25,7 +25,8 @@ TEST(Application, TheWindowIconIsBuiltInAtTheSizesWindowSystemsDraw) {
     ensureQApplication();
     const QIcon icon = applicationIcon();
     const QList<QSize> sizes = icon.availableSizes();
-    for (int size : {16, 32, 48, 64}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    for (int size : {VODARIS_WINDOW_ICON_SIZES}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    EXPECT_EQ(sizes.size(), std::size({VODARIS_WINDOW_ICON_SIZES}));
 }
 
 }  // namespace
