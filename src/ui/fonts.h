@@ -20,7 +20,9 @@ QFont designFont(Face face, int pixelHeight, bool bold);
 // the greyed text that tells it cannot be used.
 void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
 
-inline const QColor kGray{128, 128, 128};
+// The grey of the "%" signs and the unit labels.
+inline constexpr QRgb kGrayRgb = qRgb(128, 128, 128);
+inline const QColor kGray{kGrayRgb};
 inline const QColor kAqua{0, 255, 255};
 inline const QColor kWhite{255, 255, 255};
 

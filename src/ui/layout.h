@@ -22,7 +22,6 @@ struct UnosKoefLayout;  // ui/UnosKoef.h
 inline constexpr QRgb kBlackRgb = qRgb(0, 0, 0);
 inline constexpr QRgb kNavyRgb = qRgb(0, 0, 128);
 inline constexpr QRgb kMaroonRgb = qRgb(128, 0, 0);
-inline constexpr QRgb kGrayRgb = qRgb(128, 128, 128);
 
 struct Box {
     int left, top, width, height;
