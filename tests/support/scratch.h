@@ -152,18 +152,17 @@ inline void giveToOrdinaryUser(const std::string& path) {
     }
 }
 
-// Runs `work` as the ordinary user and returns its text: directly when the
-// tests run as one, else in a child process that has become that user.
-// Nothing when no such user can be become.
-inline std::optional<std::string> asOrdinaryUser(const std::function<std::string()>& work) {
-    if (!runningAsRoot()) return work();
-    const auto user = ordinaryUser();
+// Runs `work` in a child process once `become` has made the child what the
+// test needs, and returns the text `work` gave; nothing when `become` could
+// not (it returns false), `failed` when the child ended otherwise.
+inline std::optional<std::string> inChild(const std::function<bool()>& become,
+                                          const std::function<std::string()>& work, const std::string& failed) {
     int fds[2];
-    if (!user || ::pipe(fds) != 0) return std::nullopt;
+    if (::pipe(fds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0) ::_exit(125);
+        if (!become()) ::_exit(125);
         std::string text;
         try {
             text = work();
@@ -185,8 +184,20 @@ inline std::optional<std::string> asOrdinaryUser(const std::function<std::string
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return std::nullopt;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 125) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(the ordinary user's child failed)";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return failed;
     return text;
+}
+
+// Runs `work` as the ordinary user and returns its text: directly when the
+// tests run as one, else in a child process that has become that user.
+// Nothing when no such user can be become.
+inline std::optional<std::string> asOrdinaryUser(const std::function<std::string()>& work) {
+    if (!runningAsRoot()) return work();
+    const auto user = ordinaryUser();
+    if (!user) return std::nullopt;
+    return inChild(
+        [&] { return ::setgroups(0, nullptr) == 0 && ::setgid(user->gid) == 0 && ::setuid(user->uid) == 0; }, work,
+        "(the ordinary user's child failed)");
 }
 
 // Makes a file or folder read-only for this process: a read-only bind mount
@@ -242,43 +253,18 @@ struct DeviceNode {
 };
 inline std::optional<std::string> withPrivateDev(const std::vector<DeviceNode>& nodes,
                                                  const std::function<std::string()>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
+    const auto become = [&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", "/dev", "tmpfs", MS_NOSUID, "size=64k,mode=0755") != 0) {
-            ::_exit(125);
+            return false;
         }
         for (const DeviceNode& node : nodes) {
-            if (::mknod((std::string("/dev/") + node.name).c_str(), S_IFCHR | 0666, makedev(node.major, node.minor)) != 0) {
-                ::_exit(125);
-            }
+            const std::string path = std::string("/dev/") + node.name;
+            if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(node.major, node.minor)) != 0) return false;
         }
-        std::string text;
-        try {
-            text = work();
-        } catch (const std::exception& e) {
-            text = std::string("(exception) ") + e.what();
-        }
-        for (std::string_view rest = text; !rest.empty();) {
-            const ssize_t n = ::write(fds[1], rest.data(), rest.size());
-            if (n <= 0) ::_exit(126);
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char block[4096];
-    for (ssize_t n; (n = ::read(fds[0], block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return std::nullopt;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 125) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(the child in the private namespace failed)";
-    return text;
+        return true;
+    };
+    return inChild(become, work, "(the child in the private namespace failed)");
 }
 
 }  // namespace vodaris::test
