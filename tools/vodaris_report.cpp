@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/page_run.h"
 #include "batch/study_batch.h"
 #include "model/number_text.h"
 
@@ -30,6 +33,7 @@ constexpr const char* kUsage =
     "  or:  vodaris-report [-d DIR] --summary TABLE.csv FILE.vdr...\n"
     "  or:  vodaris-report [--study STUDY.toml] [--scenarios TABLE.csv]\n"
     "         [--sensitivity TABLE.csv] [--uncertainty TABLE.csv] [-j N] FILE.vdr...\n"
+    "  or:  vodaris-report [--study STUDY.toml] [-j N] --html STUDY.html FILE.vdr...\n"
     "\n"
     "Reads a watershed data file, checks it and computes it as the window's\n"
     "\"Rezultati\" command does, and writes the report (the bytes of REZULT.DAT):\n"
@@ -51,7 +55,12 @@ constexpr const char* kUsage =
     "uncertain ones), --uncertainty the mean, spread, quantiles and erosion\n"
     "categories of the sampled results. A wrong study file stops the run before\n"
     "anything is written, at its line and column. The same seed gives the same\n"
-    "bytes with any number of threads.\n";
+    "bytes with any number of threads.\n"
+    "\n"
+    "--html writes the study report: one HTML page, with no reference outside\n"
+    "itself, of every data file's inputs, results and charts (and of the study's\n"
+    "scenarios, elasticities and uncertainty), printable on A4, with the SHA-256\n"
+    "of every file it was made from; SOURCE_DATE_EPOCH fixes its date.\n";
 
 constexpr const char* kFooter =
     "Exit status: 0 every report was made; 1 a check refused an input\n"
@@ -175,6 +184,9 @@ int main(int argc, char** argv) {
         ->type_name("TABLE.csv");
     app.add_option("--uncertainty", uncertainty, "Write the statistics of the sampled results to TABLE.csv")
         ->type_name("TABLE.csv");
+    std::string html;
+    app.add_option("--html", html, "Write the study report of all data files (and of the study) to STUDY.html")
+        ->type_name("STUDY.html");
     app.add_option("-j", jobs, "Evaluate a study on N threads (all cores by default)")->type_name("N");
     app.add_option("files", found, "Watershed data files")->type_name("FILE.vdr");
     Arguments args(argc, argv);
@@ -203,6 +215,16 @@ int main(int argc, char** argv) {
         const auto n = parseInteger(args.resolve(jobs));
         if (!n || *n < 1) return usageError("-j needs a number of threads, 1 or more");
         studyOutputs.threads = static_cast<unsigned>(*n);
+    }
+    if (const std::string page = args.resolve(html); !page.empty()) {
+        if (!outputs.out.empty() || !outputs.dir.empty() || !outputs.table.empty() ||
+            !studyOutputs.scenarios.empty() || !studyOutputs.sensitivity.empty() ||
+            !studyOutputs.uncertainty.empty()) {
+            return usageError("--html cannot be combined with -o, -d, --summary or the study tables");
+        }
+        const auto now = static_cast<std::int64_t>(std::time(nullptr));
+        return runPage({page, studyOutputs.study, VODARIS_VERSION, pageTime(std::getenv("SOURCE_DATE_EPOCH"), now)},
+                       files, studyPool(studyOutputs.threads));
     }
     const bool tables = !studyOutputs.scenarios.empty() || !studyOutputs.sensitivity.empty() ||
                         !studyOutputs.uncertainty.empty();

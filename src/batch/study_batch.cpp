@@ -125,6 +125,8 @@ private:
 
 }  // namespace
 
+ParallelFor studyPool(unsigned threads) { return pool(threads); }
+
 RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
     const std::optional<Study> study = readStudy(o);
     if (!study) return kFailed;

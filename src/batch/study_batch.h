@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "study/study_run.h"
 
 namespace vodaris {
 
@@ -24,6 +25,10 @@ struct StudyOutputs {
 // is written (kFailed, the reason on standard error). Otherwise the highest
 // status of the data files' baselines, or kFailed when a table could not be
 // written.
+// The study's evaluations on `threads` threads, serially on one; the page
+// (--html) runs its studies on it too.
+ParallelFor studyPool(unsigned threads);
+
 RunStatus runStudy(const StudyOutputs& outputs, std::span<const char* const> files);
 
 }  // namespace vodaris

@@ -1,0 +1,102 @@
+// vodaris-report --html, run as a user runs it: the page of the data files
+// (and of a study), the same bytes under SOURCE_DATE_EPOCH, the refusals.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../support/run_program.h"
+#include "../support/scratch.h"
+
+namespace {
+
+using vodaris::test::folderEntries;
+using vodaris::test::Outcome;
+using vodaris::test::readFile;
+using vodaris::test::runProgram;
+using vodaris::test::TempDir;
+using vodaris::test::writeFile;
+
+const std::string kProgram = VODARIS_REPORT_PROGRAM;
+const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
+const std::string kStudy = VODARIS_SOURCE_DIR "/examples/studija.toml";
+const std::string kEpoch = "SOURCE_DATE_EPOCH=951782400";
+
+Outcome run(const std::vector<std::string>& args, const std::string& cwd, const std::vector<std::string>& env = {}) {
+    return runProgram(kProgram, args, cwd, {}, env);
+}
+
+TEST(HtmlOption, ThePageOfTheDataFiles) {
+    TempDir dir;
+    const Outcome o = run({"--html", "s.html", kExample}, dir.path(), {kEpoch});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "");
+    const std::string page = readFile(dir.file("s.html"));
+    // The version --version gives, the time SOURCE_DATE_EPOCH gives.
+    std::string version = run({"--version"}, dir.path()).out;
+    version = version.substr(version.find(' ') + 1);
+    version.pop_back();
+    EXPECT_NE(page.find("Vodaris " + version + ", izra\xC4\x8Dunato 2000-02-29 00:00:00 UTC."), std::string::npos);
+    EXPECT_NE(page.find("<tr><th>Ggod<td>14034.97<td>m3/god"), std::string::npos);
+    EXPECT_NE(page.find("= <b>0.359</b>"), std::string::npos);
+    EXPECT_EQ(run({"--html", "t.html", kExample}, dir.path(), {kEpoch}).status, 0);
+    EXPECT_EQ(readFile(dir.file("t.html")), page) << "two runs, the same bytes";
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"s.html", "t.html"}));
+}
+
+// A refused file and a missing one: on the page and on standard error, the
+// highest status.
+TEST(HtmlOption, RefusedAndMissingFiles) {
+    TempDir dir;
+    std::string bytes = readFile(kExample);
+    bytes.replace(bytes.find("\r\n800\r\n"), 7, "\r\n500\r\n");
+    writeFile(dir.file("visoko.vdr"), bytes);
+    const Outcome o = run({"--html", "s.html", kExample, "visoko.vdr", "nema.vdr"}, dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "visoko.vdr: Edit27: Najvisa kota u slivu\nnema.vdr: File not found.\n");
+    const std::string page = readFile(dir.file("s.html"));
+    EXPECT_NE(page.find("3 datoteka: 1 izra\xC4\x8Dunato, 1 odbijeno, 1 s gre\xC5\xA1kom."), std::string::npos);
+    EXPECT_EQ(run({"--html", "s.html", "visoko.vdr"}, dir.path()).status, 1);
+}
+
+TEST(HtmlOption, WithAStudy) {
+    TempDir dir;
+    const Outcome o = run({"--study", kStudy, "--html", "s.html", "-j", "3", kExample}, dir.path(), {kEpoch});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string page = readFile(dir.file("s.html"));
+    EXPECT_NE(page.find("<h3>Scenariji</h3>"), std::string::npos);
+    EXPECT_NE(page.find("<h3>Elasti\xC4\x8Dnosti Ggod</h3>"), std::string::npos);
+    EXPECT_EQ(run({"--study", kStudy, "--html", "t.html", "-j", "1", kExample}, dir.path(), {kEpoch}).status, 0);
+    EXPECT_EQ(readFile(dir.file("t.html")), page) << "the same bytes on one thread and on three";
+}
+
+// Refused before anything is written.
+TEST(HtmlOption, Refusals) {
+    TempDir dir;
+    writeFile(dir.file("a.vdr"), readFile(kExample));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--html", "a.vdr", "a.vdr"}, "a.vdr: Same file as the data file a.vdr.\n"},
+        {{"--html", "novi.VDR", "a.vdr"}, "novi.VDR: Named like a data file (.vdr).\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, c.err);
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--html", "s.html", "-o", "r.DAT", "a.vdr"},
+                                                 {"--html", "s.html", "--summary", "t.csv", "a.vdr"}}) {
+        const Outcome o = run(args, dir.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("--html"), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(readFile(dir.file("a.vdr")), readFile(kExample));
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.vdr"}));
+}
+
+}  // namespace
