@@ -14,10 +14,19 @@ namespace {
 
 bool computed(const Evaluation& e) { return e.status == Evaluation::Status::Computed; }
 
-WatershedForm changedForm(const WatershedForm& form, const std::vector<InputChange>& changes) {
+// A changed watershed through the checks and the computation; a change
+// that cannot be stored (a list entry beyond the stored real) ends it as an
+// error of its own.
+Evaluation evaluateChanged(const WatershedForm& form, const std::vector<InputChange>& changes) {
     WatershedForm out = form;
-    for (const InputChange& c : changes) applyChange(out, *c.input, c.change);
-    return out;
+    try {
+        for (const InputChange& c : changes) applyChange(out, *c.input, c.change);
+    } catch (const CommandError& error) {
+        Evaluation e;
+        e.message = error.text() + ".";
+        return e;
+    }
+    return evaluate(out);
 }
 
 // The factors of Wgod and Ggod with their exponents, in the split's order.
@@ -71,7 +80,7 @@ std::vector<ScenarioRow> runScenarios(const WatershedForm& form, const Study& st
     rows[0].scenario = "baseline";
     for (std::size_t i = 0; i < study.scenarios.size(); ++i) rows[i + 1].scenario = study.scenarios[i].name;
     parallel(rows.size(), [&](std::size_t i) {
-        rows[i].evaluation = evaluate(i == 0 ? form : changedForm(form, study.scenarios[i - 1].changes));
+        rows[i].evaluation = i == 0 ? evaluate(form) : evaluateChanged(form, study.scenarios[i - 1].changes);
     });
     if (!computed(rows[0].evaluation)) return rows;
     for (ScenarioRow& row : rows) {
@@ -92,7 +101,7 @@ std::vector<SensitivityRow> runSensitivity(const WatershedForm& form, Ext step, 
         }
         const FieldInfo& input = *inputs[(i - 1) / 2];
         const Ext pct = (i % 2 == 1 ? -step : step) * 100.0L;
-        runs[i] = evaluate(changedForm(form, {{&input, {Change::Kind::Percent, pct, {}}}}));
+        runs[i] = evaluateChanged(form, {{&input, {Change::Kind::Percent, pct, {}}}});
     });
     std::vector<SensitivityRow> rows;
     for (std::size_t k = 0; k < inputs.size(); ++k) {
@@ -133,10 +142,15 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
     // A row's two forms are written once; A with one input of B takes that
     // input's texts from B's form.
     parallel(n, [&](std::size_t row) {
+        a[row].fill(kNone);
         WatershedForm formA = form, formB = form;
-        for (std::size_t i = 0; i < k; ++i) {
-            applyChange(formA, *u.inputs[i].input, sampled(u, row, i, false));
-            applyChange(formB, *u.inputs[i].input, sampled(u, row, i, true));
+        try {
+            for (std::size_t i = 0; i < k; ++i) {
+                applyChange(formA, *u.inputs[i].input, sampled(u, row, i, false));
+                applyChange(formB, *u.inputs[i].input, sampled(u, row, i, true));
+            }
+        } catch (const CommandError&) {
+            return;  // a draw that cannot be stored: the row is refused
         }
         const Evaluation e = evaluate(formA);
         for (int o = 0; o < kStudyOutputs; ++o) {

@@ -183,6 +183,21 @@ TEST(Scenarios, ARefusedScenarioIsARowThatSaysSo) {
     EXPECT_TRUE(rows[2].split[kLnT]);
 }
 
+// A list entry beyond the stored real cannot be typed: its scenario, sample
+// or step ends with the overflow error, and the others go on, on any thread.
+TEST(Scenarios, AChangeBeyondTheStoredRealIsAnError) {
+    const auto rows = runScenarios(workedExampleForm(), studyOf("[[scenario]]\nLiz = \"1e40\"\n[[scenario]]\nto = \"+1\"\n"),
+                                   fourThreads);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].evaluation.status, Evaluation::Status::Error);
+    EXPECT_EQ(rows[1].evaluation.message, "Floating point overflow.");
+    EXPECT_EQ(rows[2].evaluation.status, Evaluation::Status::Computed);
+    const Study wide = studyOf("[uncertainty]\nsamples = 200\nLiz = \"1e37..1e39\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *wide.uncertainty, fourThreads);
+    EXPECT_GT(u.refused, 150u);  // entries from 1.7e38 on
+    EXPECT_LT(u.refused, 200u);
+}
+
 TEST(Scenarios, WithoutABaselineNoRowIsCompared) {
     WatershedForm form = workedExampleForm();
     form.text(field::Hmin) = "500";
