@@ -3,9 +3,9 @@
 # page of a table of cases to a PDF and a PNG; pdftotext must find the
 # watershed names and the example's 22 printed values with the report's
 # digits, and the PNG must not be blank. Skips (77) without chromium.
-# Usage: browser_test.sh MAKE_PAGE VODARIS_REPORT SOURCE_DIR
+# Usage: browser_test.sh VODARIS_REPORT SOURCE_DIR
 set -euo pipefail
-make_page=$(realpath "$1") report=$(realpath "$2") source=$(realpath "$3")
+report=$(realpath "$1") source=$(realpath "$2")
 
 command -v chromium >/dev/null && command -v pdftotext >/dev/null && command -v convert >/dev/null || {
   echo "chromium, pdftotext or ImageMagick missing: skipped"
@@ -17,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export HOME=$work SOURCE_DATE_EPOCH=951782400
 failures=0
+write_page() { "$report" --html "$@"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 browser() { timeout 120 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" "$@" 2>/dev/null; }
@@ -61,30 +62,30 @@ expect() {  # PAGE TEXT...
 }
 
 # one: the example watershed.
-"$make_page" one.html "$example"
+write_page one.html "$example"
 render one 10
 expect one "Primjer sliva" "0.359" "${results[@]}"
-"$make_page" again.html "$example"
+write_page again.html "$example"
 cmp -s one.html again.html || fail "two runs with SOURCE_DATE_EPOCH gave different bytes"
 expect one "2000-02-29 00:00:00 UTC" "$(sha256sum "$example" | cut -d' ' -f1)"
 
 # batch: a refused file, one ended by an error, one missing.
 status=0
-"$make_page" batch.html "$example" refused.vdr failed.vdr missing.vdr 2>/dev/null || status=$?
+write_page batch.html "$example" refused.vdr failed.vdr missing.vdr 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "batch: exit status $status, not 2"
 render batch 10
 expect batch "Primjer sliva" "refused.vdr" "failed.vdr" "missing.vdr" "odbijen" "greška"
 expect batch "4 datoteka: 1 izračunato, 1 odbijeno, 2 s greškom."
 
 # names: markup and quotes in names show as text, national letters as letters.
-"$make_page" names.html names.vdr quotes.vdr
+write_page names.html names.vdr quotes.vdr
 render names 10
 expect names '<script>alert("x")</script> & šuma' "\"Una\" 'gornja' <b>"
 grep -qiF '<script' names.html && fail "names: a name went into the page as markup"
 
 # thousand: under 10 MB, rendered in under 10 s (its 2,000 pages of PDF
 # take minutes to print and say no more than the smaller pages).
-"$make_page" thousand.html thousand/*.vdr
+write_page thousand.html thousand/*.vdr
 size=$(stat -c %s thousand.html)
 [ "$size" -lt 10000000 ] || fail "thousand: the page has $size bytes"
 render thousand 10 nopdf
