@@ -16,7 +16,7 @@ class CommandError : public std::runtime_error {
 public:
     // Not checked by UndefinedBehaviorSanitizer's object type check, which
     // needs a free file descriptor: "Too many open files" is made without one.
-    [[gnu::no_sanitize("vptr")]] explicit CommandError(const std::string& text)
+    __attribute__((no_sanitize("vptr"))) explicit CommandError(const std::string& text)
         : std::runtime_error(text), size_(text.size()) {}
     explicit CommandError(const char* text) : CommandError(std::string(text)) {}
 
