@@ -248,6 +248,7 @@ RunStatus runOne(const std::string& file, const std::string& out, bool shownInUt
 }
 
 RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, bool progress) {
+    const TableHead head = summaryHead();
     std::optional<FileReplacement> summary;
     const auto tableError = [&](const CommandError& e) {
         writeStderr(shownPath(outputs.table) + ": " + e.text() + ".\n");
@@ -256,7 +257,7 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, b
     if (!outputs.table.empty()) {
         try {
             summary.emplace(outputs.table);
-            summary->append(summaryHeader());
+            summary->append(head.row);
         } catch (const CommandError& e) {
             return tableError(e);
         }
@@ -274,13 +275,11 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, b
         messages.show(true);
         return tableError(e);
     }
-    // A table that is a file gets its column types beside it.
-    if (summary && summary->way() != FileReplacement::Way::Direct) {
-        const std::string types = columnTypesPath(outputs.table);
+    if (summary) {
         try {
-            replaceFile(types, summaryColumnTypes());
+            writeColumnTypes(summary->way(), outputs.table, head.types);
         } catch (const CommandError& e) {
-            writeStderr(shownPath(types) + ": " + e.text() + ".\n");
+            writeStderr(e.text() + ".\n");
             return kFailed;
         }
     }

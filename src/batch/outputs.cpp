@@ -121,6 +121,16 @@ std::string columnTypesPath(std::string_view table) {
     return std::string(table.substr(0, extension ? dot : table.size())) + ".csvt";
 }
 
+void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types) {
+    if (way == FileReplacement::Way::Direct) return;
+    const std::string path = columnTypesPath(table);
+    try {
+        replaceFile(path, types);
+    } catch (const CommandError& e) {
+        throw CommandError(shownPath(path) + ": " + e.text());
+    }
+}
+
 std::vector<std::string> outputRefusals(const Outputs& outputs, std::span<const char* const> files) {
     std::vector<std::string> lines;
     const auto refuse = [&](std::string_view output, std::string_view text, const std::string& other) {

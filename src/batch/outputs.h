@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/file_writer.h"
+
 namespace vodaris {
 
 struct Outputs {
@@ -29,10 +31,15 @@ std::string reportName(std::string_view file);
 // The report of `file` in the folder `dir`.
 std::string reportPathIn(std::string_view dir, std::string_view file);
 
-// The column types file beside a table (see summaryColumnTypes), where GDAL
+// The column types file beside a table (see TableHead), where GDAL
 // looks for it: the table's name with its extension "csvt" ("sliv.csv" and
 // "sliv.CSV" give "sliv.csvt"), or ".csvt" added to a name without one.
 std::string columnTypesPath(std::string_view table);
+
+// Writes a table's column types beside it, unless the table is no file but
+// a device or a pipe (its writer's `way`). Throws CommandError "TYPES: TEXT"
+// with the types file's path as standard error shows it.
+void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types);
 
 // Every refusal of the run's outputs, one line each, "OUTPUT: TEXT OTHER."
 // with the paths as standard error shows them; none when all may be written.

@@ -95,11 +95,11 @@ std::optional<Study> readStudy(const StudyOutputs& o) {
 // A table of the run: its rows go out file by file; an error names it.
 class Table {
 public:
-    Table(std::string path, std::string header) : path_(std::move(path)) {
+    Table(std::string path, TableHead head) : path_(std::move(path)), types_(std::move(head.types)) {
         if (path_.empty()) return;
         guard([&] {
             file_.emplace(path_);
-            file_->append(header);
+            file_->append(head.row);
         });
     }
     bool wanted() const { return !path_.empty(); }
@@ -107,7 +107,9 @@ public:
         guard([&] { file_->append(rows); });
     }
     void commit() {
-        if (wanted()) guard([&] { file_->commit(); });
+        if (!wanted()) return;
+        guard([&] { file_->commit(); });
+        writeColumnTypes(file_->way(), path_, types_);
     }
 
 private:
@@ -120,6 +122,7 @@ private:
     }
 
     std::string path_;
+    std::string types_;
     std::optional<FileReplacement> file_;
 };
 
@@ -136,9 +139,9 @@ RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
     }
     const Uncertainty* laws = study->uncertainty ? &*study->uncertainty : nullptr;
     try {
-        Table scenarios(o.scenarios, scenariosHeader());
-        Table sensitivity(o.sensitivity, sensitivityHeader());
-        Table uncertainty(o.uncertainty, uncertaintyHeader());
+        Table scenarios(o.scenarios, scenariosHead());
+        Table sensitivity(o.sensitivity, sensitivityHead());
+        Table uncertainty(o.uncertainty, uncertaintyHead());
         const ParallelFor parallel = pool(o.threads);
         RunStatus status = kMade;
         for (const char* file : files) {

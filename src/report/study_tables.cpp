@@ -35,13 +35,13 @@ SummaryStatus summaryStatus(Evaluation::Status s) {
 
 }  // namespace
 
-std::string scenariosHeader() {
-    CsvRow row;
-    for (std::string_view name : {"file", "name", "scenario", "status", "message"}) row.field(name);
-    quantityHeaderCells(row);
-    for (const char* output : kStudyOutputNames) row.field("d" + std::string(output) + "_pct");
-    for (const char* factor : kSplitNames) row.field(factor);
-    return row.take();
+TableHead scenariosHead() {
+    HeadBuilder head;
+    for (std::string_view name : {"file", "name", "scenario", "status", "message"}) head.text(name);
+    quantityHeads(head);
+    for (const char* output : kStudyOutputNames) head.real("d" + std::string(output) + "_pct");
+    for (const char* factor : kSplitNames) head.real(factor);
+    return head.take();
 }
 
 std::string scenarioRowText(std::string_view file, std::string_view name, const ScenarioRow& r) {
@@ -56,13 +56,11 @@ std::string scenarioRowText(std::string_view file, std::string_view name, const 
     return row.take();
 }
 
-std::string sensitivityHeader() {
-    CsvRow row;
-    for (std::string_view name :
-         {"file", "name", "input", "value", "E_Z", "E_Wgod", "E_Ggod", "E_Qmax", "S1_Ggod", "ST_Ggod"}) {
-        row.field(name);
-    }
-    return row.take();
+TableHead sensitivityHead() {
+    HeadBuilder head;
+    for (std::string_view name : {"file", "name", "input"}) head.text(name);
+    for (std::string_view name : {"value", "E_Z", "E_Wgod", "E_Ggod", "E_Qmax", "S1_Ggod", "ST_Ggod"}) head.real(name);
+    return head.take();
 }
 
 std::string sensitivityRowText(std::string_view file, std::string_view name, const SensitivityRow& r) {
@@ -75,13 +73,14 @@ std::string sensitivityRowText(std::string_view file, std::string_view name, con
     return row.take();
 }
 
-std::string uncertaintyHeader() {
-    CsvRow row;
-    for (std::string_view name : {"file", "name", "quantity", "samples", "refused", "mean", "sd", "p05", "p50", "p95",
-                                  "P_I", "P_II", "P_III", "P_IV", "P_V"}) {
-        row.field(name);
+TableHead uncertaintyHead() {
+    HeadBuilder head;
+    for (std::string_view name : {"file", "name", "quantity"}) head.text(name);
+    for (std::string_view name : {"samples", "refused"}) head.integer(name);
+    for (std::string_view name : {"mean", "sd", "p05", "p50", "p95", "P_I", "P_II", "P_III", "P_IV", "P_V"}) {
+        head.real(name);
     }
-    return row.take();
+    return head.take();
 }
 
 std::string uncertaintyRowsText(std::string_view file, std::string_view name, const UncertaintyResult& u) {

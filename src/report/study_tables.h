@@ -6,23 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "report/summary_table.h"
 #include "study/study_run.h"
 
 namespace vodaris {
 
 // file, name, scenario, status, message, the 22 quantities, category,
 // erosion, the changes from the baseline in percent, the split of the change.
-std::string scenariosHeader();
+TableHead scenariosHead();
 std::string scenarioRowText(std::string_view file, std::string_view name, const ScenarioRow& row);
 
 // file, name, input, value, E_Z, E_Wgod, E_Ggod, E_Qmax, S1_Ggod, ST_Ggod.
-std::string sensitivityHeader();
+TableHead sensitivityHead();
 std::string sensitivityRowText(std::string_view file, std::string_view name, const SensitivityRow& row);
 
 // file, name, quantity, samples, refused, mean, sd, p05, p50, p95 and the
 // shares of the erosion categories P_I to P_V, on the Z row only: one row
 // per quantity of kStudyOutputs.
-std::string uncertaintyHeader();
+TableHead uncertaintyHead();
 std::string uncertaintyRowsText(std::string_view file, std::string_view name, const UncertaintyResult& result);
 
 }  // namespace vodaris

@@ -58,10 +58,21 @@ std::string CsvRow::take() {
     return std::move(out_);
 }
 
-void quantityHeaderCells(CsvRow& row) {
-    for (const ResultLine& line : resultLines(WatershedResults{})) row.field(line.symbol);
-    row.field("category");
-    row.field("erosion");
+void HeadBuilder::column(std::string_view name, std::string_view type) {
+    row_.field(name);
+    if (!types_.empty()) types_ += ',';
+    types_.append("\"").append(type).append("\"");
+}
+void HeadBuilder::text(std::string_view name) { column(name, "String"); }
+void HeadBuilder::integer(std::string_view name) { column(name, "Integer"); }
+void HeadBuilder::real(std::string_view name) { column(name, "Real"); }
+
+TableHead HeadBuilder::take() { return {row_.take(), std::move(types_) + "\r\n"}; }
+
+void quantityHeads(HeadBuilder& head) {
+    for (const ResultLine& line : resultLines(WatershedResults{})) head.real(line.symbol);
+    head.text("category");
+    head.text("erosion");
 }
 
 void quantityCells(CsvRow& row, const WatershedResults* results) {
@@ -77,24 +88,11 @@ void quantityCells(CsvRow& row, const WatershedResults* results) {
     row.field(results ? category.word : "");
 }
 
-std::string summaryHeader() {
-    CsvRow row;
-    for (std::string_view name : {"file", "name", "status", "message"}) row.field(name);
-    quantityHeaderCells(row);
-    return row.take();
-}
-
-std::string summaryColumnTypes() {
-    std::string types;
-    const auto column = [&](std::string_view type) {
-        if (!types.empty()) types += ',';
-        types.append("\"").append(type).append("\"");
-    };
-    for (int i = 0; i < 4; ++i) column("String");  // file, name, status, message
-    for (std::size_t i = 0; i < resultLines(WatershedResults{}).size(); ++i) column("Real");
-    column("String");  // category
-    column("String");  // erosion
-    return types + "\r\n";
+TableHead summaryHead() {
+    HeadBuilder head;
+    for (std::string_view name : {"file", "name", "status", "message"}) head.text(name);
+    quantityHeads(head);
+    return head.take();
 }
 
 std::string summaryMessage(const SummaryRow& r) {

@@ -31,9 +31,31 @@ private:
     bool first_ = true;
 };
 
+// A table's head: its header row, and the column types in GDAL's convention,
+// the one line of the ".csvt" file beside the table that QGIS and every GDAL
+// reader take ("String" for a text column, "Integer" and "Real" for numbers).
+struct TableHead {
+    std::string row;
+    std::string types;
+};
+
+// A head, column by column, so a name and its type stand together.
+class HeadBuilder {
+public:
+    void text(std::string_view name);
+    void integer(std::string_view name);
+    void real(std::string_view name);
+    TableHead take();
+
+private:
+    void column(std::string_view name, std::string_view type);
+    CsvRow row_;
+    std::string types_;
+};
+
 // The cells of the 22 quantities, the category and its word: their symbols,
 // or a computation's values (empty for none).
-void quantityHeaderCells(CsvRow& row);
+void quantityHeads(HeadBuilder& head);
 void quantityCells(CsvRow& row, const WatershedResults* results);
 
 enum class SummaryStatus { Report, Refused, Error };
@@ -52,14 +74,9 @@ struct SummaryRow {
 // a message about an output.
 std::string summaryMessage(const SummaryRow& row);
 
-// The header row: file, name, status, message, the 22 quantities by their
+// The head: file, name, status, message, the 22 quantities by their
 // symbols, category, erosion.
-std::string summaryHeader();
-
-// The column types of the table in GDAL's convention, the one line of the
-// ".csvt" file beside it that QGIS and every GDAL reader take: "String" for
-// a text column, "Real" for a quantity.
-std::string summaryColumnTypes();
+TableHead summaryHead();
 
 // A row: the quantities in full precision (the value each report line prints
 // before it rounds), the category and its word; those fields are empty unless

@@ -29,12 +29,12 @@ std::vector<std::string> plainFields(std::string row) {
 Study studyOf(const char* toml) { return parseStudy(toml, "s.toml"); }
 
 TEST(StudyTables, Headers) {
-    EXPECT_EQ(scenariosHeader(),
+    EXPECT_EQ(scenariosHead().row,
               "file,name,scenario,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,"
               "Ggod,Ggod/km2,category,erosion,dZ_pct,dWgod_pct,dGgod_pct,dGgod/km2_pct,dQmax_pct,lnT,lnHgod,lnY,lnXa,"
               "lnFiIsr,lnF,lnRu\r\n");
-    EXPECT_EQ(sensitivityHeader(), "file,name,input,value,E_Z,E_Wgod,E_Ggod,E_Qmax,S1_Ggod,ST_Ggod\r\n");
-    EXPECT_EQ(uncertaintyHeader(), "file,name,quantity,samples,refused,mean,sd,p05,p50,p95,P_I,P_II,P_III,P_IV,P_V\r\n");
+    EXPECT_EQ(sensitivityHead().row, "file,name,input,value,E_Z,E_Wgod,E_Ggod,E_Qmax,S1_Ggod,ST_Ggod\r\n");
+    EXPECT_EQ(uncertaintyHead().row, "file,name,quantity,samples,refused,mean,sd,p05,p50,p95,P_I,P_II,P_III,P_IV,P_V\r\n");
 }
 
 TEST(StudyTables, ScenarioRowsCarryTheQuantitiesAndTheSplit) {

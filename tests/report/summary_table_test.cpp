@@ -33,7 +33,7 @@ std::vector<std::string> plainFields(std::string row) {
 }
 
 TEST(SummaryTable, Header) {
-    EXPECT_EQ(summaryHeader(),
+    EXPECT_EQ(summaryHead().row,
               "file,name,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,Ggod,"
               "Ggod/km2,category,erosion\r\n");
 }

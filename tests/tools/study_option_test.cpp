@@ -89,8 +89,16 @@ TEST(VodarisReportStudy, ScenarioRowsAreTheSummaryOfTheEditedDataFiles) {
         // The status, the message, the 22 quantities, the category and the word.
         for (std::size_t c = 2; c < sum.size(); ++c) EXPECT_EQ(cells[c + 1], sum[c]) << i << " " << c;
     }
-    EXPECT_EQ(folderEntries(dir.path()),
-              (std::set<std::string>{"s.toml", "klima.vdr", "suma.vdr", "sc.csv", "sum.csv", "sum.csvt"}));
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"s.toml", "klima.vdr", "suma.vdr", "sc.csv",
+                                                                 "sc.csvt", "sum.csv", "sum.csvt"}));
+    // The column types beside the table: a type for every column, the texts
+    // String, the quantities and the changes Real.
+    const auto types = cellsOf(rowsOf(readFile(dir.file("sc.csvt"))).at(0));
+    ASSERT_EQ(types.size(), 41u);
+    for (std::size_t c = 0; c < types.size(); ++c) {
+        const bool text = c < 5 || c == 27 || c == 28;  // file to message, category, erosion
+        EXPECT_EQ(types[c], text ? "\"String\"" : "\"Real\"") << c;
+    }
 }
 
 struct Fault {
