@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/csv_text.h"
 #include "../support/worked_example.h"
 #include "model/number_text.h"
 #include "report/summary_table.h"
@@ -13,18 +14,7 @@
 namespace vodaris {
 namespace {
 
-// The fields of a row without quoted fields, its CR LF removed.
-std::vector<std::string> plainFields(std::string row) {
-    EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
-    row.resize(row.size() - 2);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = row.find(',', start)) != std::string::npos; start = comma + 1) {
-        fields.push_back(row.substr(start, comma - start));
-    }
-    fields.push_back(row.substr(start));
-    return fields;
-}
+using vodaris::test::plainFields;
 
 Study studyOf(const char* toml) { return parseStudy(toml, "s.toml"); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/cases.h"
+#include "../support/csv_text.h"
 #include "../support/worked_example.h"
 #include "command/rezultati_command.h"
 #include "model/number_text.h"
@@ -17,20 +18,8 @@
 namespace vodaris {
 namespace {
 
+using vodaris::test::plainFields;
 using vodaris::test::PrintTo;
-
-// The fields of a row without quoted fields, its CR LF removed.
-std::vector<std::string> plainFields(std::string row) {
-    EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
-    row.resize(row.size() - 2);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = row.find(',', start)) != std::string::npos; start = comma + 1) {
-        fields.push_back(row.substr(start, comma - start));
-    }
-    fields.push_back(row.substr(start));
-    return fields;
-}
 
 TEST(SummaryTable, Header) {
     EXPECT_EQ(summaryHead().row,

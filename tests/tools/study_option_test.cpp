@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "../support/cases.h"
+#include "../support/csv_text.h"
 #include "../support/run_program.h"
 #include "../support/scratch.h"
 
 namespace {
+
+using vodaris::test::rowsOf;
+using vodaris::test::cellsOf;
 
 using vodaris::test::folderEntries;
 using vodaris::test::PrintTo;
@@ -28,26 +32,6 @@ const std::string kStudy = VODARIS_SOURCE_DIR "/examples/studija.toml";
 
 Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}) {
     return runProgram(kProgram, args, cwd);
-}
-
-std::vector<std::string> rowsOf(const std::string& table) {
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (std::size_t end; (end = table.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        rows.push_back(table.substr(start, end - start));
-    }
-    EXPECT_EQ(start, table.size()) << "the table does not end with CR LF";
-    return rows;
-}
-
-std::vector<std::string> cellsOf(const std::string& row) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = row.find(',', start)) != std::string::npos; start = comma + 1) {
-        cells.push_back(row.substr(start, comma - start));
-    }
-    cells.push_back(row.substr(start));
-    return cells;
 }
 
 // The example's data file with the lines of some fields replaced: line i

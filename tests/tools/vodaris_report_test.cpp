@@ -20,10 +20,13 @@
 #include <vector>
 
 #include "../support/cases.h"
+#include "../support/csv_text.h"
 #include "../support/run_program.h"
 #include "../support/scratch.h"
 
 namespace {
+
+using vodaris::test::rowsOf;
 
 using vodaris::test::PrintTo;
 
@@ -191,16 +194,6 @@ std::string exampleNamed(const std::string& name) {
 std::string goldenNamed(const std::string& name) {
     const std::string golden = readFile(kGolden);
     return "Naziv sliva: " + name + golden.substr(golden.find("\r\n"));
-}
-
-std::vector<std::string> rowsOf(const std::string& table) {
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (std::size_t end; (end = table.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        rows.push_back(table.substr(start, end - start));
-    }
-    EXPECT_EQ(start, table.size()) << "the table does not end with CR LF";
-    return rows;
 }
 
 const std::string kHeader =
