@@ -1,64 +1,69 @@
-// A batch of vodaris-report -d at the disk's speed: side by side in one run,
-// the reports of 1,000 data files against copying the same 1,000 report files
-// into a folder with cp, then -d over 1,000, 10,000 and 100,000 files with the
-// time per file and the peak resident memory of each run.
+// vodaris-report over many data files against its floors, programs that do
+// only what the run cannot be without, nothing computed (bench/floor_*.c):
 //
 //   build/bin/batch_bench [PROGRAM] [LARGEST]
 //
-// The files go to a scratch folder in the working directory, so run it from
-// a folder on the disk the program would use. LARGEST (100000 by default)
-// bounds the sizes tried.
+// At 1,000, 10,000 and 100,000 data files (LARGEST, 100000 by default, bounds
+// them), in paired rounds (the program and its floor one after the other,
+// which goes first alternating; the median time of each, the highest peak
+// memory):
+//   -d OUT --summary S.csv  against floor_guarantee: every input read, the
+//                           same files written with the crash guarantee of a
+//                           batch (temporaries closed, one syncfs, renames,
+//                           one folder sync, in groups of 1024);
+//   --summary S.csv         against floor_read: every input read;
+//   -d OUT --no-sync        against floor_direct: every input read, the same
+//                           files written by temporary and rename with no
+//                           sync; only when the program's --help has it;
+// and -d once more over the reports already there. Then one data file to
+// standard output, to /dev/null and to a file, against cat of its report,
+// the median of 200 runs each.
+//
+// The floors write the bytes of a run made beforehand by the program (-d
+// into a reference folder), and the first round checks that they made the
+// same files. The files go to a scratch folder in the working directory, so
+// run it from a folder on the disk the program would use.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "timed_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
-    double seconds;
-    long maxRssKiB;
-    int status;
+using Args = std::vector<std::string>;
+
+// The bench's helpers, built beside it.
+struct Helpers {
+    std::string timedRun, guarantee, read, direct;
 };
 
-// Runs `argv` (null-terminated) and waits for it, with its output thrown away.
-Run runDirect(char** argv) {
-    std::fflush(stdout);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        ::execvp(argv[0], argv);
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error(std::string("cannot run ") + argv[0]);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+Helpers helpersBeside(const fs::path& self) {
+    const fs::path dir = self.parent_path();
+    return {dir / "timed_run", dir / "floor_guarantee", dir / "floor_read", dir / "floor_direct"};
 }
 
-// Runs `args` in `cwd`. The peak memory of a child counts the pages it shares
-// with its parent before exec, so the program is started from a fresh copy
-// of this one ("--spawn"), whose memory is only its arguments, and that copy
-// reports what it saw.
-Run run(const std::vector<std::string>& args, const std::string& cwd) {
-    std::vector<std::string> spawn{"/proc/self/exe", "--spawn"};
-    spawn.insert(spawn.end(), args.begin(), args.end());
+// Runs `args` in `cwd` through timed_run, standard output into `output`.
+TimedRun run(const Helpers& helpers, const Args& args, const fs::path& cwd, const std::string& output = "/dev/null") {
+    Args all{helpers.timedRun, output};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (const auto& a : spawn) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -67,11 +72,11 @@ Run run(const std::vector<std::string>& args, const std::string& cwd) {
     if (pid == 0) {
         ::close(fds[0]);
         if (::chdir(cwd.c_str()) != 0 || ::dup2(fds[1], 3) < 0) ::_exit(126);
-        ::execv("/proc/self/exe", argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
-    Run r{};
+    TimedRun r{};
     const bool got = ::read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
     ::close(fds[0]);
     int status = 0;
@@ -79,17 +84,29 @@ Run run(const std::vector<std::string>& args, const std::string& cwd) {
     return r;
 }
 
-std::string readAll(const std::string& path) {
+TimedRun runMade(const Helpers& helpers, const Args& args, const fs::path& cwd, const std::string& output = "/dev/null") {
+    const TimedRun r = run(helpers, args, cwd, output);
+    if (r.status != 0) throw std::runtime_error(args[0] + " ended with " + std::to_string(r.status));
+    return r;
+}
+
+std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// `count` data files data/0000001.vdr ..., the example under its own name each.
-std::vector<std::string> makeDataFiles(const fs::path& work, long count) {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// `count` data files data/0000000.vdr ..., the example under its own name each.
+Args makeDataFiles(const fs::path& work, long count) {
     const std::string example = readAll(VODARIS_SOURCE_DIR "/examples/primjer.vdr");
     const std::string rest = example.substr(example.find("\r\n"));
     fs::create_directories(work / "data");
-    std::vector<std::string> names;
+    Args names;
     for (long i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "data/%07ld.vdr", i);
@@ -99,22 +116,163 @@ std::vector<std::string> makeDataFiles(const fs::path& work, long count) {
     return names;
 }
 
-Run reports(const std::string& program, const fs::path& work, const std::vector<std::string>& data, long count,
-            const std::string& into) {
-    std::vector<std::string> args{program, "-d", into};
-    args.insert(args.end(), data.begin(), data.begin() + count);
-    const Run r = run(args, work);
-    if (r.status != 0) throw std::runtime_error("vodaris-report ended with " + std::to_string(r.status));
-    return r;
+// The files of `names` in `from`, one after another as the floors read them
+// (floor_write.c): name length and size as 4 bytes each, name, bytes.
+void writePack(const fs::path& pack, const fs::path& from, const Args& names) {
+    std::ofstream out(pack, std::ios::binary);
+    for (const std::string& name : names) {
+        const std::string bytes = readAll(from / name);
+        const std::uint32_t head[2] = {static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(bytes.size())};
+        out.write(reinterpret_cast<const char*>(head), sizeof head);
+        out << name << bytes;
+    }
+    if (!out.flush()) throw std::runtime_error("cannot write " + pack.string());
+}
+
+// Throws unless folders `a` and `b` hold the same files with the same bytes.
+void checkSameFiles(const fs::path& a, const fs::path& b) {
+    std::vector<std::string> names, others;
+    for (const auto& e : fs::directory_iterator(a)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(b)) others.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    std::sort(others.begin(), others.end());
+    if (names != others) throw std::runtime_error(a.string() + " and " + b.string() + " hold other files");
+    for (const std::string& name : names) {
+        if (readAll(a / name) != readAll(b / name)) throw std::runtime_error(name + " differs from the floor's");
+    }
+}
+
+struct Side {
+    std::vector<double> seconds;
+    long maxRssKiB = 0;
+    void add(const TimedRun& r) {
+        seconds.push_back(r.seconds);
+        maxRssKiB = std::max(maxRssKiB, r.maxRssKiB);
+    }
+};
+
+// One row: the program and its floor, each given the folder it writes into.
+struct Row {
+    const char* name;
+    std::function<Args(const std::string& into)> program, floor;
+    bool sameFiles;  // the floor makes the program's files
+};
+
+void printRow(const char* name, long files, const Side& program, const Side* floor) {
+    const double p = median(program.seconds);
+    if (floor == nullptr) {
+        std::printf("%8ld  %-24s %10.3f %10s %7s %9.1f %9ld KiB\n", files, name, p, "", "", 1e6 * p / files,
+                    program.maxRssKiB);
+        return;
+    }
+    const double f = median(floor->seconds);
+    std::printf("%8ld  %-24s %10.3f %10.3f %7.2f %9.1f %9ld KiB %9ld KiB\n", files, name, p, f, p / f,
+                1e6 * p / files, program.maxRssKiB, floor->maxRssKiB);
+}
+
+// The rows at `count` files, with -d once more over the reports of the first
+// round's run.
+void batchRows(const Helpers& helpers, const std::string& program, bool noSync, const fs::path& work,
+               const Args& data, long count) {
+    const Args inputs(data.begin(), data.begin() + count);
+    const auto with = [&inputs](Args head) {
+        head.insert(head.end(), inputs.begin(), inputs.end());
+        return head;
+    };
+    // The reference run, and its files as the floors read them.
+    const std::string tag = std::to_string(count);
+    const fs::path ref = work / ("reference" + tag);
+    fs::create_directory(ref);
+    runMade(helpers, with({program, "-d", ref.string(), "--summary", (ref / "S.csv").string()}), work);
+    Args reports, summary;
+    for (const std::string& input : inputs) reports.push_back(fs::path(input).stem().string() + ".DAT");
+    for (const char* name : {"S.csv", "S.csvt"}) {
+        if (fs::exists(ref / name)) summary.push_back(name);
+    }
+    const std::string reportPack = "reports" + tag + ".pack", summaryPack = "summary" + tag + ".pack";
+    writePack(work / reportPack, ref, reports);
+    writePack(work / summaryPack, ref, summary);
+    fs::remove_all(ref);
+
+    std::vector<Row> rows{
+        {"-d OUT --summary S.csv",
+         [&](const std::string& into) { return with({program, "-d", into, "--summary", into + "/S.csv"}); },
+         [&](const std::string& into) { return with({helpers.guarantee, into, reportPack, summaryPack, "--"}); },
+         true},
+        {"--summary S.csv", [&](const std::string& into) { return with({program, "--summary", into + "/S.csv"}); },
+         [&](const std::string&) { return with({helpers.read}); }, false},
+    };
+    if (noSync) {
+        rows.push_back({"-d OUT --no-sync",
+                        [&](const std::string& into) { return with({program, "-d", into, "--no-sync"}); },
+                        [&](const std::string& into) { return with({helpers.direct, into, reportPack, "--"}); },
+                        true});
+    }
+    const int rounds = count <= 1000 ? 9 : count <= 10000 ? 5 : 3;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        Side sides[2];
+        Side again;
+        for (int round = 0; round < rounds; ++round) {
+            for (int k = 0; k < 2; ++k) {
+                const int which = (round + k) % 2;  // 0 the program, 1 its floor
+                const std::string into = which == 0 ? "program" : "floor";
+                fs::create_directory(work / into);
+                sides[which].add(runMade(helpers, (which == 0 ? row.program : row.floor)(into), work));
+            }
+            if (round == 0 && row.sameFiles) checkSameFiles(work / "program", work / "floor");
+            if (round == 0 && r == 0) again.add(runMade(helpers, row.program("program"), work));
+            fs::remove_all(work / "program");
+            fs::remove_all(work / "floor");
+        }
+        printRow(row.name, count, sides[0], &sides[1]);
+        if (r == 0) printRow("-d again, over them", count, again, nullptr);
+    }
+    if (!noSync) std::printf("%8ld  %-24s (the program has no --no-sync)\n", count, "-d OUT --no-sync");
+    // The names alone, as the program's arguments, take count x 25 bytes:
+    // 17 of text and the pointer to it, which the program cannot give back.
+    std::printf("%8ld  %-24s %9ld KiB of the peak memory above\n", count, "the names as arguments", count * 25 / 1024);
+    fs::remove(work / reportPack);
+    fs::remove(work / summaryPack);
+}
+
+// One data file to standard output against cat of its report, to /dev/null
+// and to a file, the runs of all four interleaved.
+void oneFileRows(const Helpers& helpers, const std::string& program, const fs::path& work, const std::string& input) {
+    const fs::path ref = work / "one";
+    fs::create_directory(ref);
+    runMade(helpers, {program, "-d", ref.string(), input}, work);
+    const std::string report = (ref / (fs::path(input).stem().string() + ".DAT")).string();
+    const std::string toFile = (work / "one.out").string();
+    runMade(helpers, {program, input}, work, toFile);
+    if (readAll(toFile) != readAll(report)) throw std::runtime_error("the report on standard output differs from -d's");
+
+    const Args programArgs{program, input}, catArgs{"/bin/cat", report};
+    const char* outputs[2] = {"/dev/null", toFile.c_str()};
+    Side sides[2][2];  // [output][0 the program, 1 cat]
+    constexpr int kRuns = 200;
+    for (int i = 0; i < kRuns; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const int which = (i + k) % 2, output = k / 2;
+            sides[output][which].add(runMade(helpers, which == 0 ? programArgs : catArgs, work, outputs[output]));
+        }
+    }
+    std::printf("\nOne data file to standard output, median of %d runs each:\n", kRuns);
+    std::printf("  %-12s %16s %12s %7s %16s %12s\n", "", "vodaris-report", "cat", "ratio", "its peak memory",
+                "cat's");
+    const char* names[2] = {"/dev/null", "a file"};
+    for (int output = 0; output < 2; ++output) {
+        const double p = median(sides[output][0].seconds), c = median(sides[output][1].seconds);
+        std::printf("  %-12s %13.0f us %9.0f us %7.2f %12ld KiB %8ld KiB\n", names[output], 1e6 * p, 1e6 * c, p / c,
+                    sides[output][0].maxRssKiB, sides[output][1].maxRssKiB);
+    }
+    fs::remove_all(ref);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::string(argv[1]) == "--spawn") {
-        const Run r = runDirect(argv + 2);
-        return ::write(3, &r, sizeof r) == static_cast<ssize_t>(sizeof r) ? 0 : 1;
-    }
+    const Helpers helpers = helpersBeside(fs::read_symlink("/proc/self/exe"));
     const std::string program = fs::absolute(argc > 1 ? argv[1] : "build/bin/vodaris-report");
     const long largest = argc > 2 ? std::atol(argv[2]) : 100000;
     // 100,000 names need more room for arguments than the default 2 MB.
@@ -125,38 +283,15 @@ int main(int argc, char** argv) {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     const fs::path work = pattern;
     try {
-        const std::vector<std::string> data = makeDataFiles(work, largest);
+        const Args data = makeDataFiles(work, std::max(largest, 1L));
+        const std::string help = (work / "help.txt").string();
+        run(helpers, {program, "--help"}, work, help);
+        const bool noSync = readAll(help).find("--no-sync") != std::string::npos;
 
-        // Side by side: the same 1,000 reports made by -d and copied by cp,
-        // each into a new folder; five rounds, the best of each.
-        const long n = std::min(1000L, largest);
-        double best = 1e9, bestCopy = 1e9;
-        for (int round = 0; round < 5; ++round) {
-            const std::string made = "made" + std::to_string(round), copied = "copied" + std::to_string(round);
-            fs::create_directory(work / made);
-            fs::create_directory(work / copied);
-            best = std::min(best, reports(program, work, data, n, made).seconds);
-            std::vector<std::string> cp{"cp", "--"};
-            for (const auto& e : fs::directory_iterator(work / made)) cp.push_back(e.path().string());
-            cp.push_back(copied);
-            bestCopy = std::min(bestCopy, run(cp, work).seconds);
-        }
-        std::printf("%ld files: -d %.3f s, cp of the reports %.3f s, ratio %.2f\n", n, best, bestCopy,
-                    best / bestCopy);
-
-        // Growth: into a new folder each, and again over the reports already there.
-        // The names alone, as the program's arguments, take count x 25 bytes:
-        // 17 of text and the pointer to it, which the program cannot give back.
-        std::printf("%8s %10s %12s %12s %12s %10s\n", "files", "seconds", "us per file", "max RSS", "of it names",
-                    "again, s");
-        for (long count = 1000; count <= largest; count *= 10) {
-            const std::string into = "growth" + std::to_string(count);
-            fs::create_directory(work / into);
-            const Run r = reports(program, work, data, count, into);
-            const Run again = reports(program, work, data, count, into);
-            std::printf("%8ld %10.3f %12.1f %8ld KiB %8ld KiB %10.3f\n", count, r.seconds, 1e6 * r.seconds / count,
-                        r.maxRssKiB, count * 25 / 1024, again.seconds);
-        }
+        std::printf("%8s  %-24s %10s %10s %7s %9s %13s %13s\n", "files", "run", "program s", "floor s", "ratio",
+                    "us/file", "peak memory", "floor's");
+        for (long count = 1000; count <= largest; count *= 10) batchRows(helpers, program, noSync, work, data, count);
+        oneFileRows(helpers, program, work, data.front());
     } catch (...) {
         fs::remove_all(work);
         throw;
