@@ -169,6 +169,11 @@ int main(int argc, char** argv) {
     app.add_option("--summary", table, "Write the summary table of all data files to TABLE.csv")
         ->type_name("TABLE.csv");
     app.add_flag("-q,--quiet", quiet, "No progress line on a terminal");
+    bool noSync = false;
+    app.add_flag("--no-sync", noSync,
+                 "For throwaway output: every report and table is still replaced whole, so no reader sees a "
+                 "torn file, but none is flushed to the disk; a power cut may lose them or leave the earlier "
+                 "bytes");
     std::string encoding;
     app.add_option("--encoding", encoding,
                    "The report on standard output: utf-8 as the results dialog shows it (the default on a "
@@ -187,7 +192,8 @@ int main(int argc, char** argv) {
     std::string html;
     app.add_option("--html", html, "Write the study report of all data files (and of the study) to STUDY.html")
         ->type_name("STUDY.html");
-    app.add_option("-j", jobs, "Evaluate a study on N threads (all cores by default)")->type_name("N");
+    app.add_option("-j", jobs, "Read and compute the data files, or evaluate a study, on N threads (all cores by "
+                   "default)")->type_name("N");
     app.add_option("files", found, "Watershed data files")->type_name("FILE.vdr");
     Arguments args(argc, argv);
     try {
@@ -204,7 +210,8 @@ int main(int argc, char** argv) {
     encoding = args.resolve(encoding);
     if (encoding.empty()) encoding = ::isatty(STDOUT_FILENO) ? "utf-8" : "8bit";
     if (encoding != "utf-8" && encoding != "8bit") return usageError("--encoding is utf-8 or 8bit");
-    const Outputs outputs{args.resolve(out), args.resolve(dir), args.resolve(table), encoding == "utf-8"};
+    const Outputs outputs{args.resolve(out), args.resolve(dir), args.resolve(table), encoding == "utf-8",
+                          noSync ? Durability::Cached : Durability::Synced};
     args.markFiles(found);
     const std::vector<const char*> files = args.files();
     const std::size_t count = files.size();
@@ -215,6 +222,10 @@ int main(int argc, char** argv) {
         const auto n = parseInteger(args.resolve(jobs));
         if (!n || *n < 1) return usageError("-j needs a number of threads, 1 or more");
         studyOutputs.threads = static_cast<unsigned>(*n);
+    }
+    if (noSync && (!html.empty() || !study.empty() || !scenarios.empty() || !sensitivity.empty() ||
+                   !uncertainty.empty())) {
+        return usageError("--no-sync goes with -o, -d and --summary only");
     }
     if (const std::string page = args.resolve(html); !page.empty()) {
         if (!outputs.out.empty() || !outputs.dir.empty() || !outputs.table.empty() ||
@@ -245,5 +256,6 @@ int main(int argc, char** argv) {
     if (outputs.dir.empty() && outputs.table.empty() && count > 1) {
         return usageError("several data files need -d DIR");
     }
-    return runReports(outputs, files, count > 1 && !quiet && ::isatty(STDERR_FILENO));
+    return runReports(outputs, files,
+                      {.progress = count > 1 && !quiet && ::isatty(STDERR_FILENO), .threads = studyOutputs.threads});
 }

@@ -2,18 +2,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "batch/ordered_work.h"
 #include "batch/shown_path.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
@@ -33,6 +36,10 @@ namespace vodaris {
 
 namespace {
 
+// How many files the threads read and compute ahead of the writing, besides a
+// few per thread: enough to keep every core busy through a group's commit.
+constexpr std::size_t kAhead = 512;
+
 bool writeStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
@@ -40,45 +47,64 @@ bool writeStdout(const std::string& bytes) {
 // Whole bytes: a message quotes number texts, which may hold a NUL.
 void writeStderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-// One data file's outcome.
+// One data file's outcome, made where it is computed: the report's bytes
+// where one is written, the table row where there is a table.
 struct FileResult {
     std::string file;
     std::string name;
     SummaryStatus status = SummaryStatus::Error;
     std::string message;  // what standard error shows after "FILE: " or "OUTPUT: "
     std::string output;   // the output that failed; empty when the data file did
-    std::optional<WatershedResults> results;
-    std::string bytes;  // the report, until it is handed on
+    std::string row;      // in the summary table
+    std::string bytes;    // the report, until it is handed on
 
     void fail(std::string text, std::string where = {}) {
         status = SummaryStatus::Error;
         message = std::move(text) + ".";
         output = std::move(where);
-        results.reset();
+    }
+    std::string rowText(const WatershedResults* results) const {
+        return summaryRowText({file, name, status, message, results, output});
     }
     // The line on standard error, for a file without a report.
     std::string line() const { return shownPath(output.empty() ? file : output) + ": " + message + "\n"; }
 };
 
-FileResult evaluate(const std::string& file) {
+// What is made of each data file.
+struct Making {
+    bool report = false;  // the report's bytes
+    bool row = false;     // the table row
+};
+
+// The checks and the computation, with the report's bytes where they are written.
+std::variant<CheckFailure, Report> reportOf(const TrimmedForm& form, bool withBytes) {
+    if (withBytes) return rezultati(form);
+    auto outcome = checkAndCompute(form);
+    if (auto* failure = std::get_if<CheckFailure>(&outcome)) return *failure;
+    return Report{std::move(std::get<Computation>(outcome)), {}};
+}
+
+FileResult evaluate(const std::string& file, Making making) {
     FileResult r;
     r.file = file;
+    std::optional<Report> report;
     try {
         const TrimmedForm form(loadInput(file));
         r.name = form.form().text(field::Name);
-        auto outcome = rezultati(form);
+        auto outcome = reportOf(form, making.report);
         if (auto* failure = std::get_if<CheckFailure>(&outcome)) {
             r.status = SummaryStatus::Refused;
             r.message = refusalText(*failure);
-            return r;
+        } else {
+            report.emplace(std::move(std::get<Report>(outcome)));
+            r.status = SummaryStatus::Report;
+            r.bytes = std::move(report->bytes);
         }
-        Report& report = std::get<Report>(outcome);
-        r.status = SummaryStatus::Report;
-        r.results = report.computation.results;
-        r.bytes = std::move(report.bytes);
     } catch (const CommandError& e) {
         r.fail(e.text());
+        report.reset();
     }
+    if (making.row) r.row = r.rowText(report ? &report->computation.results : nullptr);
     return r;
 }
 
@@ -138,106 +164,93 @@ private:
     Clock::time_point start_ = Clock::now(), drawn_;
 };
 
-// The files of one run, taken in groups: the reports of a group are
-// committed together, then its lines and rows go out in the files' order.
+// The files of one run in their order: the reports of a group are committed
+// while the next group is written, then the lines and rows of the files
+// whose outcome is known go out in the files' order, a group at a time.
 class Batch {
 public:
-    Batch(std::string dir, std::optional<FileReplacement>& table, Messages& messages)
-        : dir_(std::move(dir)), table_(table), messages_(messages) {}
+    Batch(const Outputs& outputs, std::optional<FileReplacement>& table, Messages& messages, std::size_t group)
+        : dir_(outputs.dir), table_(table), messages_(messages), group_(std::max<std::size_t>(group, 1)),
+          reports_(group_, outputs.durability) {}
 
     void add(FileResult r) {
+        const std::size_t index = first_ + pending_.size();
         if (!dir_.empty() && r.status == SummaryStatus::Report) {
-            // The outcomes name the files by their place in the group.
-            reports_.add(pending_.size(), reportPathIn(dir_, r.file), r.bytes);
+            // The outcomes name the files by their place in the run.
+            reports_.add(index, reportPathIn(dir_, r.file), r.bytes);
+            waiting_.push_back(index);
         }
-        r.bytes.clear();
-        r.bytes.shrink_to_fit();
+        r.bytes = {};
         pending_.push_back(std::move(r));
-        if (pending_.size() >= kGroup) flush();
+        if (++sinceCommit_ >= group_) {
+            reports_.startCommit();
+            sinceCommit_ = 0;
+        }
+        settle(reports_.settled(), false);
     }
 
-    void flush() {
-        for (const auto& outcome : reports_.commit()) {
-            FileResult& r = pending_[outcome.id];
-            if (!outcome.error.empty()) r.fail(outcome.error, reportPathIn(dir_, r.file));
-        }
-        std::string rows;
-        for (const FileResult& r : pending_) {
-            if (r.status != SummaryStatus::Report) messages_.line(r.line());
-            if (table_) {
-                rows += summaryRowText(
-                    {r.file, r.name, r.status, r.message, r.results ? &*r.results : nullptr, r.output});
-            }
-            messages_.count(r.status);
-            if (statusOf(r.status) > status_) status_ = statusOf(r.status);
-        }
-        pending_.clear();
-        if (table_) table_->append(rows);
-        messages_.show(false);
-    }
+    void finish() { settle(reports_.commit(), true); }
 
     RunStatus status() const { return status_; }
 
 private:
-    static constexpr std::size_t kGroup = ReplaceBatch::kDefaultGroupSize;
+    void settle(std::vector<ReplaceBatch::Outcome> outcomes, bool last) {
+        for (const auto& outcome : outcomes) {
+            waiting_.pop_front();
+            if (outcome.error.empty()) continue;
+            FileResult& r = pending_[outcome.id - first_];
+            r.fail(outcome.error, reportPathIn(dir_, r.file));
+            if (table_) r.row = r.rowText(nullptr);
+        }
+        const std::size_t known = waiting_.empty() ? pending_.size() : waiting_.front() - first_;
+        if (known > 0 && (last || !outcomes.empty() || known >= group_)) show(known);
+    }
+
+    // The lines and rows of the first `count` waiting files, a group at a
+    // time, each followed by the progress line.
+    void show(std::size_t count) {
+        while (count > 0) {
+            const std::size_t n = std::min(count, group_);
+            std::string rows;
+            for (std::size_t i = 0; i < n; ++i) {
+                const FileResult& r = pending_[i];
+                if (r.status != SummaryStatus::Report) messages_.line(r.line());
+                rows += r.row;
+                messages_.count(r.status);
+                if (statusOf(r.status) > status_) status_ = statusOf(r.status);
+            }
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+            first_ += n;
+            count -= n;
+            if (table_) table_->append(rows);
+            messages_.show(false);
+        }
+    }
 
     std::string dir_;
     std::optional<FileReplacement>& table_;
     Messages& messages_;
-    ReplaceBatch reports_{kGroup};
-    std::vector<FileResult> pending_;
+    std::size_t group_;
+    ReplaceBatch reports_;
+    std::deque<FileResult> pending_;  // the files whose lines and rows wait, from the file `first_` on
+    std::size_t first_ = 0;
+    std::deque<std::size_t> waiting_;  // the files whose report is not committed yet
+    std::size_t sinceCommit_ = 0;
     RunStatus status_ = kMade;
 };
 
-// Reads and computes the next files on a second core while the reports of
-// the files before them are written, a window of files at a time, so the
-// computation hides behind the disk and memory stays the same for any count.
-// The results reach the batch in the files' order.
-class Ahead {
-public:
-    explicit Ahead(Batch& batch) : batch_(batch) {}
-
-    void add(std::string file) {
-        next_.push_back(std::move(file));
-        if (next_.size() >= kWindow) pass();
-    }
-    void finish() {
-        pass();
-        pass();
-    }
-
-private:
-    static constexpr std::size_t kWindow = 128;
-
-    // Starts the window gathered so far and hands on the one before it.
-    void pass() {
-        std::vector<FileResult> done = running_.valid() ? running_.get() : std::vector<FileResult>{};
-        if (!next_.empty()) {
-            running_ = std::async(std::launch::async, [files = std::exchange(next_, {})] {
-                std::vector<FileResult> results;
-                results.reserve(files.size());
-                for (const std::string& file : files) results.push_back(evaluate(file));
-                return results;
-            });
-        }
-        for (FileResult& r : done) batch_.add(std::move(r));
-    }
-
-    Batch& batch_;
-    std::vector<std::string> next_;
-    // A future of std::async waits for its window when it is destroyed.
-    std::future<std::vector<FileResult>> running_;
-};
-
 // One file to standard output or to `out`, as the window's command does.
-RunStatus runOne(const std::string& file, const std::string& out, bool shownInUtf8) {
-    FileResult r = evaluate(file);
+RunStatus runOne(const std::string& file, const Outputs& outputs) {
+    const std::string& out = outputs.out;
+    FileResult r = evaluate(file, {.report = true});
     if (r.status == SummaryStatus::Report) {
         try {
             if (out.empty() || out == "-") {
-                if (!writeStdout(shownInUtf8 ? shownUtf8(r.bytes) : r.bytes)) throw CommandError(kStdoutErrorText);
+                if (!writeStdout(outputs.shownInUtf8 ? shownUtf8(r.bytes) : r.bytes)) {
+                    throw CommandError(kStdoutErrorText);
+                }
             } else {
-                writeReportFile(out, r.bytes);
+                writeReportFile(out, r.bytes, outputs.durability);
             }
         } catch (const CommandError& e) {
             r.fail(e.text(), out == "-" ? std::string() : out);
@@ -247,7 +260,7 @@ RunStatus runOne(const std::string& file, const std::string& out, bool shownInUt
     return statusOf(r.status);
 }
 
-RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, bool progress) {
+RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, const BatchPace& pace) {
     const TableHead head = summaryHead();
     std::optional<FileReplacement> summary;
     const auto tableError = [&](const CommandError& e) {
@@ -262,22 +275,31 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, b
             return tableError(e);
         }
     }
-    Messages messages(files.size(), progress);
-    Batch batch(outputs.dir, summary, messages);
+    Messages messages(files.size(), pace.progress);
+    Batch batch(outputs, summary, messages, pace.group);
+    const Making making{.report = !outputs.dir.empty(), .row = summary.has_value()};
+    // Standard input is read where the files are taken, so that each "-"
+    // gets what follows the one before it.
+    const auto isStdin = [&](std::size_t i) { return std::string_view(files[i]) == "-"; };
     try {
-        Ahead ahead(batch);
-        for (const char* file : files) ahead.add(file);
-        ahead.finish();
-        batch.flush();
+        const unsigned threads = pace.threads > 0 ? pace.threads : std::max(1u, std::thread::hardware_concurrency());
+        OrderedWork<FileResult> work(threads, files.size(), kAhead + 32 * std::size_t{threads}, [&](std::size_t i) {
+            return isStdin(i) ? FileResult{} : evaluate(files[i], making);
+        });
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            FileResult r = work.next();
+            batch.add(isStdin(i) ? evaluate(files[i], making) : std::move(r));
+        }
+        batch.finish();
         messages.show(true);
-        if (summary) summary->commit();
+        if (summary) summary->commit(outputs.durability);
     } catch (const CommandError& e) {
         messages.show(true);
         return tableError(e);
     }
     if (summary) {
         try {
-            writeColumnTypes(summary->way(), outputs.table, head.types);
+            writeColumnTypes(summary->way(), outputs.table, head.types, outputs.durability);
         } catch (const CommandError& e) {
             writeStderr(e.text() + ".\n");
             return kFailed;
@@ -293,7 +315,7 @@ WatershedForm loadInput(const std::string& file) {
     return loadDataFile(file, WatershedForm{}, InputKind::Stream);
 }
 
-RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, bool progress) {
+RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, const BatchPace& pace) {
     if (const auto refusals = outputRefusals(outputs, files); !refusals.empty()) {
         for (const std::string& line : refusals) writeStderr(line + "\n");
         return kFailed;
@@ -306,8 +328,8 @@ RunStatus runReports(const Outputs& outputs, std::span<const char* const> files,
             return kFailed;
         }
     }
-    if (outputs.dir.empty() && outputs.table.empty()) return runOne(files.front(), outputs.out, outputs.shownInUtf8);
-    return runBatch(outputs, files, progress);
+    if (outputs.dir.empty() && outputs.table.empty()) return runOne(files.front(), outputs);
+    return runBatch(outputs, files, pace);
 }
 
 }  // namespace vodaris

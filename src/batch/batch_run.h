@@ -3,26 +3,36 @@
 // batch of them into -d's folder and the summary table, with the messages of
 // refused and failed files and a progress line on standard error.
 
+#include <cstddef>
 #include <span>
-
 #include <string>
 
 #include "batch/outputs.h"
 #include "model/watershed.h"
+#include "storage/batch_writer.h"
 
 namespace vodaris {
 
 enum RunStatus { kMade = 0, kRefused = 1, kFailed = 2 };
 
-// Checks the outputs against the inputs and each other (outputRefusals),
-// makes -d's folder with its parents, then computes every file: "-" reads
-// standard input, -o "-" writes standard output. The highest status of all
-// files, or kFailed when the run was refused or the table could not be
-// written. `progress` shows the progress line.
 // A data file as vodaris-report reads it: "-" is standard input. Throws
 // CommandError with the system's text.
 WatershedForm loadInput(const std::string& file);
 
-RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, bool progress);
+// How a batch runs: `progress` shows the progress line; `threads` read,
+// check and compute the files (0: one per core); the reports of `group`
+// files are committed together.
+struct BatchPace {
+    bool progress = false;
+    unsigned threads = 0;
+    std::size_t group = ReplaceBatch::kDefaultGroupSize;
+};
+
+// Checks the outputs against the inputs and each other (outputRefusals),
+// makes -d's folder with its parents, then computes every file: "-" reads
+// standard input, -o "-" writes standard output. The highest status of all
+// files, or kFailed when the run was refused or the table could not be
+// written.
+RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, const BatchPace& pace);
 
 }  // namespace vodaris

@@ -121,11 +121,12 @@ std::string columnTypesPath(std::string_view table) {
     return std::string(table.substr(0, extension ? dot : table.size())) + ".csvt";
 }
 
-void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types) {
+void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types,
+                      Durability durability) {
     if (way == FileReplacement::Way::Direct) return;
     const std::string path = columnTypesPath(table);
     try {
-        replaceFile(path, types);
+        replaceFile(path, types, durability);
     } catch (const CommandError& e) {
         throw CommandError(shownPath(path) + ": " + e.text());
     }

@@ -20,6 +20,8 @@ struct Outputs {
     // A report on standard output in UTF-8, its letters and signs as the
     // results dialog shows them (for a terminal), rather than its bytes.
     bool shownInUtf8 = false;
+    // Cached with --no-sync: every file whole, none waited for on the disk.
+    Durability durability = Durability::Synced;
 };
 
 // The name of a data file's report: the file's name without its folder,
@@ -39,7 +41,8 @@ std::string columnTypesPath(std::string_view table);
 // Writes a table's column types beside it, unless the table is no file but
 // a device or a pipe (its writer's `way`). Throws CommandError "TYPES: TEXT"
 // with the types file's path as standard error shows it.
-void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types);
+void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types,
+                      Durability durability = Durability::Synced);
 
 // Every refusal of the run's outputs, one line each, "OUTPUT: TEXT OTHER."
 // with the paths as standard error shows them; none when all may be written.

@@ -9,16 +9,22 @@ std::string reportPath(const std::string& programDir) { return programDir + kRep
 
 TrimmedForm::TrimmedForm(WatershedForm form) : form_(std::move(form)) { trimFields(form_); }
 
-std::variant<CheckFailure, Report> rezultati(const TrimmedForm& trimmed) {
+std::variant<CheckFailure, Computation> checkAndCompute(const TrimmedForm& trimmed) {
     const WatershedForm& form = trimmed.form();
     if (auto failure = checkBeforeComputing(form)) return *failure;
-    auto outcome = compute(form);
+    return compute(form);
+}
+
+std::variant<CheckFailure, Report> rezultati(const TrimmedForm& trimmed) {
+    auto outcome = checkAndCompute(trimmed);
     if (auto* failure = std::get_if<CheckFailure>(&outcome)) return *failure;
     Report report{std::move(std::get<Computation>(outcome)), {}};
     report.bytes = reportBytes(report.computation.input, report.computation.results);
     return report;
 }
 
-void writeReportFile(const std::string& path, std::string_view bytes) { replaceFile(path, bytes); }
+void writeReportFile(const std::string& path, std::string_view bytes, Durability durability) {
+    replaceFile(path, bytes, durability);
+}
 
 }  // namespace vodaris

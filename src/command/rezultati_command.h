@@ -9,6 +9,7 @@
 
 #include "calc/rezultati.h"
 #include "model/watershed.h"
+#include "storage/file_writer.h"
 
 namespace vodaris {
 
@@ -33,12 +34,17 @@ struct Report {
     std::string bytes;  // REZULT.DAT as it is written
 };
 
+// The checks and the computation, or the first refusal, without the report's
+// bytes: for a caller that writes no report (a summary table alone). Throws
+// CommandError for conversion and arithmetic failures.
+std::variant<CheckFailure, Computation> checkAndCompute(const TrimmedForm& trimmed);
+
 // The checks, the computation and the report's bytes, or the first refusal.
 // Throws CommandError for conversion and arithmetic failures.
 std::variant<CheckFailure, Report> rezultati(const TrimmedForm& trimmed);
 
 // Replaces the file at `path` by the report, whole or not at all. Throws
 // CommandError with the system's input/output text.
-void writeReportFile(const std::string& path, std::string_view bytes);
+void writeReportFile(const std::string& path, std::string_view bytes, Durability durability = Durability::Synced);
 
 }  // namespace vodaris

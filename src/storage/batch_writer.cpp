@@ -27,32 +27,34 @@ std::string errorText(const std::function<void()>& step) {
 }  // namespace
 
 ReplaceBatch::~ReplaceBatch() {
-    for (const auto& [device, fd] : devices_) ::close(fd);
+    finishCommit();
+    for (const auto& [device, fd] : filling_.devices) ::close(fd);
 }
 
 void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view bytes) {
-    const std::size_t outcome = outcomes_.size();
-    outcomes_.push_back({id, {}});
-    const auto single = [&] { outcomes_[outcome].error = errorText([&] { replaceFile(path, bytes); }); };
+    std::vector<Outcome>& outcomes = filling_.outcomes;
+    const std::size_t outcome = outcomes.size();
+    outcomes.push_back({id, {}});
+    const auto single = [&] { outcomes[outcome].error = errorText([&] { replaceFile(path, bytes, durability_); }); };
     try {
         FileReplacement replacement(path, FileReplacement::Use::GroupMember);
         if (replacement.way() != FileReplacement::Way::Replace) return single();
         if (cleaned_.insert(replacement.folder()).second) removeLeftTemporaries(replacement.folder());
         const dev_t device = deviceOf(replacement);
-        if (!devices_.count(device)) {
+        if (durability_ == Durability::Synced && !filling_.devices.count(device)) {
             const int fd = ::open(replacement.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) return single();
-            devices_.emplace(device, fd);
+            filling_.devices.emplace(device, fd);
         }
         // A folder that takes no new file turns the replacement into a rewrite.
         if (replacement.createTemporary() != 0 || replacement.way() != FileReplacement::Way::Replace) return single();
         replacement.append(bytes);
         replacement.close(false);
-        group_.push_back({std::move(replacement), device, outcome});
+        filling_.members.push_back({std::move(replacement), device, outcome});
     } catch (const CommandError&) {
         return single();
     }
-    if (group_.size() >= groupSize_) commitGroup();
+    if (filling_.members.size() >= groupSize_) startCommit();
 }
 
 // A folder that cannot be looked at takes no temporary either: such a target
@@ -68,39 +70,64 @@ dev_t ReplaceBatch::deviceOf(const FileReplacement& replacement) {
     return known->second;
 }
 
-void ReplaceBatch::commitGroup() {
+void ReplaceBatch::commitGroup(Group& group) const {
     // The temporaries reach the disk first, then the renames, then one sync
     // per folder. A few temporaries are flushed one by one, which waits for
     // nothing else on the disk; many by one sync per file system.
-    const bool eachOnItsOwn = group_.size() < kFlushedOneByOne;
-    std::unordered_map<dev_t, int> synced;
-    for (const auto& [device, fd] : devices_) {
-        synced[device] = eachOnItsOwn || ::syncfs(fd) == 0 ? 0 : errno;
+    const bool synced = durability_ == Durability::Synced;
+    const bool eachOnItsOwn = group.members.size() < kFlushedOneByOne;
+    std::unordered_map<dev_t, int> syncErrors;
+    for (const auto& [device, fd] : group.devices) {
+        syncErrors[device] = eachOnItsOwn || ::syncfs(fd) == 0 ? 0 : errno;
         ::close(fd);
     }
-    devices_.clear();
+    group.devices.clear();
     // The renamed members of each folder, whose outcome its sync decides.
     std::map<std::string, std::vector<Member*>> folders;
-    for (Member& m : group_) {
-        std::string& error = outcomes_[m.outcome].error;
-        if (const int err = synced[m.device]; err != 0) error = ioErrorText(err, m.replacement.path());
-        if (error.empty() && eachOnItsOwn) error = errorText([&] { m.replacement.flush(); });
+    for (Member& m : group.members) {
+        std::string& error = group.outcomes[m.outcome].error;
+        if (const int err = syncErrors[m.device]; err != 0) error = ioErrorText(err, m.replacement.path());
+        if (error.empty() && synced && eachOnItsOwn) error = errorText([&] { m.replacement.flush(); });
         if (error.empty()) error = errorText([&] { m.replacement.rename(); });
-        if (error.empty()) folders[m.replacement.folder()].push_back(&m);
+        if (error.empty() && synced) folders[m.replacement.folder()].push_back(&m);
     }
     for (const auto& folder : folders) {
         const std::vector<Member*>& members = folder.second;
         const std::string error = errorText([&] { syncFolder(folder.first, members.front()->replacement.path()); });
         if (error.empty()) continue;
-        for (const Member* m : members) outcomes_[m->outcome].error = error;
+        for (const Member* m : members) group.outcomes[m->outcome].error = error;
     }
-    group_.clear();
+    group.members.clear();
+}
+
+void ReplaceBatch::finishCommit() {
+    if (!committer_.joinable()) return;
+    committer_.join();
+    for (Outcome& o : committing_.outcomes) settled_.push_back(std::move(o));
+    committing_ = {};
+}
+
+void ReplaceBatch::startCommit() {
+    if (filling_.outcomes.empty()) return;
+    finishCommit();
+    committing_ = std::exchange(filling_, {});
     folders_.clear();
+    committed_ = false;
+    committer_ = std::thread([this] {
+        commitGroup(committing_);
+        committed_ = true;
+    });
+}
+
+std::vector<ReplaceBatch::Outcome> ReplaceBatch::settled() {
+    if (committed_) finishCommit();
+    return std::exchange(settled_, {});
 }
 
 std::vector<ReplaceBatch::Outcome> ReplaceBatch::commit() {
-    commitGroup();
-    return std::exchange(outcomes_, {});
+    startCommit();
+    finishCommit();
+    return std::exchange(settled_, {});
 }
 
 }  // namespace vodaris

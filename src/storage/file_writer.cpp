@@ -255,10 +255,10 @@ bool copyBytes(int from, int to) {
     }
 }
 
-// A durable copy of the bytes of `fd` beside `path`, or in the state folder
-// where that folder takes no new file. Its name, or empty where no copy
-// could be made.
-std::string keepCopy(int fd, const std::string& path) {
+// A copy of the bytes of `fd` beside `path`, or in the state folder where
+// that folder takes no new file, on disk where `synced`. Its name, or empty
+// where no copy could be made.
+std::string keepCopy(int fd, const std::string& path, bool synced) {
     const std::string name = std::string(".").append(baseOf(path), 0, 200).append(kCopyMark);
     const std::string beside = parentOf(path), state = stateFolderOf("vodaris");
     for (const std::string& dir : {beside, state}) {
@@ -266,7 +266,7 @@ std::string keepCopy(int fd, const std::string& path) {
         std::string temp, copy;
         const int out = openTemporary(dir, temp);
         if (out < 0) continue;
-        bool ok = copyBytes(fd, out) && ::fsync(out) == 0;
+        bool ok = copyBytes(fd, out) && (!synced || ::fsync(out) == 0);
         if (ok && temp.empty()) {
             ok = nameTemporary(out, dir, name, "", copy) == 0;
         } else if (ok) {
@@ -278,7 +278,7 @@ std::string keepCopy(int fd, const std::string& path) {
             if (!temp.empty()) ::unlink(temp.c_str());
             continue;
         }
-        if (const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
+        if (const int d = synced ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1; d >= 0) {
             ::fsync(d);
             ::close(d);
         }
@@ -288,15 +288,16 @@ std::string keepCopy(int fd, const std::string& path) {
 }
 
 // Rewrites an existing file where it is, keeping its inode, links, owner and
-// rights. The earlier bytes are kept in a copy until the new ones are on
-// disk, and room for the new bytes is claimed before the earlier ones are
+// rights. The earlier bytes are kept in a copy until the new ones are
+// written (on disk, where synced), and room for the new bytes is claimed before the earlier ones are
 // overwritten, so a full disk leaves the earlier file whole.
-void rewriteInPlace(const std::string& path, std::string_view bytes) {
+void rewriteInPlace(const std::string& path, std::string_view bytes, Durability durability) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);  // no copy then
     if (fd < 0) fail(errno, path);
     const bool readable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
-    const std::string copy = readable ? keepCopy(fd, path) : std::string();
+    const bool synced = durability == Durability::Synced;
+    const std::string copy = readable ? keepCopy(fd, path, synced) : std::string();
     const auto size = static_cast<off_t>(bytes.size());
     int err = 0;
     if (size > 0) {
@@ -304,7 +305,7 @@ void rewriteInPlace(const std::string& path, std::string_view bytes) {
         if (rc != 0 && rc != EOPNOTSUPP) err = rc;
     }
     if (err == 0 && (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes) || ::ftruncate(fd, size) != 0 ||
-                     ::fsync(fd) != 0)) {
+                     (synced && ::fsync(fd) != 0))) {
         err = errno;
     }
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -331,10 +332,10 @@ void removeLeftTemporaries(const std::string& dir) {
     ::closedir(folder);
 }
 
-void replaceFile(const std::string& path, std::string_view bytes) {
+void replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
     FileReplacement replacement(path);
     replacement.append(bytes);
-    replacement.commit();
+    replacement.commit(durability);
 }
 
 FileReplacement::FileReplacement(const std::string& requested, Use use) : use_(use) {
@@ -443,16 +444,17 @@ void FileReplacement::rename() {
     named_ = false;
 }
 
-void FileReplacement::commit() {
+void FileReplacement::commit(Durability durability) {
     append({});
+    const bool synced = durability == Durability::Synced;
     switch (way_) {
     case Way::Replace:
-        close(true);
+        close(synced);
         rename();
-        syncFolder(dir_, path_);
+        if (synced) syncFolder(dir_, path_);
         return;
     case Way::InPlace:
-        rewriteInPlace(path_, staged_);
+        rewriteInPlace(path_, staged_, durability);
         return;
     case Way::Direct: {
         const int fd = std::exchange(fd_, -1);

@@ -37,9 +37,15 @@
 
 namespace vodaris {
 
+// Synced: the new bytes are on disk before the write ends, so a power cut
+// too leaves the whole file. Cached: the file is still replaced whole, so no
+// reader sees it torn, but the bytes are left in the system's cache; a power
+// cut may lose them (throwaway output).
+enum class Durability { Synced, Cached };
+
 // Replaces `path` by `bytes` as told above. Throws CommandError with the
 // system's text for the target.
-void replaceFile(const std::string& path, std::string_view bytes);
+void replaceFile(const std::string& path, std::string_view bytes, Durability durability = Durability::Synced);
 
 // The steps of a replacement, for a file written in pieces or for a group of
 // files made durable together. Until the rename the target stays as it was;
@@ -76,7 +82,7 @@ public:
     // system's error number, which append and commit then throw.
     int createTemporary();
     void append(std::string_view bytes);
-    void commit();
+    void commit(Durability durability = Durability::Synced);
 
     // commit() in steps: close the temporary, waiting until it is on disk
     // where `flush`, else leaving that to one sync of its file system for a

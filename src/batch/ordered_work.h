@@ -1,0 +1,96 @@
+#pragma once
+// Work on many items by a pool of threads, handed back in the items' order:
+// the threads run ahead of the caller by at most a fixed number of items, so
+// memory stays the same for any count, and several chunks are in flight at
+// once on every core.
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vodaris {
+
+template <class Result>
+class OrderedWork {
+public:
+    // Runs `work(i)` for every i below `count` on `threads` threads (at least
+    // one), at most `ahead` items past the last one taken.
+    OrderedWork(unsigned threads, std::size_t count, std::size_t ahead, std::function<Result(std::size_t)> work)
+        : work_(std::move(work)), count_(count), slots_(std::max<std::size_t>(ahead, 1)),
+          chunk_(std::clamp<std::size_t>(slots_.size() / (4 * std::max(threads, 1u)), 1, kMaxChunk)) {
+        for (unsigned t = 0; t < std::max(threads, 1u); ++t) threads_.emplace_back([this] { serve(); });
+    }
+    OrderedWork(const OrderedWork&) = delete;
+    OrderedWork& operator=(const OrderedWork&) = delete;
+
+    // Stops the threads once they finish the items they hold.
+    ~OrderedWork() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        room_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    // The result of the next item, waiting for it.
+    Result next() {
+        std::unique_lock lock(mutex_);
+        Slot& slot = slots_[taken_ % slots_.size()];
+        ++waiting_;
+        done_.wait(lock, [&] { return slot.has_value(); });
+        --waiting_;
+        Result r = std::move(*slot);
+        slot.reset();
+        ++taken_;
+        if (idle_ > 0 && claimable()) room_.notify_all();
+        return r;
+    }
+
+private:
+    using Slot = std::optional<Result>;
+    static constexpr std::size_t kMaxChunk = 16;
+
+    // A chunk, once room for a whole one is free, or the last items.
+    bool claimable() const {
+        return claimed_ < count_ && std::min(count_, claimed_ + chunk_) <= taken_ + slots_.size();
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            room_.wait(lock, [&] { return stopping_ || claimed_ >= count_ || claimable(); });
+            --idle_;
+            if (stopping_ || claimed_ >= count_) return;
+            const std::size_t begin = claimed_, end = std::min(count_, claimed_ + chunk_);
+            claimed_ = end;
+            lock.unlock();
+            std::vector<Result> results;
+            results.reserve(end - begin);
+            for (std::size_t i = begin; i < end; ++i) results.push_back(work_(i));
+            lock.lock();
+            for (std::size_t i = begin; i < end; ++i) slots_[i % slots_.size()].emplace(std::move(results[i - begin]));
+            if (waiting_ > 0) done_.notify_one();
+        }
+    }
+
+    std::function<Result(std::size_t)> work_;
+    const std::size_t count_;
+    std::vector<Slot> slots_;
+    const std::size_t chunk_;
+    std::mutex mutex_;
+    std::condition_variable room_, done_;
+    std::size_t claimed_ = 0, taken_ = 0;
+    int idle_ = 0, waiting_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;  // last: started once the rest is ready
+};
+
+}  // namespace vodaris
