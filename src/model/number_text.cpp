@@ -1,9 +1,11 @@
 #include "model/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <cstdlib>
 
 namespace vodaris {
 
@@ -142,77 +144,175 @@ struct Decimal {
     int exponent = 0;
 };
 
-// round(m * 2^e * 10^q) with an exact tie to even, for 0 <= q <= 19 and
-// -127 < e < 0 (m * 10^q < 2^128).
-std::uint64_t scaledRound(std::uint64_t m, int e, int q) {
-    constexpr std::uint64_t kPowers[] = {1ULL,
-                                         10ULL,
-                                         100ULL,
-                                         1000ULL,
-                                         10000ULL,
-                                         100000ULL,
-                                         1000000ULL,
-                                         10000000ULL,
-                                         100000000ULL,
-                                         1000000000ULL,
-                                         10000000000ULL,
-                                         100000000000ULL,
-                                         1000000000000ULL,
-                                         10000000000000ULL,
-                                         100000000000000ULL,
-                                         1000000000000000ULL,
-                                         10000000000000000ULL,
-                                         100000000000000000ULL,
-                                         1000000000000000000ULL,
-                                         10000000000000000000ULL};
-    using U128 = unsigned __int128;
-    const U128 x = static_cast<U128>(m) * kPowers[q];
-    const int shift = -e;
-    const U128 half = static_cast<U128>(1) << (shift - 1);
-    const U128 rest = x & ((half << 1) - 1);
-    auto d = static_cast<std::uint64_t>(x >> shift);
-    if (rest > half || (rest == half && (d & 1) != 0)) ++d;
-    return d;
+using U128 = unsigned __int128;
+
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
+
+// 5^0 to 5^27, the powers of five below 2^64.
+constexpr auto kPowersOfFive = [] {
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+    return p;
+}();
+constexpr int kLargestPowerOfFive = 27;
+
+// The quotient rounded to the nearest with an exact tie to even, as C's
+// printf rounds; `remainderVsHalf` is the sign of 2 * remainder - divisor.
+std::uint64_t nearestEven(std::uint64_t quotient, int remainderVsHalf) {
+    return quotient + ((remainderVsHalf > 0 || (remainderVsHalf == 0 && (quotient & 1) != 0)) ? 1 : 0);
 }
 
-// The 18 significant digits and the exponent x (value = 0.digits x 10^x) of a
-// positive value, in exact integer arithmetic for 1/16 <= value < 10^17, where
-// nearly every number of the report lies; false elsewhere.
-bool expand18Exactly(Ext value, Decimal& d) {
-    static_assert(std::numeric_limits<Ext>::digits == 64, "the extended format has a 64-bit significand");
-    if (!(value >= 0x1p-4L && value < 1e17L)) return false;
-    int binaryExponent = 0;
-    const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &binaryExponent), 64));
-    const int e = binaryExponent - 64;  // value = m * 2^e, -67 <= e <= -7
-    constexpr std::uint64_t kLow = 100000000000000000ULL, kHigh = 1000000000000000000ULL;
-    // floor(log10(value)) is k or k + 1, so 0 <= 17 - k <= 19. A first result
-    // of 10^18 or more means k + 1, also when the rounding carried.
-    int k = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521L));
-    std::uint64_t digits = scaledRound(m, e, 17 - k);
-    if (digits >= kHigh) digits = scaledRound(m, e, 17 - ++k);
-    if (digits < kLow || digits >= kHigh) return false;
+// An unsigned integer of 64-bit limbs, lowest first, without leading zero
+// limbs: wide enough for m * 5^4970 * 2^127, which the far ends of the
+// extended range need.
+class Wide {
+public:
+    explicit Wide(std::uint64_t v) : size_(v != 0 ? 1 : 0) { limbs_[0] = v; }
+
+    int size() const { return size_; }
+    std::uint64_t limb(int i) const { return i < size_ ? limbs_[i] : 0; }
+
+    void multiply(std::uint64_t factor) {
+        std::uint64_t carry = 0;
+        for (int i = 0; i < size_; ++i) {
+            const U128 p = static_cast<U128>(limbs_[i]) * factor + carry;
+            limbs_[i] = static_cast<std::uint64_t>(p);
+            carry = static_cast<std::uint64_t>(p >> 64);
+        }
+        if (carry != 0) limbs_[size_++] = carry;
+    }
+
+    void multiplyByPowerOfFive(int n) {
+        for (; n > kLargestPowerOfFive; n -= kLargestPowerOfFive) multiply(kPowersOfFive[kLargestPowerOfFive]);
+        multiply(kPowersOfFive[static_cast<std::size_t>(n)]);
+    }
+
+    void shiftLeft(int bits) {
+        if (size_ == 0 || bits == 0) return;
+        const int words = bits / 64, rest = bits % 64;
+        limbs_[size_ + words] = 0;
+        for (int i = size_ - 1; i >= 0; --i) {
+            limbs_[i + words + 1] |= rest != 0 ? limbs_[i] >> (64 - rest) : 0;
+            limbs_[i + words] = limbs_[i] << rest;
+        }
+        std::fill(limbs_, limbs_ + words, 0);
+        size_ += words + 1;
+        trim();
+    }
+
+    // *this -= other, for other <= *this.
+    void subtract(const Wide& other) {
+        std::uint64_t borrow = 0;
+        for (int i = 0; i < size_; ++i) {
+            const std::uint64_t o = other.limb(i);
+            const std::uint64_t d = limbs_[i] - o - borrow;
+            borrow = (limbs_[i] < o || (limbs_[i] == o && borrow != 0)) ? 1 : 0;
+            limbs_[i] = d;
+        }
+        trim();
+    }
+
+    friend int compare(const Wide& a, const Wide& b) {
+        if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+        for (int i = a.size_ - 1; i >= 0; --i) {
+            if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+        }
+        return 0;
+    }
+
+private:
+    static constexpr int kLimbs = 192;
+    void trim() {
+        while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
+    }
+    int size_;
+    std::uint64_t limbs_[kLimbs];
+};
+
+// numerator / denominator rounded by nearestEven, for a quotient below 2^64.
+// With the divisor's top bit set, the first two limbs give the quotient to
+// within 2 (Knuth's algorithm D for one quotient limb).
+std::uint64_t dividedNearestEven(Wide numerator, Wide denominator) {
+    const int normalise = std::countl_zero(denominator.limb(denominator.size() - 1));
+    numerator.shiftLeft(normalise);
+    denominator.shiftLeft(normalise);
+    const int n = denominator.size();
+    const std::uint64_t top = denominator.limb(n - 1);
+    std::uint64_t quotient = ~std::uint64_t{0};
+    if (numerator.limb(n) < top)
+        quotient = static_cast<std::uint64_t>(
+            ((static_cast<U128>(numerator.limb(n)) << 64) | numerator.limb(n - 1)) / top);
+    Wide product = denominator;
+    product.multiply(quotient);
+    while (compare(product, numerator) > 0) {
+        product.subtract(denominator);
+        --quotient;
+    }
+    numerator.subtract(product);
+    numerator.shiftLeft(1);
+    return nearestEven(quotient, compare(numerator, denominator));
+}
+
+// round(m * 2^e * 10^q), nearest with an exact tie to even, for a result
+// below 2^64. Near 1 (0 <= q <= 27 and -127 <= e + q <= 0, values from about
+// 10^-10 to 10^19) m * 5^q fits 128 bits; elsewhere a wide division.
+std::uint64_t scaledRound(std::uint64_t m, int e, int q) {
+    const int twos = e + q;  // 10^q = 5^q * 2^q
+    if (q >= 0 && q <= kLargestPowerOfFive && twos <= 0 && twos >= -127) {
+        const U128 x = static_cast<U128>(m) * kPowersOfFive[static_cast<std::size_t>(q)];
+        if (twos == 0) return static_cast<std::uint64_t>(x);
+        const U128 half = static_cast<U128>(1) << (-twos - 1);
+        const U128 rest = x & ((half << 1) - 1);
+        return nearestEven(static_cast<std::uint64_t>(x >> -twos), rest > half ? 1 : (rest == half ? 0 : -1));
+    }
+    Wide numerator(m), denominator(1);
+    (q >= 0 ? numerator : denominator).multiplyByPowerOfFive(std::abs(q));
+    (twos >= 0 ? numerator : denominator).shiftLeft(std::abs(twos));
+    return dividedNearestEven(numerator, denominator);
+}
+
+// floor(log10(2^b)) for |b| < 2^15, with log10(2) in 32-bit fixed point: no
+// power of two in that range comes close enough to a power of ten to tell.
+int decadeOfPowerOfTwo(int b) { return static_cast<int>((static_cast<std::int64_t>(b) * 1292913986) >> 32); }
+
+// A finite value with `count` (at most 18) significant digits, nearest with
+// an exact tie to even; zero has no digits. `signedZero` keeps the sign of -0.
+Decimal expand(const ExtBits& b, int count, bool signedZero = false) {
+    Decimal d;
+    d.negative = b.negative && (signedZero || b.significand != 0);
+    if (b.significand == 0) return d;
+    // value = m * 2^e lies in [2^p, 2^(p+1)), so floor(log10(value)) is k or k + 1.
+    int k = decadeOfPowerOfTwo(std::bit_width(b.significand) - 1 + b.exponent);
+    const std::uint64_t limit = kPowersOfTen[count];
+    std::uint64_t digits = scaledRound(b.significand, b.exponent, count - 1 - k);
+    if (digits >= limit) digits = scaledRound(b.significand, b.exponent, count - 1 - ++k);
+    if (digits == limit) {  // rounded up into a new digit
+        digits = kPowersOfTen[count - 1];
+        ++k;
+    }
     char buf[24];
     d.digits.assign(buf, std::to_chars(buf, buf + sizeof buf, digits).ptr);
     d.exponent = k + 1;
-    return true;
-}
-
-Decimal expand18(Ext value) {
-    Decimal d;
-    d.negative = std::signbit(value) && value != 0.0L;
-    if (value == 0.0L) return d;
-    if (expand18Exactly(std::fabs(value), d)) return d;
-    char buf[64];
-    // d.ddddddddddddddddde[+-]x: 18 significant digits, nearest.
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
-    const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
-    const std::size_t e = s.find('e');
-    d.digits.assign(1, s[0]).append(s.substr(2, e - 2));
-    int x = 0;
-    std::string_view ex = s.substr(e + 1);
-    if (ex.front() == '+') ex.remove_prefix(1);
-    std::from_chars(ex.data(), ex.data() + ex.size(), x);
-    d.exponent = x + 1;
     return d;
 }
 
@@ -272,14 +372,17 @@ std::string exponentText(const Decimal& d) {
     return out;
 }
 
-std::string listText(Decimal d) {
-    if (d.digits.empty()) return "0";
-    d = roundTo(d, 15);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+// Rounded digits in their shortest text: trailing zeros dropped; fixed
+// notation for exponents x from -3 to `largestFixed`, otherwise the first
+// digit, the rest after a point, and the exponent x - 1 as `exponentText`
+// writes it.
+std::string shortestText(Decimal d, int largestFixed, std::string (*exponentText)(int)) {
     std::string out = d.negative ? "-" : "";
+    if (d.digits.empty()) return out + "0";
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     const int x = d.exponent;
     const int length = static_cast<int>(d.digits.size());
-    if (x >= -3 && x <= 15) {
+    if (x >= -3 && x <= largestFixed) {
         if (x <= 0) {
             out.append("0.").append(static_cast<std::size_t>(-x), '0').append(d.digits);
         } else {
@@ -289,26 +392,29 @@ std::string listText(Decimal d) {
     } else {
         out += d.digits[0];
         if (length > 1) out.append(".").append(d.digits, 1);
-        out += 'E';
-        out += integerText(x - 1);
+        out += exponentText(x - 1);
     }
     return out;
 }
 
+// The lists' exponent: "E", then the exponent without plus sign or padding.
+std::string listExponent(int x) { return "E" + integerText(x); }
+
+// C's %g exponent: "e", the sign, at least two digits.
+std::string cExponent(int x) { return (x < 0 ? "e-" : "e+") + std::string(x > -10 && x < 10 ? "0" : "") + integerText(x < 0 ? -x : x); }
+
 }  // namespace
 
 std::string formatNumber(Ext value, NumberFormat format) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    if (format.kind == NumberFormat::Kind::Full) {
-        // to_chars never reads the locale; its general form is %g's.
-        char buf[64];
-        return std::string(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17).ptr);
-    }
-    const Decimal d = expand18(value);
+    const ExtBits b = extBits(value);
+    if (b.kind == ExtBits::Kind::NaN) return "NAN";
+    if (b.kind == ExtBits::Kind::Infinite) return b.negative ? "-INF" : "INF";
+    // %.17g: 17 digits, fixed notation for decimal exponents from -4 to 16.
+    if (format.kind == NumberFormat::Kind::Full) return shortestText(expand(b, 17, true), 17, cExponent);
+    const Decimal d = expand(b, 18);
     switch (format.kind) {
     case NumberFormat::Kind::List:
-        return listText(d);
+        return shortestText(roundTo(d, 15), 15, listExponent);
     case NumberFormat::Kind::Coefficient:
         return fixedText(d.digits.empty() ? d : roundTo(d, std::min(d.exponent + 2, 2)), 2);
     case NumberFormat::Kind::Fixed:
@@ -321,7 +427,10 @@ std::string formatNumber(Ext value, NumberFormat format) {
 
 std::int64_t roundedUnits(Ext value, int significant, int decimals) {
     constexpr std::int64_t kLimit = 1000000000000000;  // 10^15
-    Decimal d = roundTo(expand18(value), significant);
+    const ExtBits b = extBits(value);
+    if (b.kind == ExtBits::Kind::NaN) return 0;
+    if (b.kind == ExtBits::Kind::Infinite) return b.negative ? -kLimit : kLimit;
+    Decimal d = roundTo(expand(b, 18), significant);
     if (d.digits.empty()) return 0;
     if (d.exponent > 15) return d.negative ? -kLimit : kLimit;
     d = roundTo(d, d.exponent + decimals);

@@ -4,11 +4,26 @@
 // x87 80-bit extended format (long double on x86-64); every quantity that is
 // kept is rounded to the stored real when it is assigned.
 
+#include <cstdint>
+
 #include "model/errors.h"
 
 namespace vodaris {
 
 using Ext = long double;
+
+// An extended value read from its bits, so that rounding is done in integer
+// arithmetic and never changes the processor's rounding mode. A finite value
+// is significand * 2^exponent; unnormals, pseudo-infinities and pseudo-NaNs
+// are NaN, as the processor's comparisons take them.
+struct ExtBits {
+    enum class Kind { Finite, Infinite, NaN };
+    Kind kind;
+    bool negative;
+    std::uint64_t significand;  // leading bit explicit: below 2^63 only for zero and subnormals
+    int exponent;
+};
+ExtBits extBits(Ext x);
 
 class Real48 {
 public:
