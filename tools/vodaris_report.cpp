@@ -158,6 +158,14 @@ int usageError(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One data file to standard output needs no parser: CLI11 building its
+    // options would cost that run about a fifth of its time. An argument
+    // that does not begin with "-" is always a data file.
+    if (argc == 2 && argv[1][0] != '-') {
+        Outputs toStandardOutput;
+        toStandardOutput.shownInUtf8 = ::isatty(STDOUT_FILENO) != 0;
+        return runReports(toStandardOutput, {argv + 1, 1}, {});
+    }
     CLI::App app("", "vodaris-report");
     app.formatter(std::make_shared<Help>());
     app.set_version_flag("--version", "vodaris-report " VODARIS_VERSION);
