@@ -56,6 +56,17 @@ target_link_libraries(x11_paste_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_
 add_test(NAME FieldPasteUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:x11_paste_tests>)
 
+# The open dialog's Open button for a name without its extension, clicked
+# through the X server in the window the program shows.
+add_executable(x11_open_tests ui/open_button_on_x_test.cpp)
+target_include_directories(x11_open_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(x11_open_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(x11_open_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
+add_test(NAME OpenButtonUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:x11_open_tests>)
+# Every wait in it has its limit; this is the limit of them all.
+set_tests_properties(OpenButtonUnderOpenbox PROPERTIES TIMEOUT 60)
+
 # Two running copies of the program in one folder, driven with xdotool.
 add_test(NAME TwoProgramsOneReportUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/two_programs.sh
