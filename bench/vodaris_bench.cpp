@@ -14,8 +14,10 @@
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "command/rezultati_command.h"
+#include "model/number_text.h"
 #include "storage/data_file.h"
 
 namespace {
@@ -91,6 +93,45 @@ void wholeCommandWithPlainRewrite(benchmark::State& state) {
     }
 }
 BENCHMARK(wholeCommandWithPlainRewrite)->UseRealTime();
+
+// Values over the decades of a report's quantities, 1.2 * 10^-4 to 3.7 * 10^5,
+// as computed (for storing) and as stored (for the texts).
+std::vector<Ext> reportValues(bool stored) {
+    std::vector<Ext> values;
+    Ext x = 0.000123456789L;
+    for (int i = 0; i < 64; ++i, x *= 1.4142135623730950488L) values.push_back(stored ? Real48::store(x).value() : x);
+    return values;
+}
+
+void formatNumberOf(benchmark::State& state, NumberFormat format) {
+    const std::vector<Ext> values = reportValues(true);
+    for (auto _ : state) {
+        for (const Ext v : values) benchmark::DoNotOptimize(formatNumber(v, format));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK_CAPTURE(formatNumberOf, fixed2, NumberFormat::fixed(2));
+BENCHMARK_CAPTURE(formatNumberOf, list, NumberFormat::list());
+BENCHMARK_CAPTURE(formatNumberOf, coefficient, NumberFormat::coefficient());
+BENCHMARK_CAPTURE(formatNumberOf, full, NumberFormat::full());
+
+void roundedUnitsOf(benchmark::State& state) {
+    const std::vector<Ext> values = reportValues(true);
+    for (auto _ : state) {
+        for (const Ext v : values) benchmark::DoNotOptimize(roundedUnits(v, 11, 2));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(roundedUnitsOf);
+
+void storeReal48(benchmark::State& state) {
+    const std::vector<Ext> values = reportValues(false);
+    for (auto _ : state) {
+        for (const Ext v : values) benchmark::DoNotOptimize(Real48::store(v));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(storeReal48);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace vodaris {
 
@@ -183,8 +184,8 @@ std::uint64_t nearestEven(std::uint64_t quotient, int remainderVsHalf) {
 }
 
 // An unsigned integer of 64-bit limbs, lowest first, without leading zero
-// limbs: wide enough for m * 5^4970 * 2^127, which the far ends of the
-// extended range need.
+// limbs: wide enough for the far ends of the extended range, where a
+// numerator (m * 5^4969, normalised and doubled) takes 184 limbs.
 class Wide {
 public:
     explicit Wide(std::uint64_t v) : size_(v != 0 ? 1 : 0) { limbs_[0] = v; }
@@ -205,6 +206,21 @@ public:
     void multiplyByPowerOfFive(int n) {
         for (; n > kLargestPowerOfFive; n -= kLargestPowerOfFive) multiply(kPowersOfFive[kLargestPowerOfFive]);
         multiply(kPowersOfFive[static_cast<std::size_t>(n)]);
+    }
+
+    // factor * 5^n, from a table of 5^(256 j) built at the first call: the
+    // far ends then cost a few passes instead of a hundred and eighty.
+    static Wide powerOfFiveTimes(std::uint64_t factor, int n) {
+        constexpr int kStep = 256, kSteps = 20;  // 5^4970 and more
+        static const auto table = [] {
+            std::vector<Wide> t(kSteps, Wide(1));
+            for (std::size_t j = 1; j < t.size(); ++j) (t[j] = t[j - 1]).multiplyByPowerOfFive(kStep);
+            return t;
+        }();
+        Wide w = table.at(static_cast<std::size_t>(n / kStep));
+        w.multiply(factor);
+        w.multiplyByPowerOfFive(n % kStep);
+        return w;
     }
 
     void shiftLeft(int bits) {
@@ -285,8 +301,8 @@ std::uint64_t scaledRound(std::uint64_t m, int e, int q) {
         const U128 rest = x & ((half << 1) - 1);
         return nearestEven(static_cast<std::uint64_t>(x >> -twos), rest > half ? 1 : (rest == half ? 0 : -1));
     }
-    Wide numerator(m), denominator(1);
-    (q >= 0 ? numerator : denominator).multiplyByPowerOfFive(std::abs(q));
+    Wide numerator = q >= 0 ? Wide::powerOfFiveTimes(m, q) : Wide(m);
+    Wide denominator = q >= 0 ? Wide(1) : Wide::powerOfFiveTimes(1, -q);
     (twos >= 0 ? numerator : denominator).shiftLeft(std::abs(twos));
     return dividedNearestEven(numerator, denominator);
 }
