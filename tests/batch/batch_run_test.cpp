@@ -177,7 +177,8 @@ TEST(BatchRun, CommitFailureStaysWithItsFileInOrder) {
         return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                ::mount(dir.file("mounted").c_str(), (reports + "/9.DAT").c_str(), nullptr, MS_BIND, nullptr) == 0;
     };
-    const Left left = runIn(dir, {.out = {}, .dir = reports, .table = table}, files, {.threads = 3, .group = 4}, privateMount);
+    const Left left =
+        runIn(dir, {.out = {}, .dir = reports, .table = table}, files, {.threads = 3, .group = 4}, privateMount);
     if (left.status == "not run") GTEST_SKIP() << "no private mount namespace here";
 
     const std::string failed = reports + "/9.DAT";
@@ -187,7 +188,8 @@ TEST(BatchRun, CommitFailureStaysWithItsFileInOrder) {
     std::vector<std::string> statuses;
     for (std::size_t at = 0; at < rows.size(); at = rows.find("\r\n", at) + 2) {
         const std::string row = rows.substr(at, rows.find("\r\n", at) - at);
-        statuses.push_back(row.substr(0, row.find(',')) + " " + (row.find(",report,") != std::string::npos ? "report" : "error"));
+        const bool report = row.find(",report,") != std::string::npos;
+        statuses.push_back(row.substr(0, row.find(',')) + (report ? " report" : " error"));
     }
     ASSERT_EQ(statuses.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(statuses[i], files[i] + (i == 9 ? " error" : " report"));

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../support/cases.h"
 #include "../support/scratch.h"
@@ -129,6 +132,38 @@ TEST(ReplaceBatch, HardLinkedTargetIsReplacedOnItsOwn) {
     EXPECT_EQ(outcomes[1].error, "");
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"other", "x.DAT", "y.DAT"}));
+}
+
+// A started commit runs on its own while the next group fills: its outcomes
+// come without waiting, the later group's at the commit, each in its order,
+// and a target named in both groups gets the later bytes.
+TEST(ReplaceBatch, GroupCommitsWhileTheNextFills) {
+    TempDir dir;
+    ReplaceBatch batch(100);
+    const auto add = [&](int i) {
+        batch.add(static_cast<std::size_t>(i), dir.file(std::to_string(i % 40) + ".DAT"), bytesOf(i));
+    };
+    for (int i = 0; i < 30; ++i) add(i);
+    batch.startCommit();
+    for (int i = 30; i < 50; ++i) add(i);
+    std::vector<ReplaceBatch::Outcome> first;
+    for (int tries = 0; tries < 1000 && first.empty(); ++tries) {
+        first = batch.settled();
+        if (first.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(first.size(), 30u);
+    EXPECT_EQ(batch.waiting(), 20u);  // the second group still waits for its commit
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].id, i);
+        EXPECT_EQ(first[i].error, "");
+    }
+    const auto second = batch.commit();
+    ASSERT_EQ(second.size(), 20u);
+    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(second[i].id, 30 + i);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(readFile(dir.file(std::to_string(i) + ".DAT")), bytesOf(i < 10 ? i + 40 : i)) << i;
+    }
+    EXPECT_EQ(folderEntries(dir.path()).size(), 40u);
 }
 
 // A batch that never commits changes no target and leaves no temporary.
