@@ -492,15 +492,25 @@ TEST(VodarisReport, NoProgressOnAPipe) {
 
 // --- A batch killed at any moment --------------------------------------------
 
-// Reports replaced in groups into a folder of older reports: however the run
-// is cut short, every report is whole, with its older bytes or its new ones
-// (most cuts fall between groups, some among the renames of one),
-// and the next run leaves nothing but the reports.
-TEST(VodarisReport, BatchKilledAtRandomMomentsLeavesWholeReports) {
+struct KilledCase {
+    const char* name;
+    std::vector<std::string> options;  // besides -d
+};
+
+class KilledBatch : public ::testing::TestWithParam<KilledCase> {};
+
+// Reports replaced in groups into a folder of older reports, a group's
+// commit running while the next group is written: however the run is cut
+// short, every report is whole, with its older bytes or its new ones (most
+// cuts fall between groups, some among the renames of one), and the next
+// run leaves nothing but the reports. Without the flushes too: a kill is no
+// power cut.
+TEST_P(KilledBatch, AtRandomMomentsLeavesWholeReports) {
     constexpr int kFiles = 1500;  // two groups
     TempDir dir;
     const std::string data = dir.folder("data"), reports = dir.folder("reports");
     std::vector<std::string> args = {kProgram, "-d", reports};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
     std::vector<std::string> older, newer;
     std::set<std::string> names;
     for (int i = 0; i < kFiles; ++i) {
@@ -572,6 +582,11 @@ TEST(VodarisReport, BatchKilledAtRandomMomentsLeavesWholeReports) {
     for (int i = 0; i < kFiles; ++i) EXPECT_EQ(readFile(reports + "/" + std::to_string(1000 + i) + ".DAT"), newer[i]);
     EXPECT_EQ(folderEntries(reports), names);
 }
+
+INSTANTIATE_TEST_SUITE_P(VodarisReport, KilledBatch,
+                         ::testing::Values(KilledCase{"onEveryCore", {}}, KilledCase{"onOneThread", {"-j", "1"}},
+                                           KilledCase{"withoutFlushes", {"--no-sync"}}),
+                         vodaris::test::rowName);
 
 // --- Outputs never land on inputs, nor on each other --------------------------
 
