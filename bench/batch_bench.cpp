@@ -15,9 +15,9 @@
 //   -d OUT --no-sync        against floor_direct: every input read, the same
 //                           files written by temporary and rename with no
 //                           sync; only when the program's --help has it;
-// and -d once more over the reports already there. Then one data file to
-// standard output, to /dev/null and to a file, against cat of its report,
-// the median of 200 runs each.
+// and the first of them once more over the files already there. Then one
+// data file to standard output, to /dev/null and to a file, against cat of
+// its report, the median of 200 runs each.
 //
 // The floors write the bytes of a run made beforehand by the program (-d
 // into a reference folder), and the first round checks that they made the
@@ -158,20 +158,14 @@ struct Row {
     bool sameFiles;  // the floor makes the program's files
 };
 
-void printRow(const char* name, long files, const Side& program, const Side* floor) {
-    const double p = median(program.seconds);
-    if (floor == nullptr) {
-        std::printf("%8ld  %-24s %10.3f %10s %7s %9.1f %9ld KiB\n", files, name, p, "", "", 1e6 * p / files,
-                    program.maxRssKiB);
-        return;
-    }
-    const double f = median(floor->seconds);
+void printRow(const char* name, long files, const Side& program, const Side& floor) {
+    const double p = median(program.seconds), f = median(floor.seconds);
     std::printf("%8ld  %-24s %10.3f %10.3f %7.2f %9.1f %9ld KiB %9ld KiB\n", files, name, p, f, p / f,
-                1e6 * p / files, program.maxRssKiB, floor->maxRssKiB);
+                1e6 * p / files, program.maxRssKiB, floor.maxRssKiB);
 }
 
-// The rows at `count` files, with -d once more over the reports of the first
-// round's run.
+// The rows at `count` files; the first row's program and floor run once more
+// over the files their first round made.
 void batchRows(const Helpers& helpers, const std::string& program, bool noSync, const fs::path& work,
                const Args& data, long count) {
     const Args inputs(data.begin(), data.begin() + count);
@@ -211,8 +205,7 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
     const int rounds = count <= 1000 ? 9 : count <= 10000 ? 5 : 3;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
-        Side sides[2];
-        Side again;
+        Side sides[2], again[2];
         for (int round = 0; round < rounds; ++round) {
             for (int k = 0; k < 2; ++k) {
                 const int which = (round + k) % 2;  // 0 the program, 1 its floor
@@ -221,12 +214,15 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
                 sides[which].add(runMade(helpers, (which == 0 ? row.program : row.floor)(into), work));
             }
             if (round == 0 && row.sameFiles) checkSameFiles(work / "program", work / "floor");
-            if (round == 0 && r == 0) again.add(runMade(helpers, row.program("program"), work));
+            if (round == 0 && r == 0) {
+                again[0].add(runMade(helpers, row.program("program"), work));
+                again[1].add(runMade(helpers, row.floor("floor"), work));
+            }
             fs::remove_all(work / "program");
             fs::remove_all(work / "floor");
         }
-        printRow(row.name, count, sides[0], &sides[1]);
-        if (r == 0) printRow("-d again, over them", count, again, nullptr);
+        printRow(row.name, count, sides[0], sides[1]);
+        if (r == 0) printRow("again, over them", count, again[0], again[1]);
     }
     if (!noSync) std::printf("%8ld  %-24s (the program has no --no-sync)\n", count, "-d OUT --no-sync");
     // The names alone, as the program's arguments, take count x 25 bytes:

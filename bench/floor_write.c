@@ -24,14 +24,15 @@
 enum { kGroup = 1024 };
 
 /* One file of the packs: a 4-byte name length and a 4-byte size in the
- * machine's order, then the name, then the bytes. */
+ * machine's order, then the name, then the bytes, which are copied in pieces
+ * so that a large file (the summary table) takes no more memory than a
+ * report. */
 struct Packs {
     char** paths;
     int count, next;
     FILE* in;
     char* name;
-    char* bytes;
-    size_t nameRoom, bytesRoom;
+    size_t nameRoom;
     uint32_t size;
 };
 
@@ -42,14 +43,8 @@ static void readExactly(struct Packs* p, void* into, size_t size) {
     }
 }
 
-static void makeRoom(char** buffer, size_t* room, size_t size) {
-    if (size <= *room) return;
-    *buffer = realloc(*buffer, size);
-    if (*buffer == NULL) floorFail("allocate", "buffer");
-    *room = size;
-}
-
-/* The next file of the packs in p->name and p->bytes; 0 after the last. */
+/* The next file of the packs, its name in p->name and its size in p->size,
+ * its bytes next in p->in; 0 after the last. */
 static int nextFile(struct Packs* p) {
     uint32_t head[2];
     for (;;) {
@@ -62,13 +57,30 @@ static int nextFile(struct Packs* p) {
         p->in = fopen(p->paths[p->next++], "rb");
         if (p->in == NULL) floorFail("open", p->paths[p->next - 1]);
     }
-    makeRoom(&p->name, &p->nameRoom, (size_t)head[0] + 1);
-    makeRoom(&p->bytes, &p->bytesRoom, head[1]);
+    if ((size_t)head[0] + 1 > p->nameRoom) {
+        p->nameRoom = (size_t)head[0] + 1;
+        p->name = realloc(p->name, p->nameRoom);
+        if (p->name == NULL) floorFail("allocate", "name");
+    }
     readExactly(p, p->name, head[0]);
     p->name[head[0]] = '\0';
-    readExactly(p, p->bytes, head[1]);
     p->size = head[1];
     return 1;
+}
+
+/* Writes the bytes of the file nextFile gave into `fd`. */
+static void copyBytes(struct Packs* p, int fd, const char* temporary) {
+    static char piece[65536];
+    for (uint32_t left = p->size; left > 0;) {
+        const size_t n = left < sizeof piece ? left : sizeof piece;
+        readExactly(p, piece, n);
+        for (size_t done = 0; done < n;) {
+            const ssize_t wrote = write(fd, piece + done, n - done);
+            if (wrote < 0) floorFail("write", temporary);
+            done += (size_t)wrote;
+        }
+        left -= (uint32_t)n;
+    }
 }
 
 /* ".floor-PID-N.tmp", its numbers in hexadecimal. */
@@ -106,7 +118,7 @@ int main(int argc, char** argv) {
     umask(mask);
     const mode_t mode = 0666 & ~mask;
 
-    struct Packs packs = {argv + 2, dash - 2, 0, NULL, NULL, NULL, 0, 0, 0};
+    struct Packs packs = {argv + 2, dash - 2, 0, NULL, NULL, 0, 0};
     char** inputs = argv + dash + 1;
     const int inputCount = argc - dash - 1;
     int nextInput = 0;
@@ -121,11 +133,7 @@ int main(int argc, char** argv) {
             temporaryName(temporaries[n], pid, made++);
             const int fd = openat(folder, temporaries[n], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd < 0) floorFail("create", temporaries[n]);
-            for (uint32_t done = 0; done < packs.size;) {
-                const ssize_t wrote = write(fd, packs.bytes + done, packs.size - done);
-                if (wrote < 0) floorFail("write", temporaries[n]);
-                done += (uint32_t)wrote;
-            }
+            copyBytes(&packs, fd, temporaries[n]);
             if (fchmod(fd, mode) != 0) floorFail("chmod", temporaries[n]);
             if (close(fd) != 0) floorFail("close", temporaries[n]);
             targets[n] = strdup(packs.name);
