@@ -49,7 +49,7 @@ public:
         Result r = std::move(*slot);
         slot.reset();
         ++taken_;
-        if (idle_ > 0 && claimable()) room_.notify_all();
+        if (idle_ > 0 && claimable()) room_.notify_one();
         return r;
     }
 
