@@ -138,10 +138,36 @@ std::string integerText(long value) {
 
 namespace {
 
+// At most 19 digits kept in place: a string of 18 would cost a heap
+// allocation per number.
+class Digits {
+public:
+    Digits() = default;
+    explicit Digits(std::string_view s) : size_(s.size()) { std::copy(s.begin(), s.end(), c_); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    char& operator[](std::size_t i) { return c_[i]; }
+    char operator[](std::size_t i) const { return c_[i]; }
+    char back() const { return c_[size_ - 1]; }
+    void pop_back() { --size_; }
+    void shorten(std::size_t n) { size_ = n; }
+    void prepend(char c) {
+        std::copy_backward(c_, c_ + size_, c_ + size_ + 1);
+        c_[0] = c;
+        ++size_;
+    }
+    operator std::string_view() const { return {c_, size_}; }
+
+private:
+    char c_[20] = {};
+    std::size_t size_ = 0;
+};
+
 // value = 0.digits x 10^exponent, first digit not 0; zero has no digits.
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    Digits digits;
     int exponent = 0;
 };
 
@@ -327,7 +353,7 @@ Decimal expand(const ExtBits& b, int count, bool signedZero = false) {
         ++k;
     }
     char buf[24];
-    d.digits.assign(buf, std::to_chars(buf, buf + sizeof buf, digits).ptr);
+    d.digits = Digits(std::string_view(buf, std::to_chars(buf, buf + sizeof buf, digits).ptr));
     d.exponent = k + 1;
     return d;
 }
@@ -338,16 +364,16 @@ Decimal roundTo(Decimal d, int keep) {
     const int length = static_cast<int>(d.digits.size());
     if (keep >= length) return d;
     if (keep < 0) {
-        d.digits.clear();
+        d.digits.shorten(0);
         return d;
     }
     const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
+    d.digits.shorten(static_cast<std::size_t>(keep));
     if (up) {
         int i = keep - 1;
         while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
         if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
+            d.digits.prepend('1');
             ++d.exponent;
         } else {
             ++d.digits[static_cast<std::size_t>(i)];
@@ -380,7 +406,7 @@ std::string exponentText(const Decimal& d) {
     std::string out = d.negative ? "-" : " ";
     out += d.digits[0];
     out += '.';
-    out += d.digits.substr(1);
+    out += std::string_view(d.digits).substr(1);
     const int x = d.exponent - 1;
     out += x < 0 ? "E-" : "E+";
     const std::string magnitude = integerText(x < 0 ? -x : x);
