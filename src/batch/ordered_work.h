@@ -20,11 +20,15 @@ template <class Result>
 class OrderedWork {
 public:
     // Runs `work(i)` for every i below `count` on `threads` threads (at least
-    // one), at most `ahead` items past the last one taken.
+    // one, and no more than there are chunks), at most `ahead` items past the
+    // last one taken.
     OrderedWork(unsigned threads, std::size_t count, std::size_t ahead, std::function<Result(std::size_t)> work)
         : work_(std::move(work)), count_(count), slots_(std::max<std::size_t>(ahead, 1)),
           chunk_(std::clamp<std::size_t>(slots_.size() / (4 * std::max(threads, 1u)), 1, kMaxChunk)) {
-        for (unsigned t = 0; t < std::max(threads, 1u); ++t) threads_.emplace_back([this] { serve(); });
+        const std::size_t chunks = std::max<std::size_t>((count + chunk_ - 1) / chunk_, 1);
+        for (std::size_t t = 0; t < std::min<std::size_t>(std::max(threads, 1u), chunks); ++t) {
+            threads_.emplace_back([this] { serve(); });
+        }
     }
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
