@@ -56,10 +56,16 @@ std::string linkTarget(const std::string& path) {
 class Identities {
 public:
     Identity of(std::string path, int links = 0) {
-        if (const auto inode = inodeOf(path)) return {*inode, {}};
+        // One look at the name itself tells for all but a link ("-" is
+        // standard input), also that it does not exist, as most reports of a
+        // new batch do not.
         struct stat st {};
+        const bool found = path != "-" && ::lstat(path.c_str(), &st) == 0;
+        const bool link = found && S_ISLNK(st.st_mode);
+        if (found && !link) return {{st.st_dev, st.st_ino}, {}};
+        if (const auto inode = link || path == "-" ? inodeOf(path) : std::nullopt) return {*inode, {}};
         // As the kernel does, at most 40 links are followed.
-        if (links < 40 && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (links < 40 && link) {
             std::string target = linkTarget(path);
             if (!target.empty()) {
                 if (target[0] != '/') target.insert(0, path.substr(0, path.find_last_of('/') + 1));
