@@ -28,9 +28,9 @@ using namespace vodaris;
 
 constexpr const char* kUsage =
     "Usage: vodaris-report FILE.vdr\n"
-    "  or:  vodaris-report -o OUT FILE.vdr\n"
-    "  or:  vodaris-report -d DIR FILE.vdr...\n"
-    "  or:  vodaris-report [-d DIR] --summary TABLE.csv FILE.vdr...\n"
+    "  or:  vodaris-report [--no-sync] -o OUT FILE.vdr\n"
+    "  or:  vodaris-report [-j N] [--no-sync] -d DIR FILE.vdr...\n"
+    "  or:  vodaris-report [-j N] [--no-sync] [-d DIR] --summary TABLE.csv FILE.vdr...\n"
     "  or:  vodaris-report [--study STUDY.toml] [--scenarios TABLE.csv]\n"
     "         [--sensitivity TABLE.csv] [--uncertainty TABLE.csv] [-j N] FILE.vdr...\n"
     "  or:  vodaris-report [--study STUDY.toml] [-j N] --html STUDY.html FILE.vdr...\n"
@@ -44,7 +44,8 @@ constexpr const char* kUsage =
     "A FILE.vdr of - is standard input, an OUT of - standard output; other names\n"
     "that begin with - follow --. An output over a data file or over another\n"
     "output, and an OUT or TABLE.csv ending in .vdr, are refused before anything\n"
-    "is written. No input is read past 1 MiB. On a terminal the report comes in\n"
+    "is written. No input is read past 1 MiB. A batch reads and computes its\n"
+    "files on -j threads (all cores by default). On a terminal the report comes in\n"
     "UTF-8, its letters and signs as the window shows them; to a file or a pipe,\n"
     "the bytes of REZULT.DAT (--encoding chooses either way).\n"
     "\n"
