@@ -215,6 +215,13 @@ std::uint64_t nearestEven(std::uint64_t quotient, int remainderVsHalf) {
 class Wide {
 public:
     explicit Wide(std::uint64_t v) : size_(v != 0 ? 1 : 0) { limbs_[0] = v; }
+    // Copies only the limbs in use.
+    Wide(const Wide& other) : size_(other.size_) { std::copy_n(other.limbs_, size_, limbs_); }
+    Wide& operator=(const Wide& other) {
+        size_ = other.size_;
+        std::copy_n(other.limbs_, size_, limbs_);
+        return *this;
+    }
 
     int size() const { return size_; }
     std::uint64_t limb(int i) const { return i < size_ ? limbs_[i] : 0; }

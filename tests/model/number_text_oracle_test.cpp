@@ -86,7 +86,7 @@ std::string firstDifference(Ext x, std::span<const int> decimals = kAllDecimals)
     // The former roundedUnits read digits out of "nan" and "inf" for the
     // non-finite values; see NonFiniteUnits below.
     if (!std::isfinite(x)) return {};
-    for (const auto& [significant, places] : {std::pair{11, 2}, {18, 2}, {15, 0}, {1, 3}, {11, 20}}) {
+    for (const auto& [significant, places] : {std::pair{11, 2}, {18, 2}, {15, 0}, {1, 3}, {18, 3}}) {
         const std::string rule = "roundedUnits(" + std::to_string(significant) + ", " + std::to_string(places) + ")";
         if (auto diff = differs(rule, std::to_string(roundedUnits(x, significant, places)),
                                 std::to_string(former::roundedUnits(x, significant, places)));
@@ -262,7 +262,8 @@ TEST(FormerFormatter, EveryBinaryExponent) {
     for (int biased = 0; biased < 0x7fff; ++biased) {
         for (const std::uint64_t significand : {0x8000000000000000ULL, 0xffffffffffffffffULL}) {
             const Ext x = fromBits(significand, static_cast<std::uint16_t>(biased));
-            if (!isPseudoDenormal(x)) ASSERT_EQ(firstDifference(x, kSomeDecimals), "");
+            if (isPseudoDenormal(x)) continue;
+            ASSERT_EQ(firstDifference(x, kSomeDecimals), "");
         }
     }
 }
@@ -301,8 +302,8 @@ TEST(FormerFormatter, NonFiniteUnits) {
     EXPECT_EQ(roundedUnits(-HUGE_VALL, 11, 2), -1000000000000000);
 }
 
-// The texts do not depend on the processor's rounding mode: the former Full
-// form and the far magnitudes went through printf, which follows it.
+// The integer rules neither read nor set the processor's rounding mode: a
+// caller's mode changes no text.
 TEST(FormerFormatter, SameTextsInEveryRoundingMode) {
     std::vector<Ext> values = propertyValues(7, 300);
     values.insert(values.end(), {1.0L / 3.0L, 2.0L / 3.0L, 1e40L / 3.0L, 0x1p-16L / 3.0L, 12345678901234567.5L});
