@@ -63,8 +63,8 @@ std::string formatNumber(Ext value, NumberFormat format);
 
 // The value rounded to `significant` significant digits and then to
 // `decimals` decimals, each half away from zero, as a count of units of
-// 10^-decimals (0.195 with 11 and 2 gives 20). Magnitudes from 10^15 on
-// count as 10^15.
+// 10^-decimals (0.195 with 11 and 2 gives 20). Magnitudes from 10^15 on,
+// infinities too, count as 10^15; a NaN counts as 0.
 std::int64_t roundedUnits(Ext value, int significant, int decimals);
 
 }  // namespace vodaris
