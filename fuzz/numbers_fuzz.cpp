@@ -14,6 +14,7 @@
 
 #include "model/number_text.h"
 #include "model/real48.h"
+#include "extended_value.h"
 #include "property.h"
 
 namespace {
@@ -241,20 +242,6 @@ void checkList(Ext storedValue) {
     if (storedValue >= 0 && t.find('E') == std::string::npos) FUZZ_REQUIRE(numberCheck(t) == t);
 }
 
-// An extended value from the first bytes: sign, a binary exponent mostly near
-// the stored real's range, and a full 64-bit significand.
-Ext valueFrom(std::string_view bytes) {
-    unsigned char raw[11] = {};
-    std::memcpy(raw, bytes.data(), std::min(bytes.size(), sizeof raw));
-    std::uint64_t significand = 0;
-    std::memcpy(&significand, raw + 3, 8);
-    if (significand == 0) return (raw[0] & 1) ? -0.0L : 0.0L;
-    const int wide = static_cast<std::int16_t>(raw[1] | raw[2] << 8);
-    const int exponent = (raw[0] & 2) ? wide % 16000 : wide % 160;
-    const Ext magnitude = std::ldexp(static_cast<Ext>(significand), exponent - 63);
-    return (raw[0] & 1) ? -magnitude : magnitude;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -290,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const Ext raw = valueFrom(text);
+    const Ext raw = fuzz::extendedValue(text);
     checkStore(raw);
     for (int d = 0; d <= 4; ++d) checkFixed(raw, d);
     checkCoefficient(raw);

@@ -4,6 +4,7 @@
 // the fuzz corpus, the edge cases, every binary exponent and random bit
 // patterns of the extended format.
 
+#include "../../fuzz/extended_value.h"
 #include "../support/cases.h"
 #include "model/number_text.h"
 #include "number_text_oracle.h"
@@ -109,25 +110,6 @@ void expectSameEverywhere(Ext x, std::span<const int> decimals = kAllDecimals) {
 
 // --- (a) The values of the property tests ---------------------------------
 
-// The value the fuzz target of the number rules (fuzz/numbers_fuzz.cpp)
-// builds from an input's first bytes: sign, a binary exponent mostly near the
-// stored real's range, and a full 64-bit significand.
-Ext fuzzTargetValue(const unsigned char (&raw)[11]) {
-    std::uint64_t significand = 0;
-    std::memcpy(&significand, raw + 3, 8);
-    if (significand == 0) return (raw[0] & 1) ? -0.0L : 0.0L;
-    const int wide = static_cast<std::int16_t>(raw[1] | raw[2] << 8);
-    const int exponent = (raw[0] & 2) ? wide % 16000 : wide % 160;
-    const Ext magnitude = std::ldexp(static_cast<Ext>(significand), exponent - 63);
-    return (raw[0] & 1) ? -magnitude : magnitude;
-}
-
-Ext fuzzTargetValue(std::string_view bytes) {
-    unsigned char raw[11] = {};
-    std::memcpy(raw, bytes.data(), std::min(bytes.size(), sizeof raw));
-    return fuzzTargetValue(raw);
-}
-
 // Random values in the way of each property test: the fuzz target's bytes,
 // and ReportFormat.EighteenDigitsAreCorrectlyRounded's decades from 10^-4 to
 // 10^19 with a random tail below the 18th digit.
@@ -136,9 +118,9 @@ std::vector<Ext> propertyValues(std::uint64_t seed, int count) {
     std::vector<Ext> values;
     std::uniform_real_distribution<double> decade(-4.0, 19.0);
     for (int i = 0; i < count; ++i) {
-        unsigned char raw[11];
-        for (unsigned char& byte : raw) byte = static_cast<unsigned char>(random());
-        values.push_back(fuzzTargetValue(raw));
+        char raw[11];
+        for (char& byte : raw) byte = static_cast<char>(random());
+        values.push_back(fuzz::extendedValue({raw, sizeof raw}));
         values.push_back(std::pow(10.0L, static_cast<Ext>(decade(random))) *
                          (1.0L + static_cast<Ext>(random() >> 11) * 0x1p-80L));
     }
@@ -193,7 +175,7 @@ TEST(FormerFormatter, EveryNumberOfTheFuzzCorpus) {
     }
     EXPECT_GT(numbers, 200);
     // The value the number rules' fuzz target builds from each input.
-    for (const std::string& bytes : files) ASSERT_NO_FATAL_FAILURE(expectSameEverywhere(fuzzTargetValue(bytes)));
+    for (const std::string& bytes : files) ASSERT_NO_FATAL_FAILURE(expectSameEverywhere(fuzz::extendedValue(bytes)));
 }
 
 // --- (c) Edge cases --------------------------------------------------------
