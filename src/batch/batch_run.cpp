@@ -40,6 +40,9 @@ namespace {
 // few per thread: enough to keep every core busy through a group's commit.
 constexpr std::size_t kAhead = 512;
 
+// From how many files a batch is committed in two groups at least.
+constexpr std::size_t kHalved = 512;
+
 bool writeStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
@@ -276,7 +279,11 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, c
         }
     }
     Messages messages(files.size(), pace.progress);
-    Batch batch(outputs, summary, messages, pace.group);
+    // A batch of one group would wait for all of its commit at its end: one
+    // of a few hundred files or more is cut in two at least, the first half
+    // committed while the second is written.
+    const std::size_t halves = files.size() >= kHalved ? (files.size() + 1) / 2 : pace.group;
+    Batch batch(outputs, summary, messages, std::min(pace.group, halves));
     const Making making{.report = !outputs.dir.empty(), .row = summary.has_value()};
     // Standard input is read where the files are taken, so that each "-"
     // gets what follows the one before it.

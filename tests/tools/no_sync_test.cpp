@@ -1,6 +1,6 @@
-// vodaris-report --no-sync: throwaway output, every file still replaced
-// whole, none flushed to the disk. The system calls that flush are counted
-// under strace.
+// What vodaris-report flushes to the disk, counted under strace: one sync of
+// the file system per group of reports, and with --no-sync (throwaway
+// output, every file still replaced whole) nothing.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +42,34 @@ std::map<std::string, std::string> filesUnder(const std::string& dir) {
     return files;
 }
 
+// A run under strace in `dir`: its exit status and its calls that flush, by name.
+struct Traced {
+    int status = -1;
+    std::map<std::string, int> calls;
+    int flushes() const {
+        int n = 0;
+        for (const auto& [name, count] : calls) n += count;
+        return n;
+    }
+};
+
+Traced traced(const std::string& dir, const std::vector<std::string>& args, const std::string& log) {
+    std::string command = "cd " + dir + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log +
+                          " -e trace=syncfs,fsync,fdatasync,sync,sync_file_range " + kProgram;
+    for (const std::string& a : args) command += " " + a;
+    command += " >/dev/null 2>&1";
+    const int rc = std::system(command.c_str());
+    const std::string calls = readFile(log);
+    Traced t{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, {}};
+    for (const char* name : {"syncfs", "fsync", "fdatasync", "sync", "sync_file_range"}) {
+        const std::string call = std::string(name) + "(";
+        for (auto at = calls.find(call); at != std::string::npos; at = calls.find(call, at + 1)) {
+            if (at == 0 || calls[at - 1] == ' ') ++t.calls[name];
+        }
+    }
+    return t;
+}
+
 struct NoSyncCase {
     const char* name;
     std::vector<std::string> options;  // run in a scratch folder that holds r/ with older reports
@@ -64,24 +92,6 @@ protected:
         return files;
     }
 
-    // The run under strace in `dir`: its exit status and how many times it flushed.
-    std::pair<int, int> traced(const TempDir& dir, const std::vector<std::string>& args) {
-        std::string command = "cd " + dir.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " +
-                              log_.file("calls") + " -e trace=syncfs,fsync,fdatasync,sync,sync_file_range " +
-                              kProgram;
-        for (const std::string& a : args) command += " " + a;
-        command += " >/dev/null 2>&1";
-        const int rc = std::system(command.c_str());
-        const std::string calls = readFile(log_.file("calls"));
-        int flushes = 0;
-        for (const char* name : {"syncfs(", "fsync(", "fdatasync(", "sync(", "sync_file_range("}) {
-            for (auto at = calls.find(name); at != std::string::npos; at = calls.find(name, at + 1)) {
-                if (at == 0 || calls[at - 1] == ' ') ++flushes;
-            }
-        }
-        return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, flushes};
-    }
-
     void SetUp() override {
         if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
         for (int i = 0; i < GetParam().files; ++i) {
@@ -99,15 +109,15 @@ TEST_P(NoSync, SameFilesWithoutAFlush) {
     TempDir synced, cached;
     std::vector<std::string> args = c.options;
     for (const std::string& f : arrange(synced)) args.push_back(f);
-    const auto [syncedStatus, syncedFlushes] = traced(synced, args);
+    const Traced flushed = traced(synced.path(), args, log_.file("calls"));
     args.insert(args.begin(), "--no-sync");
     arrange(cached);
-    const auto [cachedStatus, cachedFlushes] = traced(cached, args);
+    const Traced unflushed = traced(cached.path(), args, log_.file("calls"));
 
-    EXPECT_EQ(syncedStatus, 0);
-    EXPECT_EQ(cachedStatus, 0);
-    EXPECT_GT(syncedFlushes, 0);
-    EXPECT_EQ(cachedFlushes, 0);
+    EXPECT_EQ(flushed.status, 0);
+    EXPECT_EQ(unflushed.status, 0);
+    EXPECT_GT(flushed.flushes(), 0);
+    EXPECT_EQ(unflushed.flushes(), 0);
     const auto made = filesUnder(cached.path());
     EXPECT_EQ(made, filesUnder(synced.path()));
     EXPECT_EQ(made.at("second name"), made.at("r/1.DAT"));  // rewritten where it stands
@@ -121,6 +131,37 @@ INSTANTIATE_TEST_SUITE_P(
                       NoSyncCase{"fewReportsFlushedEach", {"-d", "r", "-j", "1"}, 5},
                       NoSyncCase{"oneReport", {"-o", "r/1.DAT"}, 1}),
     vodaris::test::rowName);
+
+struct GroupCase {
+    const char* name;
+    int files;
+    int syncs;  // of the file system: one per group
+};
+
+class GroupSyncs : public ::testing::TestWithParam<GroupCase> {};
+
+// One sync of the file system per group of reports: a batch of a few hundred
+// files or more is cut in two at least, so that the first half is committed
+// while the second is written; a longer one goes in groups of 1,024.
+TEST_P(GroupSyncs, OnePerGroup) {
+    if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+    const GroupCase& c = GetParam();
+    TempDir data, out, log;
+    std::vector<std::string> args{"-d", out.folder("r")};
+    for (int i = 0; i < c.files; ++i) {
+        args.push_back(data.file(std::to_string(i) + ".vdr"));
+        writeFile(args.back(), exampleNamed("Sliv " + std::to_string(i)));
+    }
+    Traced t = traced(out.path(), args, log.file("calls"));
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.calls["syncfs"], c.syncs);
+    EXPECT_EQ(vodaris::test::folderEntries(out.file("r")).size(), static_cast<std::size_t>(c.files));
+}
+
+INSTANTIATE_TEST_SUITE_P(VodarisReport, GroupSyncs,
+                         ::testing::Values(GroupCase{"belowTheCut", 300, 1}, GroupCase{"cutInTwo", 600, 2},
+                                           GroupCase{"twoFullGroupsAndTheRest", 2100, 3}),
+                         vodaris::test::rowName);
 
 TEST(VodarisReportNoSync, HelpSaysWhatAPowerCutDoes) {
     const auto o = vodaris::test::runProgram(kProgram, {"--help"});
