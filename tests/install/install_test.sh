@@ -69,12 +69,17 @@ prefix="$work/empty prefix"
 mkdir "$prefix"
 install_into "$prefix"
 
-# Each layout has a folder of its own for its report.
-declare -A folder=([vodaris-report]=lib/vodaris [vodaris]=lib/vodaris [vodaris-large]=lib/vodaris-large)
-for p in vodaris-report "${gui[@]}"; do
+# Each layout has a folder of its own for its report, and a launcher in bin;
+# vodaris-report is there itself, started without a shell.
+declare -A folder=([vodaris]=lib/vodaris [vodaris-large]=lib/vodaris-large)
+for p in "${gui[@]}"; do
   [ -x "$prefix/${folder[$p]}/$p" ] || fail "no program $prefix/${folder[$p]}/$p"
   [ -x "$prefix/bin/$p" ] || fail "no launcher $prefix/bin/$p"
 done
+[ -x "$prefix/bin/vodaris-report" ] && [ "$(head -c 4 "$prefix/bin/vodaris-report")" = $'\x7fELF' ] ||
+  fail "$prefix/bin/vodaris-report is not the program: $(head -c 40 "$prefix/bin/vodaris-report" | tr -cd '[:print:]')"
+[ ! -e "$prefix/lib/vodaris/vodaris-report" ] || fail "vodaris-report installed twice"
+
 [ -f "$prefix/share/mime/packages/org.vodaris.Vodaris.xml" ] || fail "no MIME type"
 grep -qx 'application/x-vodaris:\*\.vdr' "$prefix/share/mime/globs" || fail "*.vdr is not registered"
 
@@ -85,7 +90,7 @@ there=$(cd "$prefix" && find . \( -type f -o -type l \) ! -path ./share/applicat
   LC_ALL=C sort)
 [ "$there" = "$(comm -12 <(echo "$there") <(echo "$known"))" ] || fail "files unknown to the uninstall: $(comm -23 <(echo "$there") <(echo "$known"))"
 
-# The launcher starts the program in the prefix from any working directory.
+# The installed program works from any working directory.
 (cd "$work" && "$prefix/bin/vodaris-report" "$src/examples/primjer.vdr") >"$work/report.DAT" ||
   fail "the installed vodaris-report failed"
 cmp -s "$work/report.DAT" "$src/examples/primjer.DAT" || fail "the installed vodaris-report gives another report"
@@ -183,12 +188,18 @@ if ((${#gui[@]})); then
   out=$(gio_mime "$prefix")
   [ "$(default_of "$out")" = "${entry[${gui[0]}]}.desktop" ] || fail "in a list of the user's own, the default: $out"
   grep -qx 'text/plain=gedit.desktop;' "$prefix/share/applications/mimeapps.list" || fail "the user's default was lost"
+  # A report in a window program's folder, as the program writes it.
+  kept=${folder[${gui[0]}]}
+  "$prefix/bin/vodaris-report" -o "$prefix/$kept/REZULT.DAT" "$src/examples/primjer.vdr" ||
+    fail "the installed vodaris-report did not write REZULT.DAT"
 fi
-"$prefix/bin/vodaris-report" -o "$prefix/lib/vodaris/REZULT.DAT" "$src/examples/primjer.vdr" ||
-  fail "the installed vodaris-report did not write REZULT.DAT"
 uninstall_from "$prefix"
 # shellcheck disable=SC2086 # one path a line, none with blanks
-expect_contents "$prefix" "after the uninstall from a used prefix" $before lib/ lib/vodaris/ lib/vodaris/REZULT.DAT
+if ((${#gui[@]})); then
+  expect_contents "$prefix" "after the uninstall from a used prefix" $before lib/ "$kept/" "$kept/REZULT.DAT"
+else
+  expect_contents "$prefix" "after the uninstall from a used prefix" $before
+fi
 grep -q 'x-vodaris' "$prefix/share/mime/globs" && fail "*.vdr still registered after the uninstall"
 grep -q 'application/x-other' "$prefix/share/mime/globs" || fail "the other MIME type was lost"
 cmp -s "$work/mimeapps.list" "$prefix/share/applications/mimeapps.list" ||
@@ -196,7 +207,7 @@ cmp -s "$work/mimeapps.list" "$prefix/share/applications/mimeapps.list" ||
 
 # Once the report is gone, the next uninstall removes the folders the first
 # install made.
-rm "$prefix/lib/vodaris/REZULT.DAT"
+((${#gui[@]})) && rm "$prefix/$kept/REZULT.DAT"
 install_into "$prefix"
 uninstall_from "$prefix"
 # shellcheck disable=SC2086
