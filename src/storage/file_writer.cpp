@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -10,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -53,10 +56,20 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Eight random hexadecimal digits. The kernel's random bytes are drawn 256
+// at a time for each thread: a batch names a temporary for every report, and
+// a getrandom for each would be a system call per file that the names do not
+// need.
 std::string randomName() {
+    thread_local unsigned char pool[256];
+    thread_local std::size_t used = sizeof pool;
     unsigned char bytes[4] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        static unsigned counter = 0;
+    if (used == sizeof pool && ::getrandom(pool, sizeof pool, 0) == static_cast<ssize_t>(sizeof pool)) used = 0;
+    if (used < sizeof pool) {
+        std::memcpy(bytes, pool + used, sizeof bytes);
+        used += sizeof bytes;
+    } else {
+        static std::atomic<unsigned> counter = 0;
         const unsigned v = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
         for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
     }
@@ -67,6 +80,16 @@ std::string randomName() {
         name += kHex[b & 15];
     }
     return name;
+}
+
+// This process's PID, read once and again in a forked child: a batch names a
+// temporary for every report.
+pid_t ownPid() {
+    static pid_t pid = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { pid = ::getpid(); });
+        return ::getpid();
+    }();
+    return pid;
 }
 
 std::string pidText(pid_t pid) {
@@ -124,7 +147,7 @@ int openTemporary(const std::string& dir, std::string& name, bool unnamed = true
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = inFolder(
-            dir, std::string(kTempPrefix) + pidText(::getpid()) + "-" + randomName() + std::string(kTempSuffix));
+            dir, std::string(kTempPrefix) + pidText(ownPid()) + "-" + randomName() + std::string(kTempSuffix));
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             name = candidate;
@@ -322,7 +345,7 @@ void removeLeftTemporaries(const std::string& dir) {
     const uid_t me = ::geteuid();
     while (const dirent* entry = ::readdir(folder)) {
         const auto owner = temporaryOwner(entry->d_name);
-        if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno != ESRCH) continue;
+        if (!owner || *owner == ownPid() || ::kill(*owner, 0) == 0 || errno != ESRCH) continue;
         struct stat st {};
         if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == me) {
@@ -423,7 +446,7 @@ void FileReplacement::close(bool flush) {
     int err = takeAttributes(fd_, path_, exists_, owner_, group_, mode_);
     if (err == 0 && flush && ::fsync(fd_) != 0) err = errno;
     if (err == 0 && !named_) {
-        err = nameTemporary(fd_, dir_, std::string(kTempPrefix) + pidText(::getpid()) + "-", kTempSuffix, temp_);
+        err = nameTemporary(fd_, dir_, std::string(kTempPrefix) + pidText(ownPid()) + "-", kTempSuffix, temp_);
         named_ = err == 0;
     }
     if (::close(fd_) != 0 && err == 0) err = errno;

@@ -1,12 +1,14 @@
 // What vodaris-report flushes to the disk, counted under strace: one sync of
 // the file system per group of reports, and with --no-sync (throwaway
-// output, every file still replaced whole) nothing.
+// output, every file still replaced whole) nothing; and no system call per
+// report that its names need.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -162,6 +164,40 @@ INSTANTIATE_TEST_SUITE_P(VodarisReport, GroupSyncs,
                          ::testing::Values(GroupCase{"belowTheCut", 300, 1}, GroupCase{"cutInTwo", 600, 2},
                                            GroupCase{"twoFullGroupsAndTheRest", 2100, 3}),
                          vodaris::test::rowName);
+
+// The temporaries' random names and the PID in them cost a batch a few
+// system calls, not one per report (strace -c counts every call by name).
+TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
+    if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+    constexpr int kFiles = 300;
+    TempDir data, out, log;
+    std::string command = "cd " + out.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o " +
+                          log.file("calls") + " " + kProgram + " -d r";
+    for (int i = 0; i < kFiles; ++i) {
+        command += " " + data.file(std::to_string(i) + ".vdr");
+        writeFile(data.file(std::to_string(i) + ".vdr"), exampleNamed("Sliv " + std::to_string(i)));
+    }
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(vodaris::test::folderEntries(out.file("r")).size(), static_cast<std::size_t>(kFiles));
+    // A row of the summary: % time, seconds, usecs/call, calls, [errors,] name.
+    std::map<std::string, long> calls;
+    const std::string table = readFile(log.file("calls"));
+    for (std::size_t at = 0, end; at < table.size(); at = end + 1) {
+        end = std::min(table.find('\n', at), table.size());
+        std::vector<std::string> words;
+        for (std::size_t w = at; w < end;) {
+            const std::size_t first = table.find_first_not_of(' ', w);
+            if (first >= end) break;
+            const std::size_t last = std::min(table.find(' ', first), end);
+            words.push_back(table.substr(first, last - first));
+            w = last;
+        }
+        if (words.size() >= 5 && words[0].find('.') != std::string::npos) calls[words.back()] = std::stol(words[3]);
+    }
+    ASSERT_GT(calls["rename"], kFiles - 1) << table;  // the table was read
+    EXPECT_LT(calls["getrandom"], kFiles / 10) << table;
+    EXPECT_LT(calls["getpid"], kFiles / 10) << table;
+}
 
 TEST(VodarisReportNoSync, HelpSaysWhatAPowerCutDoes) {
     const auto o = vodaris::test::runProgram(kProgram, {"--help"});
