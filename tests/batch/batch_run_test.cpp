@@ -30,16 +30,11 @@ using vodaris::test::PrintTo;
 
 using test::folderEntries;
 using test::readFile;
+using test::exampleNamed;
 using test::TempDir;
 using test::writeFile;
 
-const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
 const std::string kRefused = VODARIS_SOURCE_DIR "/tests/tools/fixtures/hmax_at_contour.vdr";
-
-std::string exampleNamed(const std::string& name) {
-    const std::string bytes = readFile(kExample);
-    return name + bytes.substr(bytes.find("\r\n"));
-}
 
 // What a run leaves: its status, standard error, the table and every report.
 struct Left {

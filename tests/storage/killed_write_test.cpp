@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../support/cases.h"
+#include "../support/run_program.h"
 #include "../support/scratch.h"
 
 namespace vodaris {
@@ -54,7 +55,7 @@ struct KillCase {
 class KilledWrite : public ::testing::TestWithParam<KillCase> {
 protected:
     void SetUp() override {
-        if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+        if (!vodaris::test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
         ::chmod(dir_.path().c_str(), 0755);
         folder_ = dir_.folder("work");
         state_ = dir_.folder("state");

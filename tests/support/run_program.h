@@ -55,4 +55,10 @@ inline Outcome runProgram(const std::string& program, const std::vector<std::str
     return o;
 }
 
+// Whether `name` is a program on the PATH: a test that needs a tool the
+// machine may lack skips without it.
+inline bool haveProgram(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 }  // namespace vodaris::test

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -37,6 +38,31 @@ inline std::string readFile(const std::string& path) {
 inline void writeFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Everything under `dir`: each entry with a file's bytes, a link's target or
+// "(folder)".
+inline std::map<std::string, std::string> tree(const std::string& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string name = e.path().lexically_relative(dir).string();
+        if (e.is_symlink()) {
+            entries[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        } else if (e.is_directory()) {
+            entries[name] = "(folder)";
+        } else if (!e.is_regular_file()) {
+            entries[name] = "(special)";  // a FIFO, never opened here
+        } else {
+            entries[name] = readFile(e.path().string());
+        }
+    }
+    return entries;
+}
+
+// The bytes of examples/primjer.vdr with `name` on its name line.
+inline std::string exampleNamed(const std::string& name) {
+    const std::string bytes = readFile(VODARIS_SOURCE_DIR "/examples/primjer.vdr");
+    return name + bytes.substr(bytes.find("\r\n"));
 }
 
 // The names in a folder.

@@ -24,25 +24,13 @@ namespace {
 using vodaris::test::PrintTo;
 
 using vodaris::test::readFile;
+using vodaris::test::exampleNamed;
+using vodaris::test::tree;
 using vodaris::test::TempDir;
 using vodaris::test::writeFile;
 
 const std::string kProgram = VODARIS_REPORT_PROGRAM;
 const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
-
-std::string exampleNamed(const std::string& name) {
-    const std::string bytes = readFile(kExample);
-    return name + bytes.substr(bytes.find("\r\n"));
-}
-
-// Every file under `dir` with its bytes.
-std::map<std::string, std::string> filesUnder(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file()) files[e.path().lexically_relative(dir).string()] = readFile(e.path().string());
-    }
-    return files;
-}
 
 // A run under strace in `dir`: its exit status and its calls that flush, by name.
 struct Traced {
@@ -95,7 +83,7 @@ protected:
     }
 
     void SetUp() override {
-        if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+        if (!vodaris::test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
         for (int i = 0; i < GetParam().files; ++i) {
             writeFile(data_.file(std::to_string(i) + ".vdr"), exampleNamed("Sliv " + std::to_string(i)));
         }
@@ -120,8 +108,8 @@ TEST_P(NoSync, SameFilesWithoutAFlush) {
     EXPECT_EQ(unflushed.status, 0);
     EXPECT_GT(flushed.flushes(), 0);
     EXPECT_EQ(unflushed.flushes(), 0);
-    const auto made = filesUnder(cached.path());
-    EXPECT_EQ(made, filesUnder(synced.path()));
+    const auto made = tree(cached.path());
+    EXPECT_EQ(made, tree(synced.path()));
     EXPECT_EQ(made.at("second name"), made.at("r/1.DAT"));  // rewritten where it stands
     EXPECT_NE(made.at("r/1.DAT"), "older");
 }
@@ -146,7 +134,7 @@ class GroupSyncs : public ::testing::TestWithParam<GroupCase> {};
 // files or more is cut in two at least, so that the first half is committed
 // while the second is written; a longer one goes in groups of 1,024.
 TEST_P(GroupSyncs, OnePerGroup) {
-    if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+    if (!vodaris::test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
     const GroupCase& c = GetParam();
     TempDir data, out, log;
     std::vector<std::string> args{"-d", out.folder("r")};
@@ -168,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(VodarisReport, GroupSyncs,
 // The temporaries' random names and the PID in them cost a batch a few
 // system calls, not one per report (strace -c counts every call by name).
 TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
-    if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+    if (!vodaris::test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
     constexpr int kFiles = 300;
     TempDir data, out, log;
     std::string command = "cd " + out.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o " +

@@ -32,6 +32,8 @@ using vodaris::test::PrintTo;
 
 using vodaris::test::folderEntries;
 using vodaris::test::readFile;
+using vodaris::test::exampleNamed;
+using vodaris::test::tree;
 using vodaris::test::TempDir;
 using vodaris::test::writeFile;
 
@@ -185,11 +187,6 @@ TEST(VodarisReport, Version) {
 // --- The summary table -------------------------------------------------------
 
 // The example under another watershed name.
-std::string exampleNamed(const std::string& name) {
-    const std::string example = readFile(kExample);
-    return name + example.substr(example.find("\r\n"));
-}
-
 // The example's report under another watershed name.
 std::string goldenNamed(const std::string& name) {
     const std::string golden = readFile(kGolden);
@@ -237,7 +234,7 @@ TEST(VodarisReport, SummaryTableOfReportsRefusalsAndErrors) {
 // GDAL takes the column types: the quantities read as numbers, so a GIS can
 // colour the watersheds by Z.
 TEST(VodarisReport, SummaryColumnTypesAsGdalReadsThem) {
-    if (std::system("command -v ogrinfo >/dev/null") != 0) GTEST_SKIP() << "no ogrinfo (gdal-bin)";
+    if (!vodaris::test::haveProgram("ogrinfo")) GTEST_SKIP() << "no ogrinfo (gdal-bin)";
     TempDir dir;
     ASSERT_EQ(run({"--summary", "sliv.CSV", kExample}, dir.path()).status, 0);
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"sliv.CSV", "sliv.csvt"}));
@@ -613,25 +610,6 @@ void make(const TempDir& dir, const std::vector<Entry>& entries) {
             writeFile(at, what);
         }
     }
-}
-
-// Everything under `dir`: each entry with a file's bytes, a link's target or
-// "(folder)".
-std::map<std::string, std::string> tree(const std::string& dir) {
-    std::map<std::string, std::string> entries;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        const std::string name = e.path().lexically_relative(dir).string();
-        if (e.is_symlink()) {
-            entries[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
-        } else if (e.is_directory()) {
-            entries[name] = "(folder)";
-        } else if (!e.is_regular_file()) {
-            entries[name] = "(special)";  // a FIFO, never opened here
-        } else {
-            entries[name] = readFile(e.path().string());
-        }
-    }
-    return entries;
 }
 
 struct RefusalCase {
