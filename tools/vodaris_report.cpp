@@ -156,6 +156,10 @@ int usageError(const std::string& what) {
     return kFailed;
 }
 
+// The report on standard output comes in UTF-8 on a terminal, as the window
+// shows it, and as the bytes of REZULT.DAT elsewhere, unless --encoding says.
+bool shownInUtf8ByDefault() { return ::isatty(STDOUT_FILENO) != 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
     // that does not begin with "-" is always a data file.
     if (argc == 2 && argv[1][0] != '-') {
         Outputs toStandardOutput;
-        toStandardOutput.shownInUtf8 = ::isatty(STDOUT_FILENO) != 0;
+        toStandardOutput.shownInUtf8 = shownInUtf8ByDefault();
         return runReports(toStandardOutput, {argv + 1, 1}, {});
     }
     CLI::App app("", "vodaris-report");
@@ -217,7 +221,7 @@ int main(int argc, char** argv) {
         return usageError(e.what());
     }
     encoding = args.resolve(encoding);
-    if (encoding.empty()) encoding = ::isatty(STDOUT_FILENO) ? "utf-8" : "8bit";
+    if (encoding.empty()) encoding = shownInUtf8ByDefault() ? "utf-8" : "8bit";
     if (encoding != "utf-8" && encoding != "8bit") return usageError("--encoding is utf-8 or 8bit");
     const Outputs outputs{args.resolve(out), args.resolve(dir), args.resolve(table), encoding == "utf-8",
                           noSync ? Durability::Cached : Durability::Synced};

@@ -105,7 +105,6 @@ FileResult evaluate(const std::string& file, Making making) {
         }
     } catch (const CommandError& e) {
         r.fail(e.text());
-        report.reset();
     }
     if (making.row) r.row = r.rowText(report ? &report->computation.results : nullptr);
     return r;
