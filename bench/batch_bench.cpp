@@ -4,17 +4,22 @@
 //   build/bin/batch_bench [PROGRAM] [LARGEST]
 //
 // At 1,000, 10,000 and 100,000 data files (LARGEST, 100000 by default, bounds
-// them), in paired rounds (the program and its floor one after the other,
-// which goes first alternating; the median time of each, the highest peak
-// memory):
-//   -d OUT --summary S.csv  against floor_guarantee: every input read, the
-//                           same files written with the crash guarantee of a
+// them), in rounds that alternate the program and its floors (the median
+// time of each, the highest peak memory). Each run has two floors: the fair
+// one on every core (floor_parallel.c, at 1, 2, 4, 8 and all threads in the
+// same rounds, the best median of them), and the floor on one core:
+//   -d OUT --summary S.csv  against floor_parallel_guarantee and
+//                           floor_guarantee: every input read, the same
+//                           files written with the crash guarantee of a
 //                           batch (temporaries closed, one syncfs, renames,
 //                           one folder sync, in groups of 1024);
-//   --summary S.csv         against floor_read: every input read;
-//   -d OUT --no-sync        against floor_direct: every input read, the same
-//                           files written by temporary and rename with no
-//                           sync; only when the program's --help has it;
+//   --summary S.csv         against floor_parallel_guarantee (every input
+//                           read on every core, the table written so) and
+//                           floor_read (every input read);
+//   -d OUT --no-sync        against floor_parallel_direct and floor_direct:
+//                           every input read, the same files written by
+//                           temporary and rename with no sync; only when the
+//                           program's --help has it;
 // and the first of them once more over the files already there. Then one
 // data file to standard output, to /dev/null and to a file, against cat of
 // its report, the median of 200 runs each.
@@ -22,7 +27,8 @@
 // The floors write the bytes of a run made beforehand by the program (-d
 // into a reference folder), and the first round checks that they made the
 // same files. The files go to a scratch folder in the working directory, so
-// run it from a folder on the disk the program would use.
+// run it from a folder on the disk the program would use (/dev/shm for the
+// memory's floor).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,12 +56,22 @@ using Args = std::vector<std::string>;
 
 // The bench's helpers, built beside it.
 struct Helpers {
-    std::string timedRun, guarantee, read, direct;
+    std::string timedRun, guarantee, read, direct, parallelGuarantee, parallelDirect;
 };
 
 Helpers helpersBeside(const fs::path& self) {
     const fs::path dir = self.parent_path();
-    return {dir / "timed_run", dir / "floor_guarantee", dir / "floor_read", dir / "floor_direct"};
+    return {dir / "timed_run",     dir / "floor_guarantee",          dir / "floor_read",
+            dir / "floor_direct",  dir / "floor_parallel_guarantee", dir / "floor_parallel_direct"};
+}
+
+// The threads of the fair floor: 1, 2, 4, 8 and every core.
+std::vector<int> floorThreads() {
+    const int cores = static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    std::vector<int> threads;
+    for (int t = 1; t < cores && t <= 8; t *= 2) threads.push_back(t);
+    threads.push_back(cores);
+    return threads;
 }
 
 // Runs `args` in `cwd` through timed_run, standard output into `output`.
@@ -151,17 +167,34 @@ struct Side {
     }
 };
 
-// One row: the program and its floor, each given the folder it writes into.
+// One row: the program, its floor on one core and its fair floor on
+// `threads`, each given the folder it writes into.
 struct Row {
     const char* name;
     std::function<Args(const std::string& into)> program, floor;
-    bool sameFiles;  // the floor makes the program's files
+    std::function<Args(const std::string& into, int threads)> fair;
+    bool sameFiles;  // the single-core floor makes the program's files (the fair one always does)
 };
 
-void printRow(const char* name, long files, const Side& program, const Side& floor) {
+// The fair floor's sides, one per thread count, and the best of them.
+struct Fair {
+    std::vector<Side> sides;
+    std::size_t best() const {
+        std::size_t b = 0;
+        for (std::size_t i = 1; i < sides.size(); ++i) {
+            if (median(sides[i].seconds) < median(sides[b].seconds)) b = i;
+        }
+        return b;
+    }
+};
+
+void printRow(const char* name, long files, const Side& program, const Fair& fair, const std::vector<int>& threads,
+              const Side& floor) {
     const double p = median(program.seconds), f = median(floor.seconds);
-    std::printf("%8ld  %-24s %10.3f %10.3f %7.2f %9.1f %9ld KiB %9ld KiB\n", files, name, p, f, p / f,
-                1e6 * p / files, program.maxRssKiB, floor.maxRssKiB);
+    const std::size_t b = fair.best();
+    const double q = median(fair.sides[b].seconds);
+    std::printf("%8ld  %-24s %10.3f %10.3f %4d %7.2f %10.3f %7.2f %9.1f %9ld KiB %9ld KiB\n", files, name, p, q,
+                threads[b], p / q, f, p / f, 1e6 * p / files, program.maxRssKiB, fair.sides[b].maxRssKiB);
 }
 
 // The rows at `count` files; the first row's program and floor run once more
@@ -188,41 +221,62 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
     writePack(work / summaryPack, ref, summary);
     fs::remove_all(ref);
 
+    const auto parallel = [&](const std::string& floor, Args packs) {
+        return [&, floor, packs](const std::string& into, int threads) {
+            Args head{floor, std::to_string(threads), into};
+            head.insert(head.end(), packs.begin(), packs.end());
+            head.push_back("--");
+            return with(head);
+        };
+    };
     std::vector<Row> rows{
         {"-d OUT --summary S.csv",
          [&](const std::string& into) { return with({program, "-d", into, "--summary", into + "/S.csv"}); },
          [&](const std::string& into) { return with({helpers.guarantee, into, reportPack, summaryPack, "--"}); },
-         true},
+         parallel(helpers.parallelGuarantee, {reportPack, summaryPack}), true},
         {"--summary S.csv", [&](const std::string& into) { return with({program, "--summary", into + "/S.csv"}); },
-         [&](const std::string&) { return with({helpers.read}); }, false},
+         [&](const std::string&) { return with({helpers.read}); },
+         parallel(helpers.parallelGuarantee, {summaryPack}), false},
     };
     if (noSync) {
         rows.push_back({"-d OUT --no-sync",
                         [&](const std::string& into) { return with({program, "-d", into, "--no-sync"}); },
                         [&](const std::string& into) { return with({helpers.direct, into, reportPack, "--"}); },
-                        true});
+                        parallel(helpers.parallelDirect, {reportPack}), true});
     }
+    const std::vector<int> threads = floorThreads();
     const int rounds = count <= 1000 ? 9 : count <= 10000 ? 5 : 3;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
-        Side sides[2], again[2];
+        // Run 0 the program, 1 its floor on one core, 2 + i the fair floor on threads[i].
+        const std::size_t runs = 2 + threads.size();
+        const auto argsOf = [&](std::size_t which, const std::string& into) {
+            return which == 0 ? row.program(into) : which == 1 ? row.floor(into) : row.fair(into, threads[which - 2]);
+        };
+        const auto intoOf = [](std::size_t which) {
+            return which == 0 ? std::string("program") : which == 1 ? "floor" : "fair" + std::to_string(which);
+        };
+        std::vector<Side> sides(runs), again(runs);
         for (int round = 0; round < rounds; ++round) {
-            for (int k = 0; k < 2; ++k) {
-                const int which = (round + k) % 2;  // 0 the program, 1 its floor
-                const std::string into = which == 0 ? "program" : "floor";
-                fs::create_directory(work / into);
-                sides[which].add(runMade(helpers, (which == 0 ? row.program : row.floor)(into), work));
+            for (std::size_t k = 0; k < runs; ++k) {
+                const std::size_t which = (round + k) % runs;
+                fs::create_directory(work / intoOf(which));
+                sides[which].add(runMade(helpers, argsOf(which, intoOf(which)), work));
             }
-            if (round == 0 && row.sameFiles) checkSameFiles(work / "program", work / "floor");
+            if (round == 0) {
+                if (row.sameFiles) checkSameFiles(work / "program", work / "floor");
+                for (std::size_t which = 2; which < runs; ++which) checkSameFiles(work / "program", work / intoOf(which));
+            }
             if (round == 0 && r == 0) {
-                again[0].add(runMade(helpers, row.program("program"), work));
-                again[1].add(runMade(helpers, row.floor("floor"), work));
+                for (std::size_t which = 0; which < runs; ++which) {
+                    again[which].add(runMade(helpers, argsOf(which, intoOf(which)), work));
+                }
             }
-            fs::remove_all(work / "program");
-            fs::remove_all(work / "floor");
+            for (std::size_t which = 0; which < runs; ++which) fs::remove_all(work / intoOf(which));
         }
-        printRow(row.name, count, sides[0], sides[1]);
-        if (r == 0) printRow("again, over them", count, again[0], again[1]);
+        const auto fairOf = [](const std::vector<Side>& all) { return Fair{{all.begin() + 2, all.end()}}; };
+        printRow(row.name, count, sides[0], fairOf(sides), threads, sides[1]);
+        if (r == 0) printRow("again, over them", count, again[0], fairOf(again), threads, again[1]);
     }
     if (!noSync) std::printf("%8ld  %-24s (the program has no --no-sync)\n", count, "-d OUT --no-sync");
     // The names alone, as the program's arguments, take count x 25 bytes:
@@ -284,8 +338,8 @@ int main(int argc, char** argv) {
         run(helpers, {program, "--help"}, work, help);
         const bool noSync = readAll(help).find("--no-sync") != std::string::npos;
 
-        std::printf("%8s  %-24s %10s %10s %7s %9s %13s %13s\n", "files", "run", "program s", "floor s", "ratio",
-                    "us/file", "peak memory", "floor's");
+        std::printf("%8s  %-24s %10s %10s %4s %7s %10s %7s %9s %13s %13s\n", "files", "run", "program s",
+                    "fair s", "thr", "ratio", "1-core s", "ratio", "us/file", "peak memory", "fair floor's");
         for (long count = 1000; count <= largest; count *= 10) batchRows(helpers, program, noSync, work, data, count);
         oneFileRows(helpers, program, work, data.front());
     } catch (...) {
