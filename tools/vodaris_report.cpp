@@ -19,6 +19,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/page_run.h"
+#include "batch/report_options.h"
 #include "batch/study_batch.h"
 #include "model/number_text.h"
 
@@ -220,55 +221,36 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());
     }
-    encoding = args.resolve(encoding);
-    if (encoding.empty()) encoding = shownInUtf8ByDefault() ? "utf-8" : "8bit";
-    if (encoding != "utf-8" && encoding != "8bit") return usageError("--encoding is utf-8 or 8bit");
-    const Outputs outputs{args.resolve(out), args.resolve(dir), args.resolve(table), encoding == "utf-8",
-                          noSync ? Durability::Cached : Durability::Synced};
     args.markFiles(found);
     const std::vector<const char*> files = args.files();
-    const std::size_t count = files.size();
-    if (count == 0) return usageError("no data file given");
-    StudyOutputs studyOutputs{args.resolve(study), args.resolve(scenarios), args.resolve(sensitivity),
-                              args.resolve(uncertainty), std::max(1u, std::thread::hardware_concurrency())};
-    if (!jobs.empty()) {
-        const auto n = parseInteger(args.resolve(jobs));
-        if (!n || *n < 1) return usageError("-j needs a number of threads, 1 or more");
-        studyOutputs.threads = static_cast<unsigned>(*n);
-    }
-    if (noSync && (!html.empty() || !study.empty() || !scenarios.empty() || !sensitivity.empty() ||
-                   !uncertainty.empty())) {
-        return usageError("--no-sync goes with -o, -d and --summary only");
-    }
-    if (const std::string page = args.resolve(html); !page.empty()) {
-        if (!outputs.out.empty() || !outputs.dir.empty() || !outputs.table.empty() ||
-            !studyOutputs.scenarios.empty() || !studyOutputs.sensitivity.empty() ||
-            !studyOutputs.uncertainty.empty()) {
-            return usageError("--html cannot be combined with -o, -d, --summary or the study tables");
-        }
+    const ReportOptions given{.out = args.resolve(out),
+                              .dir = args.resolve(dir),
+                              .table = args.resolve(table),
+                              .study = args.resolve(study),
+                              .scenarios = args.resolve(scenarios),
+                              .sensitivity = args.resolve(sensitivity),
+                              .uncertainty = args.resolve(uncertainty),
+                              .html = args.resolve(html),
+                              .encoding = args.resolve(encoding),
+                              .jobs = args.resolve(jobs),
+                              .noSync = noSync,
+                              .files = files.size()};
+    const RoadChoice choice = chooseRoad(given);
+    if (!choice.refusal.empty()) return usageError(choice.refusal);
+    const unsigned threads = choice.threads > 0 ? choice.threads : std::max(1u, std::thread::hardware_concurrency());
+    switch (choice.road) {
+    case Road::Page: {
         const auto now = static_cast<std::int64_t>(std::time(nullptr));
-        return runPage({page, studyOutputs.study, VODARIS_VERSION, pageTime(std::getenv("SOURCE_DATE_EPOCH"), now)},
-                       files, studyPool(studyOutputs.threads));
+        return runPage({given.html, given.study, VODARIS_VERSION, pageTime(std::getenv("SOURCE_DATE_EPOCH"), now)},
+                       files, studyPool(threads));
     }
-    const bool tables = !studyOutputs.scenarios.empty() || !studyOutputs.sensitivity.empty() ||
-                        !studyOutputs.uncertainty.empty();
-    if (!studyOutputs.study.empty() && !tables) {
-        return usageError("--study needs --scenarios, --sensitivity or --uncertainty");
+    case Road::Study:
+        return runStudy({given.study, given.scenarios, given.sensitivity, given.uncertainty, threads}, files);
+    case Road::Reports:
+        break;
     }
-    if (tables) {
-        if ((!studyOutputs.scenarios.empty() || !studyOutputs.uncertainty.empty()) && studyOutputs.study.empty()) {
-            return usageError("--scenarios and --uncertainty need --study");
-        }
-        if (!outputs.out.empty() || !outputs.dir.empty() || !outputs.table.empty()) {
-            return usageError("the study tables cannot be combined with -o, -d or --summary");
-        }
-        return runStudy(studyOutputs, files);
-    }
-    if (!outputs.out.empty() && !outputs.dir.empty()) return usageError("-o and -d cannot be combined");
-    if (!outputs.out.empty() && !outputs.table.empty()) return usageError("-o and --summary cannot be combined");
-    if (outputs.dir.empty() && outputs.table.empty() && count > 1) {
-        return usageError("several data files need -d DIR");
-    }
+    const bool inUtf8 = given.encoding.empty() ? shownInUtf8ByDefault() : given.encoding == "utf-8";
+    const Outputs outputs{given.out, given.dir, given.table, inUtf8, noSync ? Durability::Cached : Durability::Synced};
     return runReports(outputs, files,
-                      {.progress = count > 1 && !quiet && ::isatty(STDERR_FILENO), .threads = studyOutputs.threads});
+                      {.progress = files.size() > 1 && !quiet && ::isatty(STDERR_FILENO), .threads = threads});
 }

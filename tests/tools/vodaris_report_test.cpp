@@ -149,7 +149,10 @@ TEST(VodarisReport, UsageErrorsExitWithTwo) {
              {"-o", "a", "-d", "b", kExample},
              {kExample, "-o"},
              {"-o", "a", "--summary", "t.csv", kExample},
-             {kExample, "--summary"}}) {
+             {kExample, "--summary"},
+             // -j takes a plain number, not the data file's integer texts.
+             {"-j", "$10", "-o", "-", kExample},
+             {"-j", " +3", "-o", "-", kExample}}) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 2) << args.size();
         EXPECT_EQ(o.out, "");

@@ -1,0 +1,54 @@
+#include "batch/report_options.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace vodaris {
+
+std::optional<unsigned> threadCount(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    std::int32_t n = 0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, n);
+    if (ec != std::errc() || p != end || n < 1) return std::nullopt;
+    return static_cast<unsigned>(n);
+}
+
+RoadChoice chooseRoad(const ReportOptions& o) {
+    const auto refused = [](const char* why) { return RoadChoice{.refusal = why}; };
+    if (!o.encoding.empty() && o.encoding != "utf-8" && o.encoding != "8bit") {
+        return refused("--encoding is utf-8 or 8bit");
+    }
+    if (o.files == 0) return refused("no data file given");
+    RoadChoice choice;
+    if (!o.jobs.empty()) {
+        const auto n = threadCount(o.jobs);
+        if (!n) return refused("-j needs a number of threads, 1 or more");
+        choice.threads = *n;
+    }
+    const bool tables = !o.scenarios.empty() || !o.sensitivity.empty() || !o.uncertainty.empty();
+    const bool reports = !o.out.empty() || !o.dir.empty() || !o.table.empty();
+    if (o.noSync && (!o.html.empty() || !o.study.empty() || tables)) {
+        return refused("--no-sync goes with -o, -d and --summary only");
+    }
+    if (!o.html.empty()) {
+        if (reports || tables) return refused("--html cannot be combined with -o, -d, --summary or the study tables");
+        choice.road = Road::Page;
+        return choice;
+    }
+    if (!o.study.empty() && !tables) return refused("--study needs --scenarios, --sensitivity or --uncertainty");
+    if (tables) {
+        if ((!o.scenarios.empty() || !o.uncertainty.empty()) && o.study.empty()) {
+            return refused("--scenarios and --uncertainty need --study");
+        }
+        if (reports) return refused("the study tables cannot be combined with -o, -d or --summary");
+        choice.road = Road::Study;
+        return choice;
+    }
+    if (!o.out.empty() && !o.dir.empty()) return refused("-o and -d cannot be combined");
+    if (!o.out.empty() && !o.table.empty()) return refused("-o and --summary cannot be combined");
+    if (o.dir.empty() && o.table.empty() && o.files > 1) return refused("several data files need -d DIR");
+    return choice;
+}
+
+}  // namespace vodaris

@@ -1,0 +1,42 @@
+#pragma once
+// Which options of vodaris-report go together, and which of its roads a
+// command line takes: the reports (one file, -o, -d, --summary), the study
+// tables or the study page.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vodaris {
+
+// The options of one command line as given, each empty when not named.
+struct ReportOptions {
+    std::string out{}, dir{}, table{};                              // -o, -d, --summary
+    std::string study{}, scenarios{}, sensitivity{}, uncertainty{};  // --study and its tables
+    std::string html{};                                             // --html
+    std::string encoding{};                                         // --encoding
+    std::string jobs{};                                             // -j
+    bool noSync = false;                                            // --no-sync
+    std::size_t files = 0;                                          // how many data files
+};
+
+enum class Road { Reports, Study, Page };
+
+// The road of an accepted command line, or the usage error that refuses it
+// (the line after "vodaris-report: ").
+struct RoadChoice {
+    Road road = Road::Reports;
+    unsigned threads = 0;  // -j's number, 0 when not given
+    std::string refusal;   // empty when accepted
+};
+
+// The rules, in the order a command line meets them: the first that fails
+// gives the refusal.
+RoadChoice chooseRoad(const ReportOptions& options);
+
+// -j's number of threads: decimal digits only (no sign, blank or "$"), 1 or
+// more, within the signed 32-bit range.
+std::optional<unsigned> threadCount(std::string_view text);
+
+}  // namespace vodaris

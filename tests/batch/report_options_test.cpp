@@ -1,0 +1,112 @@
+#include "batch/report_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/cases.h"
+
+namespace vodaris {
+namespace {
+
+using vodaris::test::PrintTo;
+
+struct RoadCase {
+    const char* name;
+    ReportOptions options;
+    Road road;
+    unsigned threads;
+};
+
+class AcceptedRoad : public ::testing::TestWithParam<RoadCase> {};
+
+TEST_P(AcceptedRoad, IsTaken) {
+    const RoadChoice choice = chooseRoad(GetParam().options);
+    EXPECT_EQ(choice.refusal, "");
+    EXPECT_EQ(choice.road, GetParam().road);
+    EXPECT_EQ(choice.threads, GetParam().threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportOptions, AcceptedRoad,
+    ::testing::Values(
+        RoadCase{"oneFileToStandardOutput", {.files = 1}, Road::Reports, 0},
+        RoadCase{"oneFileToOut", {.out = "r.DAT", .files = 1}, Road::Reports, 0},
+        RoadCase{"batchIntoAFolder", {.dir = "r", .jobs = "4", .noSync = true, .files = 3}, Road::Reports, 4},
+        RoadCase{"summaryAlone", {.table = "t.csv", .files = 3}, Road::Reports, 0},
+        RoadCase{"folderAndSummary", {.dir = "r", .table = "t.csv", .files = 3}, Road::Reports, 0},
+        RoadCase{"eitherEncoding", {.out = "-", .encoding = "utf-8", .files = 1}, Road::Reports, 0},
+        RoadCase{"eightBitEncoding", {.encoding = "8bit", .files = 1}, Road::Reports, 0},
+        RoadCase{"sensitivityWithoutAStudy", {.sensitivity = "s.csv", .files = 2}, Road::Study, 0},
+        RoadCase{"everyStudyTable",
+                 {.study = "s.toml", .scenarios = "a.csv", .sensitivity = "b.csv", .uncertainty = "c.csv", .jobs = "7",
+                  .files = 1},
+                 Road::Study, 7},
+        RoadCase{"pageAlone", {.html = "s.html", .files = 2}, Road::Page, 0},
+        RoadCase{"pageOfAStudy", {.study = "s.toml", .html = "s.html", .jobs = "1", .files = 1}, Road::Page, 1},
+        RoadCase{"leadingZeros", {.jobs = "007", .files = 1}, Road::Reports, 7},
+        RoadCase{"largestThreadCount", {.jobs = "2147483647", .files = 1}, Road::Reports, 2147483647u}),
+    vodaris::test::rowName);
+
+struct RefusalCase {
+    const char* name;
+    ReportOptions options;
+    const char* refusal;
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedCommandLine, SaysWhy) { EXPECT_EQ(chooseRoad(GetParam().options).refusal, GetParam().refusal); }
+
+constexpr const char* kThreads = "-j needs a number of threads, 1 or more";
+constexpr const char* kNoSync = "--no-sync goes with -o, -d and --summary only";
+constexpr const char* kPage = "--html cannot be combined with -o, -d, --summary or the study tables";
+constexpr const char* kTables = "the study tables cannot be combined with -o, -d or --summary";
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportOptions, RefusedCommandLine,
+    ::testing::Values(
+        RefusalCase{"otherEncoding", {.encoding = "latin2", .files = 1}, "--encoding is utf-8 or 8bit"},
+        // The encoding is the first rule, before the data files are counted.
+        RefusalCase{"encodingBeforeNoFile", {.encoding = "UTF-8"}, "--encoding is utf-8 or 8bit"},
+        RefusalCase{"noDataFile", {.out = "r.DAT"}, "no data file given"},
+        RefusalCase{"noFileBeforeThreads", {.jobs = "0"}, "no data file given"},
+        RefusalCase{"zeroThreads", {.jobs = "0", .files = 1}, kThreads},
+        RefusalCase{"negativeThreads", {.jobs = "-2", .files = 1}, kThreads},
+        RefusalCase{"signedThreads", {.jobs = "+3", .files = 1}, kThreads},
+        RefusalCase{"blankBeforeThreads", {.jobs = " +3", .files = 1}, kThreads},
+        RefusalCase{"blankAfterThreads", {.jobs = "3 ", .files = 1}, kThreads},
+        RefusalCase{"hexadecimalThreads", {.jobs = "$10", .files = 1}, kThreads},
+        RefusalCase{"fractionOfThreads", {.jobs = "2.0", .files = 1}, kThreads},
+        RefusalCase{"wordForThreads", {.jobs = "x", .files = 1}, kThreads},
+        RefusalCase{"threadsPastTheRange", {.jobs = "2147483648", .files = 1}, kThreads},
+        RefusalCase{"threadsBeforeTheCombinations", {.out = "a", .dir = "b", .jobs = "0", .files = 1}, kThreads},
+        RefusalCase{"noSyncWithAPage", {.html = "s.html", .noSync = true, .files = 1}, kNoSync},
+        RefusalCase{"noSyncWithAStudy", {.study = "s.toml", .noSync = true, .files = 1}, kNoSync},
+        RefusalCase{"noSyncWithATable", {.sensitivity = "s.csv", .noSync = true, .files = 1}, kNoSync},
+        RefusalCase{"pageWithOut", {.out = "r.DAT", .html = "s.html", .files = 1}, kPage},
+        RefusalCase{"pageWithAFolder", {.dir = "r", .html = "s.html", .files = 1}, kPage},
+        RefusalCase{"pageWithASummary", {.table = "t.csv", .html = "s.html", .files = 1}, kPage},
+        RefusalCase{"pageWithScenarios", {.study = "s.toml", .scenarios = "a.csv", .html = "s.html", .files = 1}, kPage},
+        RefusalCase{"pageWithSensitivity", {.sensitivity = "a.csv", .html = "s.html", .files = 1}, kPage},
+        RefusalCase{"pageWithUncertainty", {.uncertainty = "a.csv", .html = "s.html", .files = 1}, kPage},
+        RefusalCase{"studyWithoutATable", {.study = "s.toml", .files = 1},
+                    "--study needs --scenarios, --sensitivity or --uncertainty"},
+        RefusalCase{"studyWithReportsOnly", {.dir = "r", .study = "s.toml", .files = 1},
+                    "--study needs --scenarios, --sensitivity or --uncertainty"},
+        RefusalCase{"scenariosWithoutAStudy", {.scenarios = "a.csv", .files = 1},
+                    "--scenarios and --uncertainty need --study"},
+        RefusalCase{"uncertaintyWithoutAStudy", {.uncertainty = "a.csv", .files = 1},
+                    "--scenarios and --uncertainty need --study"},
+        RefusalCase{"tablesWithOut", {.out = "r.DAT", .sensitivity = "a.csv", .files = 1}, kTables},
+        RefusalCase{"tablesWithAFolder", {.dir = "r", .study = "s.toml", .scenarios = "a.csv", .files = 1}, kTables},
+        RefusalCase{"tablesWithASummary", {.table = "t.csv", .sensitivity = "a.csv", .files = 1}, kTables},
+        RefusalCase{"outWithAFolder", {.out = "r.DAT", .dir = "r", .files = 1}, "-o and -d cannot be combined"},
+        RefusalCase{"outWithASummary", {.out = "r.DAT", .table = "t.csv", .files = 1},
+                    "-o and --summary cannot be combined"},
+        RefusalCase{"severalFilesToStandardOutput", {.files = 2}, "several data files need -d DIR"},
+        RefusalCase{"severalFilesToOut", {.out = "r.DAT", .files = 2}, "several data files need -d DIR"}),
+    vodaris::test::rowName);
+
+}  // namespace
+}  // namespace vodaris
