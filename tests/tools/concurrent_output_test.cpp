@@ -10,13 +10,9 @@
 
 #include <string>
 
-#include "../support/scratch.h"
+#include "report_program.h"
 
-namespace vodaris {
 namespace {
-
-const std::string kProgram = VODARIS_REPORT_PROGRAM;
-const std::string kExamples = VODARIS_SOURCE_DIR "/examples/";
 
 pid_t start(const std::string& out, const std::string& input) {
     const pid_t pid = ::fork();
@@ -30,18 +26,18 @@ pid_t start(const std::string& out, const std::string& input) {
 }
 
 TEST(VodarisReportAtOnce, TwoRunsOfOneOutputEachMakeTheirReport) {
-    test::TempDir dir;
-    const std::string inputs[2] = {kExamples + "primjer.vdr", dir.file("other.vdr")};
+    TempDir dir;
+    const std::string inputs[2] = {kExample, dir.file("other.vdr")};
     // A second watershed whose report differs from the first in its name line.
-    std::string other = test::readFile(inputs[0]);
+    std::string other = readFile(inputs[0]);
     other.replace(0, other.find('\r'), "Drugi sliv, dugog naziva");
-    test::writeFile(inputs[1], other);
+    writeFile(inputs[1], other);
     const std::string out = dir.file("out.DAT");
     std::string reports[2];
     for (int i = 0; i < 2; ++i) {
         int status = -1;
         ASSERT_EQ(::waitpid(start(out, inputs[i]), &status, 0) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-        reports[i] = test::readFile(out);
+        reports[i] = readFile(out);
     }
     ASSERT_NE(reports[0], reports[1]);
 
@@ -53,13 +49,12 @@ TEST(VodarisReportAtOnce, TwoRunsOfOneOutputEachMakeTheirReport) {
             ::waitpid(pid, &status, 0);
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
         }
-        const std::string now = test::readFile(out);
+        const std::string now = readFile(out);
         if (now != reports[0] && now != reports[1]) ++torn;
     }
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(torn, 0);
-    EXPECT_EQ(test::folderEntries(dir.path()), (std::set<std::string>{"other.vdr", "out.DAT"}));
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"other.vdr", "out.DAT"}));
 }
 
 }  // namespace
-}  // namespace vodaris

@@ -7,30 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "../support/run_program.h"
-#include "../support/scratch.h"
+#include "report_program.h"
 
 namespace {
 
-using vodaris::test::folderEntries;
-using vodaris::test::Outcome;
-using vodaris::test::readFile;
-using vodaris::test::runProgram;
-using vodaris::test::TempDir;
-using vodaris::test::writeFile;
-
-const std::string kProgram = VODARIS_REPORT_PROGRAM;
-const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
-const std::string kStudy = VODARIS_SOURCE_DIR "/examples/studija.toml";
 const std::string kEpoch = "SOURCE_DATE_EPOCH=951782400";
 
-Outcome run(const std::vector<std::string>& args, const std::string& cwd, const std::vector<std::string>& env = {}) {
-    return runProgram(kProgram, args, cwd, {}, env);
+// A run whose page carries the date that kEpoch fixes.
+Outcome dated(const std::vector<std::string>& args, const std::string& cwd) {
+    return run(args, cwd, kProgram, {}, {kEpoch});
 }
 
 TEST(HtmlOption, ThePageOfTheDataFiles) {
     TempDir dir;
-    const Outcome o = run({"--html", "s.html", kExample}, dir.path(), {kEpoch});
+    const Outcome o = dated({"--html", "s.html", kExample}, dir.path());
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
@@ -42,7 +32,7 @@ TEST(HtmlOption, ThePageOfTheDataFiles) {
     EXPECT_NE(page.find("Vodaris " + version + ", izra\xC4\x8Dunato 2000-02-29 00:00:00 UTC."), std::string::npos);
     EXPECT_NE(page.find("<tr><th>Ggod<td>14034.97<td>m3/god"), std::string::npos);
     EXPECT_NE(page.find("= <b>0.359</b>"), std::string::npos);
-    EXPECT_EQ(run({"--html", "t.html", kExample}, dir.path(), {kEpoch}).status, 0);
+    EXPECT_EQ(dated({"--html", "t.html", kExample}, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("t.html")), page) << "two runs, the same bytes";
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"s.html", "t.html"}));
 }
@@ -64,12 +54,12 @@ TEST(HtmlOption, RefusedAndMissingFiles) {
 
 TEST(HtmlOption, WithAStudy) {
     TempDir dir;
-    const Outcome o = run({"--study", kStudy, "--html", "s.html", "-j", "3", kExample}, dir.path(), {kEpoch});
+    const Outcome o = dated({"--study", kStudy, "--html", "s.html", "-j", "3", kExample}, dir.path());
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string page = readFile(dir.file("s.html"));
     EXPECT_NE(page.find("<h3>Scenariji</h3>"), std::string::npos);
     EXPECT_NE(page.find("<h3>Elasti\xC4\x8Dnosti Ggod</h3>"), std::string::npos);
-    EXPECT_EQ(run({"--study", kStudy, "--html", "t.html", "-j", "1", kExample}, dir.path(), {kEpoch}).status, 0);
+    EXPECT_EQ(dated({"--study", kStudy, "--html", "t.html", "-j", "1", kExample}, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("t.html")), page) << "the same bytes on one thread and on three";
 }
 

@@ -15,22 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/cases.h"
-#include "../support/run_program.h"
-#include "../support/scratch.h"
+#include "report_program.h"
 
 namespace {
-
-using vodaris::test::PrintTo;
-
-using vodaris::test::readFile;
-using vodaris::test::exampleNamed;
-using vodaris::test::tree;
-using vodaris::test::TempDir;
-using vodaris::test::writeFile;
-
-const std::string kProgram = VODARIS_REPORT_PROGRAM;
-const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
 
 // A run under strace in `dir`: its exit status and its calls that flush, by name.
 struct Traced {
@@ -83,7 +70,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!vodaris::test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+        if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
         for (int i = 0; i < GetParam().files; ++i) {
             writeFile(data_.file(std::to_string(i) + ".vdr"), exampleNamed("Sliv " + std::to_string(i)));
         }
@@ -134,7 +121,7 @@ class GroupSyncs : public ::testing::TestWithParam<GroupCase> {};
 // files or more is cut in two at least, so that the first half is committed
 // while the second is written; a longer one goes in groups of 1,024.
 TEST_P(GroupSyncs, OnePerGroup) {
-    if (!vodaris::test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
     const GroupCase& c = GetParam();
     TempDir data, out, log;
     std::vector<std::string> args{"-d", out.folder("r")};
@@ -145,7 +132,7 @@ TEST_P(GroupSyncs, OnePerGroup) {
     Traced t = traced(out.path(), args, log.file("calls"));
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.calls["syncfs"], c.syncs);
-    EXPECT_EQ(vodaris::test::folderEntries(out.file("r")).size(), static_cast<std::size_t>(c.files));
+    EXPECT_EQ(folderEntries(out.file("r")).size(), static_cast<std::size_t>(c.files));
 }
 
 INSTANTIATE_TEST_SUITE_P(VodarisReport, GroupSyncs,
@@ -156,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(VodarisReport, GroupSyncs,
 // The temporaries' random names and the PID in them cost a batch a few
 // system calls, not one per report (strace -c counts every call by name).
 TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
-    if (!vodaris::test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
     constexpr int kFiles = 300;
     TempDir data, out, log;
     std::string command = "cd " + out.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o " +
@@ -166,7 +153,7 @@ TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
         writeFile(data.file(std::to_string(i) + ".vdr"), exampleNamed("Sliv " + std::to_string(i)));
     }
     ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(vodaris::test::folderEntries(out.file("r")).size(), static_cast<std::size_t>(kFiles));
+    ASSERT_EQ(folderEntries(out.file("r")).size(), static_cast<std::size_t>(kFiles));
     // A row of the summary: % time, seconds, usecs/call, calls, [errors,] name.
     std::map<std::string, long> calls;
     const std::string table = readFile(log.file("calls"));
@@ -188,7 +175,7 @@ TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
 }
 
 TEST(VodarisReportNoSync, HelpSaysWhatAPowerCutDoes) {
-    const auto o = vodaris::test::runProgram(kProgram, {"--help"});
+    const auto o = run({"--help"});
     EXPECT_EQ(o.status, 0);
     const std::string help = o.out.substr(o.out.find("--no-sync"));
     EXPECT_NE(help.find("replaced whole"), std::string::npos) << help;
@@ -200,12 +187,12 @@ TEST(VodarisReportNoSync, RefusedBesideAStudyOrAPage) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--no-sync", "--html", dir.file("s.html"), kExample},
           std::vector<std::string>{"--no-sync", "--sensitivity", dir.file("s.csv"), kExample}}) {
-        const auto o = vodaris::test::runProgram(kProgram, args);
+        const auto o = run(args);
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err, "vodaris-report: --no-sync goes with -o, -d and --summary only\n"
                          "Try 'vodaris-report --help'.\n");
     }
-    EXPECT_TRUE(vodaris::test::folderEntries(dir.path()).empty());
+    EXPECT_TRUE(folderEntries(dir.path()).empty());
 }
 
 }  // namespace

@@ -8,20 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "../support/cases.h"
-#include "../support/run_program.h"
-#include "../support/scratch.h"
+#include "report_program.h"
 
 namespace {
-
-using vodaris::test::Outcome;
-using vodaris::test::PrintTo;
-using vodaris::test::readFile;
-using vodaris::test::TempDir;
-using vodaris::test::writeFile;
-
-const std::string kProgram = VODARIS_REPORT_PROGRAM;
-const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
 
 struct OneFile {
     const char* name;
@@ -35,14 +24,14 @@ class OneFileRoad : public ::testing::TestWithParam<OneFile> {};
 TEST_P(OneFileRoad, AnswersAsTheParsedCommandLine) {
     TempDir dir;
     const std::string file = GetParam().make(dir);
-    const Outcome alone = vodaris::test::runProgram(kProgram, {file}, dir.path());
-    const Outcome parsed = vodaris::test::runProgram(kProgram, {"--", file}, dir.path());
+    const Outcome alone = run({file}, dir.path());
+    const Outcome parsed = run({"--", file}, dir.path());
     EXPECT_EQ(alone.status, GetParam().status) << alone.err;
     EXPECT_EQ(alone.status, parsed.status);
     EXPECT_EQ(alone.out, parsed.out);
     EXPECT_EQ(alone.err, parsed.err);
     if (GetParam().status == 0) {
-        EXPECT_EQ(alone.out, readFile(VODARIS_SOURCE_DIR "/examples/primjer.DAT"));
+        EXPECT_EQ(alone.out, readFile(kGolden));
     } else {
         EXPECT_EQ(alone.err.rfind(file + ": ", 0), 0u) << alone.err;
     }

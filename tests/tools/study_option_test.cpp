@@ -8,31 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/cases.h"
-#include "../support/csv_text.h"
-#include "../support/run_program.h"
-#include "../support/scratch.h"
+#include "report_program.h"
 
 namespace {
-
-using vodaris::test::rowsOf;
-using vodaris::test::cellsOf;
-
-using vodaris::test::folderEntries;
-using vodaris::test::PrintTo;
-using vodaris::test::Outcome;
-using vodaris::test::readFile;
-using vodaris::test::runProgram;
-using vodaris::test::TempDir;
-using vodaris::test::writeFile;
-
-const std::string kProgram = VODARIS_REPORT_PROGRAM;
-const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
-const std::string kStudy = VODARIS_SOURCE_DIR "/examples/studija.toml";
-
-Outcome run(const std::vector<std::string>& args, const std::string& cwd = {}) {
-    return runProgram(kProgram, args, cwd);
-}
 
 // The example's data file with the lines of some fields replaced: line i
 // (from 0) of the file gets `text`.
@@ -171,10 +149,9 @@ TEST(VodarisReportStudy, TablesOverInputsOrEachOtherAreRefused) {
 TEST(VodarisReportStudy, FilesWithoutABaselineAreRowsThatSaySo) {
     TempDir dir;
     writeFile(dir.file("s.toml"), "[[scenario]]\nname = \"higher\"\nHmax = \"+100\"\n");
-    const std::string hmaxAtContour = VODARIS_SOURCE_DIR "/tests/tools/fixtures/hmax_at_contour.vdr";
-    const Outcome o = run({"--study", "s.toml", "--scenarios", "sc.csv", "nema.vdr", hmaxAtContour}, dir.path());
+    const Outcome o = run({"--study", "s.toml", "--scenarios", "sc.csv", "nema.vdr", kHmaxAtContour}, dir.path());
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "nema.vdr: File not found.\n" + hmaxAtContour + ": Edit27: Najvisa kota u slivu\n");
+    EXPECT_EQ(o.err, "nema.vdr: File not found.\n" + kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n");
     const auto rows = rowsOf(readFile(dir.file("sc.csv")));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1], "nema.vdr,,baseline,error,File not found." + std::string(36, ','));

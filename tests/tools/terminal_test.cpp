@@ -12,17 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/cases.h"
-#include "../support/scratch.h"
+#include "report_program.h"
 
-namespace vodaris {
 namespace {
-
-using vodaris::test::PrintTo;
-
-const std::string kProgram = VODARIS_REPORT_PROGRAM;
-const std::string kExample = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
-const std::string kGolden = VODARIS_SOURCE_DIR "/examples/primjer.DAT";
 
 // What the program writes to standard output, on a pseudo-terminal that
 // passes the bytes as they are, or on a pipe.
@@ -93,7 +85,7 @@ class Encoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(Encoding, OfTheReportOnStandardOutput) {
     const EncodingCase& c = GetParam();
-    const std::string bytes = test::readFile(kGolden);
+    const std::string bytes = readFile(kGolden);
     ASSERT_NE(bytes.find('\xB0'), std::string::npos);
     EXPECT_EQ(output(c.terminal, c.options), c.utf8 ? inUtf8(bytes) : bytes);
 }
@@ -107,4 +99,3 @@ INSTANTIATE_TEST_SUITE_P(VodarisReport, Encoding,
                          vodaris::test::rowName);
 
 }  // namespace
-}  // namespace vodaris
