@@ -111,3 +111,10 @@ endforeach()
 add_test(NAME OpenDialogAndListsUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:gui_tests>
                  --gtest_filter=OpenDialog.TheSideBarShowsTheHomeAndTheRecoveryFolder:Lists.AnAddedRowIsScrolledIntoView:Window/ListFrames.*)
+
+# 25 windows of one program at once, 12 of them started together, all ended
+# by SIGTERM: every form in a file of its own.
+add_test(NAME ManyWindowsKeepEveryFormUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/many_windows.sh
+                 $<TARGET_FILE:vodaris>)
+set_tests_properties(ManyWindowsKeepEveryFormUnderOpenbox PROPERTIES TIMEOUT 180)

@@ -58,6 +58,8 @@ inline constexpr const char* kNotRegularFileText = "Not a regular file";
 inline constexpr const char* kInputTooLargeText = "File too large (more than 1 MiB)";
 // The results dialog when REZULT.DAT cannot be read: "Cannot open file PATH".
 inline constexpr const char* kCannotOpenFileText = "Cannot open file ";
+// The window when its recovery file cannot be kept: "...kept in PATH: TEXT".
+inline constexpr const char* kCannotKeepFormText = "The form cannot be kept in ";
 // The save dialog for a name in a folder that does not exist; FOLDER first.
 inline constexpr const char* kPathMissingText = "\nPath does not exist.\nPlease verify the correct path was given.";
 

@@ -56,6 +56,10 @@ public:
         return qobject_cast<T*>(byName_.value(QString::fromLatin1(name)));
     }
 
+signals:
+    // After a load or a save: the form is what that data file holds.
+    void matchesFile();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -38,6 +38,7 @@ void TGlavniForm::Button6Click() {
     saveDialogName_ = *path;
     try {
         saveDataFile(localPath(*path), record());
+        emit matchesFile();
     } catch (const CommandError& e) {
         platform_.error(displayText(e.text()));
     }
@@ -53,6 +54,7 @@ void TGlavniForm::Ucitaj(const QString& path) {
     try {
         // The whole file or nothing: a failed load leaves the window as it was.
         setRecord(loadDataFile(localPath(path), record()));
+        emit matchesFile();
     } catch (const CommandError& e) {
         platform_.error(displayText(e.text()));
     }

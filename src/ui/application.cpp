@@ -82,7 +82,7 @@ int runProgram(const MainLayout& layout, const ProgramName& program) {
     const QString recovery = recoveryFolder(program.command);
     DesktopPlatform platform(recovery);
     TGlavniForm window(layout, platform, dir);
-    RecoveryFile kept(window, recovery);
+    RecoveryFile kept(window, platform, recovery);
     QuitOnSignals endings([&kept] { kept.keepNow(); });
     showMainWindow(window);
     loadFileArgument(window, QCoreApplication::arguments());
