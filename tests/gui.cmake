@@ -23,6 +23,7 @@ add_executable(gui_tests
   ui/open_file_test.cpp
   ui/recovery_test.cpp
   ui/qt_texts_test.cpp
+  ui/command_line_test.cpp
 )
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 string(REPLACE ";" "," window_icon_sizes "${VODARIS_WINDOW_ICON_SIZES}")
@@ -118,3 +119,8 @@ add_test(NAME ManyWindowsKeepEveryFormUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/many_windows.sh
                  $<TARGET_FILE:vodaris>)
 set_tests_properties(ManyWindowsKeepEveryFormUnderOpenbox PROPERTIES TIMEOUT 180)
+
+# `vodaris -- -title` and other names of Qt's own options load the file.
+add_test(NAME QtOptionNamesLoadUnderOpenbox
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/qt_option_names.sh
+                 $<TARGET_FILE:vodaris> ${PROJECT_SOURCE_DIR}/examples/primjer.vdr)

@@ -6,9 +6,12 @@
 #include "ui/command_line.h"
 
 int main(int argc, char* argv[]) {
-    if (vodaris::ui::answered(vodaris::ui::kLargeProgram, argc, argv)) return 0;
-    QApplication app(argc, argv);
+    if (const std::optional<int> status = vodaris::ui::answered(vodaris::ui::kLargeProgram, argc, argv)) return *status;
+    // Qt is given the program's name alone: it would take "-title" or
+    // "-style" as its own options, also where they name a file.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // Links the window to its menu entry on the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vodaris.Vodaris.Large"));
-    return vodaris::ui::runProgram(vodaris::ui::largeLayout(), vodaris::ui::kLargeProgram);
+    return vodaris::ui::runProgram(vodaris::ui::largeLayout(), vodaris::ui::kLargeProgram, vodaris::ui::programArguments(argc, argv));
 }

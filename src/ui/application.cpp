@@ -59,13 +59,21 @@ void showMainWindow(TGlavniForm& window) {
     window.activateWindow();
 }
 
+QStringList programArguments(int argc, const char* const argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+    return arguments;
+}
+
 void loadFileArgument(TGlavniForm& window, const QStringList& arguments) {
-    // A name that begins with "-" follows "--"; later names are ignored, as
-    // a file manager may hand over several.
-    const qsizetype at = arguments.value(1) == QLatin1String("--") ? 2 : 1;
+    std::vector<std::string> after;
+    for (qsizetype i = 1; i < arguments.size(); ++i) after.push_back(QFile::encodeName(arguments.at(i)).toStdString());
+    const std::optional<std::string> file = readCommandLine(kStandardProgram, after).file;
     // Queued, so that a failure is shown over the empty form on the screen.
-    if (arguments.size() > at) {
-        QTimer::singleShot(0, &window, [&window, file = arguments.at(at)] { window.Ucitaj(file); });
+    if (file) {
+        QTimer::singleShot(0, &window, [&window, name = QFile::decodeName(QByteArray::fromStdString(*file))] {
+            window.Ucitaj(name);
+        });
     }
 }
 
@@ -74,7 +82,7 @@ bool installQtTexts(QTranslator& translator) {
            QCoreApplication::installTranslator(&translator);
 }
 
-int runProgram(const MainLayout& layout, const ProgramName& program) {
+int runProgram(const MainLayout& layout, const ProgramName& program, const QStringList& arguments) {
     const std::string dir = programDirectory();
     QCoreApplication::setApplicationName(QStringLiteral("Vodaris"));
     QTranslator qtTexts;
@@ -85,7 +93,7 @@ int runProgram(const MainLayout& layout, const ProgramName& program) {
     RecoveryFile kept(window, platform, recovery);
     QuitOnSignals endings([&kept] { kept.keepNow(); });
     showMainWindow(window);
-    loadFileArgument(window, QCoreApplication::arguments());
+    loadFileArgument(window, arguments);
     const int status = QApplication::exec();
     kept.keepNow();
     return status;

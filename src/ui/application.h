@@ -34,13 +34,18 @@ bool installQtTexts(QTranslator& translator);
 // to keep the window from appearing.
 void showMainWindow(TGlavniForm& window);
 
-// Loads the data file named by the first program argument after the
-// program's own name (or after "--"), if any, once the event loop runs.
+// The program's arguments, its own name first, as the file system names them.
+QStringList programArguments(int argc, const char* const argv[]);
+
+// Loads the data file that the program's arguments (its own name first) name,
+// as readCommandLine finds it, once the event loop runs.
 void loadFileArgument(TGlavniForm& window, const QStringList& arguments);
 
 // Sets the title, creates the main window with the desktop platform, shows
 // it maximised and runs until it is closed or a signal ends it, keeping the
-// form in the program's recovery folder. Needs the application object.
-int runProgram(const MainLayout& layout, const ProgramName& program);
+// form in the program's recovery folder; loads the file that `arguments`
+// name. Needs the application object, which is to be given no arguments of
+// the program: Qt would take some of them as its own options.
+int runProgram(const MainLayout& layout, const ProgramName& program, const QStringList& arguments);
 
 }  // namespace vodaris::ui

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `PROGRAM --help`, `-h` and `--version` answer on standard output and exit
-# with status 0 before any window opens: also where there is no display.
+# with status 0 before any window opens: also where there is no display. An
+# option the program does not know is one line on standard error, status 2.
 #   command_line.sh VERSION PROGRAM...
 set -euo pipefail
 version=$1
@@ -26,6 +27,12 @@ for program in "$@"; do
         ;;
     esac
   done
+  status=0
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$program" --bogus 2>"$err") || status=$?
+  [ "$status" = 2 ] || fail "$name --bogus: status $status"
+  [ -z "$out" ] || fail "$name --bogus wrote to standard output: $out"
+  [ "$(cat "$err")" = "$name: unknown option '--bogus' ($name --help lists the options)" ] ||
+    fail "$name --bogus: '$(cat "$err")'"
 done
 ((failures == 0)) || exit 1
 echo "command line: passed"
