@@ -2,7 +2,9 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(CMAKE_AUTOMOC ON)
 
-add_library(vodaris_ui STATIC
+# The window stands on the command and the layers below it, as a layer of
+# its own: it sees no header of the roads of vodaris-report.
+vodaris_layer(ui BELOW command coef storage model SOURCES
   ui/display_text.cpp
   ui/platform.cpp
   ui/fonts.cpp
@@ -30,8 +32,7 @@ foreach(size IN LISTS VODARIS_WINDOW_ICON_SIZES)
   list(APPEND window_icons ${PROJECT_SOURCE_DIR}/icons/vodaris-${size}.png)
 endforeach()
 qt_add_resources(vodaris_ui icon PREFIX /icons BASE ${PROJECT_SOURCE_DIR}/icons FILES ${window_icons})
-target_include_directories(vodaris_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(vodaris_ui PUBLIC vodaris_core Qt6::Widgets)
+target_link_libraries(vodaris_ui PUBLIC Qt6::Widgets)
 target_compile_definitions(vodaris_ui PRIVATE VODARIS_VERSION="${PROJECT_VERSION}")
 
 # The two deliverables: the same program with the standard or the large layout.
