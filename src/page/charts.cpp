@@ -192,7 +192,10 @@ std::string hypsometricCurve(const std::vector<CurvePoint>& points) {
             ") rotate(-90)\">relativna visina (h \xE2\x88\x92 Hmin)/(Hmax \xE2\x88\x92 Hmin)</text>");
     std::string path;
     for (const CurvePoint& p : points) {
-        path += (path.empty() ? "M" : "L") + svgNumber(px(p.area)) + " " + svgNumber(py(p.height));
+        path += path.empty() ? 'M' : 'L';
+        path += svgNumber(px(p.area));
+        path += ' ';
+        path += svgNumber(py(p.height));
     }
     svg.raw("<path class=\"curve\" d=\"" + path + "\"/>");
     // The elevations beside the curve, on the right, where no label overlaps

@@ -39,7 +39,12 @@ TableHead scenariosHead() {
     HeadBuilder head;
     for (std::string_view name : {"file", "name", "scenario", "status", "message"}) head.text(name);
     quantityHeads(head);
-    for (const char* output : kStudyOutputNames) head.real("d" + std::string(output) + "_pct");
+    for (const char* output : kStudyOutputNames) {
+        std::string column = "d";
+        column += output;
+        column += "_pct";
+        head.real(column);
+    }
     for (const char* factor : kSplitNames) head.real(factor);
     return head.take();
 }
