@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-# The tests and benchmarks, also where scripts/run.sh built without them.
-scripts/build.sh -DVODARIS_TESTS=ON -DVODARIS_BENCH=ON
+# The tests and benchmarks, also where scripts/run.sh built without them;
+# any compiler warning fails the build.
+scripts/build.sh -DVODARIS_TESTS=ON -DVODARIS_BENCH=ON -DVODARIS_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/fuzz.sh 15
