@@ -221,6 +221,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());
     }
+    // A name of no file is an error, not an option left out.
+    std::string emptyName;
+    for (const char* name : {"-o", "-d", "--summary", "--study", "--scenarios", "--sensitivity", "--uncertainty",
+                             "--html"}) {
+        const CLI::Option* option = app.get_option(name);
+        if (emptyName.empty() && option->count() > 0 && args.resolve(option->results().back()).empty()) {
+            emptyName = name;
+        }
+    }
     args.markFiles(found);
     const std::vector<const char*> files = args.files();
     const ReportOptions given{.out = args.resolve(out),
@@ -234,6 +243,7 @@ int main(int argc, char** argv) {
                               .encoding = args.resolve(encoding),
                               .jobs = args.resolve(jobs),
                               .noSync = noSync,
+                              .emptyName = emptyName,
                               .files = files.size()};
     const RoadChoice choice = chooseRoad(given);
     if (!choice.refusal.empty()) return usageError(choice.refusal);

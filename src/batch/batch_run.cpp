@@ -47,9 +47,6 @@ bool writeStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
-// Whole bytes: a message quotes number texts, which may hold a NUL.
-void writeStderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
 // One data file's outcome, made where it is computed: the report's bytes
 // where one is written, the table row where there is a table.
 struct FileResult {
@@ -108,15 +105,6 @@ FileResult evaluate(const std::string& file, Making making) {
     }
     if (making.row) r.row = r.rowText(report ? &report->computation.results : nullptr);
     return r;
-}
-
-RunStatus statusOf(SummaryStatus s) {
-    switch (s) {
-    case SummaryStatus::Report: return kMade;
-    case SummaryStatus::Refused: return kRefused;
-    case SummaryStatus::Error: break;
-    }
-    return kFailed;
 }
 
 // Standard error: the lines of refused and failed files and, on a terminal,
@@ -271,7 +259,7 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, c
     };
     if (!outputs.table.empty()) {
         try {
-            summary.emplace(outputs.table);
+            summary.emplace(openRunOutput(outputs.table));
             summary->append(head.row);
         } catch (const CommandError& e) {
             return tableError(e);
@@ -316,16 +304,19 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, c
 
 }  // namespace
 
-WatershedForm loadInput(const std::string& file) {
-    if (file == "-") return readDataFile(readInputStream(STDIN_FILENO, file), WatershedForm{});
-    return loadDataFile(file, WatershedForm{}, InputKind::Stream);
+RunStatus statusOf(SummaryStatus s) {
+    switch (s) {
+    case SummaryStatus::Report: return kMade;
+    case SummaryStatus::Refused: return kRefused;
+    case SummaryStatus::Error: break;
+    }
+    return kFailed;
 }
 
+WatershedForm loadInput(const std::string& file) { return readDataFile(readRunInput(file), WatershedForm{}); }
+
 RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, const BatchPace& pace) {
-    if (const auto refusals = outputRefusals(outputs, files); !refusals.empty()) {
-        for (const std::string& line : refusals) writeStderr(line + "\n");
-        return kFailed;
-    }
+    if (!runMayGo(runFilesOf(outputs, files))) return kFailed;
     if (!outputs.dir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(outputs.dir, error);

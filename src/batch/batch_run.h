@@ -9,11 +9,15 @@
 
 #include "batch/outputs.h"
 #include "model/watershed.h"
+#include "report/summary_table.h"
 #include "storage/batch_writer.h"
 
 namespace vodaris {
 
 enum RunStatus { kMade = 0, kRefused = 1, kFailed = 2 };
+
+// The exit status of a data file's outcome.
+RunStatus statusOf(SummaryStatus s);
 
 // A data file as vodaris-report reads it: "-" is standard input. Throws
 // CommandError with the system's text.
@@ -28,7 +32,7 @@ struct BatchPace {
     std::size_t group = ReplaceBatch::kDefaultGroupSize;
 };
 
-// Checks the outputs against the inputs and each other (outputRefusals),
+// Checks the run's files against each other (runFilesOf),
 // makes -d's folder with its parents, then computes every file: "-" reads
 // standard input, -o "-" writes standard output. The highest status of all
 // files, or kFailed when the run was refused or the table could not be

@@ -1,7 +1,6 @@
 #pragma once
-// The outputs of a vodaris-report run, checked against its inputs and each
-// other before anything is written: no output lands on a data file, on
-// another output, or under a name that a data file would have.
+// The outputs of the report road of vodaris-report: -o, -d's reports, the
+// summary table and the column types beside a table.
 
 #include <cstddef>
 #include <span>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/run_files.h"
 #include "storage/file_writer.h"
 
 namespace vodaris {
@@ -16,7 +16,7 @@ namespace vodaris {
 struct Outputs {
     std::string out;    // -o: a file, "-" for standard output, empty for none
     std::string dir;    // -d: the folder of the reports, empty for none
-    std::string table;  // --summary: the table, empty for none
+    std::string table;  // --summary: the table, "-" for standard output, empty for none
     // A report on standard output in UTF-8, its letters and signs as the
     // results dialog shows them (for a terminal), rather than its bytes.
     bool shownInUtf8 = false;
@@ -44,18 +44,12 @@ std::string columnTypesPath(std::string_view table);
 void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types,
                       Durability durability = Durability::Synced);
 
-// Every refusal of the run's outputs, one line each, "OUTPUT: TEXT OTHER."
-// with the paths as standard error shows them; none when all may be written.
-// Refused are: -o or --summary named like a data file (ending in .vdr, in
-// any case); an output that is the same file as a data file or as another
-// output; two different data files whose reports would get one name. "The
-// same file" goes by device and inode, through links and "..": a file that
-// does not exist yet is its folder's and its name, a dangling link where it
-// points. A data file named twice makes one report, no refusal. "-" is
-// standard input among the files.
-//
-// Memory: one hash entry (about 50 bytes) per data file and one per report,
-// no copy of a path; a batch of 100,000 files costs about 10 MB.
+// The list of the report road's files (run_files.h): the data files; -o and
+// --summary, refused when named like a data file, the table with its column
+// types; -d's reports, one per data file.
+RunFiles runFilesOf(const Outputs& outputs, std::span<const char* const> files);
+
+// Its refusals.
 std::vector<std::string> outputRefusals(const Outputs& outputs, std::span<const char* const> files);
 
 }  // namespace vodaris

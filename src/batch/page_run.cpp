@@ -1,43 +1,24 @@
 #include "batch/page_run.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <optional>
-#include <string_view>
 
-#include "batch/outputs.h"
+#include "batch/run_files.h"
 #include "batch/shown_path.h"
+#include "batch/study_batch.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/fields.h"
 #include "storage/data_file.h"
-#include "storage/file_reader.h"
-#include "storage/file_writer.h"
 #include "study/evaluation.h"
 #include "study/study_run.h"
 
 namespace vodaris {
 
-namespace {
-
-void writeStderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
-std::string readInput(const std::string& file) {
-    return file == "-" ? readInputStream(STDIN_FILENO, file) : readInputFile(file, InputKind::Stream);
-}
-
-RunStatus statusOf(SummaryStatus s) {
-    return s == SummaryStatus::Report ? kMade : s == SummaryStatus::Refused ? kRefused : kFailed;
-}
-
-}  // namespace
-
 PageFile pageFileOf(const std::string& file, const Study* study, const ParallelFor& parallel) {
     PageFile f;
     f.path = file;
     try {
-        const std::string bytes = readInput(file);
+        const std::string bytes = readRunInput(file);
         f.digest = sha256(bytes);
         const TrimmedForm trimmed(readDataFile(bytes, WatershedForm{}));
         const WatershedForm& form = trimmed.form();
@@ -63,35 +44,26 @@ PageFile pageFileOf(const std::string& file, const Study* study, const ParallelF
 }
 
 RunStatus runPage(const PageRun& run, std::span<const char* const> files, const ParallelFor& parallel) {
-    // The page is checked as the summary table is: never over a data file.
-    if (const auto refusals = outputRefusals(Outputs{{}, {}, run.html}, files); !refusals.empty()) {
-        for (const std::string& line : refusals) writeStderr(line + "\n");
-        return kFailed;
-    }
+    RunFiles list(files);
+    if (!run.study.empty()) list.addInput(run.study);
+    list.addOutput(run.html, {.notNamedLikeDataFile = true});
+    if (!runMayGo(list)) return kFailed;
     PageInput page;
     page.version = run.version;
     page.time = run.time;
-    std::optional<Study> study;
-    if (!run.study.empty()) {
-        try {
-            const std::string text = readInputFile(run.study, InputKind::Stream);
-            study = parseStudy(text, run.study);
-            page.study = PageStudy{run.study, sha256(text)};
-        } catch (const CommandError& e) {
-            writeStderr(e.text().starts_with(run.study) ? e.text() + "\n"
-                                                         : shownPath(run.study) + ": " + e.text() + ".\n");
-            return kFailed;
-        }
-    }
+    std::string bytes;
+    const std::optional<Study> study = readStudy(run.study, &bytes);
+    if (!study) return kFailed;
+    if (!run.study.empty()) page.study = PageStudy{run.study, sha256(bytes)};
     RunStatus status = kMade;
     for (const char* file : files) {
-        PageFile f = pageFileOf(file, study ? &*study : nullptr, parallel);
+        PageFile f = pageFileOf(file, run.study.empty() ? nullptr : &*study, parallel);
         if (f.status != SummaryStatus::Report) writeStderr(shownPath(f.path) + ": " + f.message + "\n");
         if (statusOf(f.status) > status) status = statusOf(f.status);
         page.files.push_back(std::move(f));
     }
     try {
-        replaceFile(run.html, studyPage(page));
+        writeRunOutput(run.html, studyPage(page));
     } catch (const CommandError& e) {
         writeStderr(shownPath(run.html) + ": " + e.text() + ".\n");
         return kFailed;

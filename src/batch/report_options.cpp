@@ -19,6 +19,9 @@ RoadChoice chooseRoad(const ReportOptions& o) {
     if (!o.encoding.empty() && o.encoding != "utf-8" && o.encoding != "8bit") {
         return refused("--encoding is utf-8 or 8bit");
     }
+    if (!o.emptyName.empty()) return RoadChoice{.refusal = o.emptyName + " needs a file name"};
+    // "-" is standard input or output wherever a file is named; a folder it cannot be.
+    if (o.dir == "-") return refused("-d needs a folder, not standard output");
     if (o.files == 0) return refused("no data file given");
     RoadChoice choice;
     if (!o.jobs.empty()) {

@@ -18,6 +18,7 @@ struct ReportOptions {
     std::string encoding{};                                         // --encoding
     std::string jobs{};                                             // -j
     bool noSync = false;                                            // --no-sync
+    std::string emptyName{};  // the first option of a file given "" as its name
     std::size_t files = 0;                                          // how many data files
 };
 

@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "batch/outputs.h"
+#include "batch/run_files.h"
 #include "batch/shown_path.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "report/study_tables.h"
-#include "storage/file_reader.h"
 #include "storage/file_writer.h"
 #include "study/study_run.h"
 
 namespace vodaris {
 
 namespace {
-
-void writeStderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 // Runs the work on `threads` threads, which take chunks of indices from one
 // counter; every index writes its own slot, so the order does not matter.
@@ -43,62 +41,13 @@ ParallelFor pool(unsigned threads) {
     };
 }
 
-// Every refusal of the tables, each line once: over a data file, the study
-// file or one another.
-std::vector<std::string> tableRefusals(const StudyOutputs& o, std::span<const char* const> files) {
-    std::vector<const char*> inputs(files.begin(), files.end());
-    if (!o.study.empty()) inputs.push_back(o.study.c_str());
-    std::vector<std::string> tables;
-    for (const std::string* t : {&o.scenarios, &o.sensitivity, &o.uncertainty}) {
-        if (!t->empty()) tables.push_back(*t);
-    }
-    std::vector<std::string> lines;
-    const auto add = [&](const std::vector<std::string>& found) {
-        for (const std::string& line : found) {
-            if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
-        }
-    };
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        add(outputRefusals(Outputs{{}, {}, tables[i]}, inputs));
-        for (std::size_t j = i + 1; j < tables.size(); ++j) {
-            add(outputRefusals(Outputs{tables[j], {}, tables[i]}, inputs));
-        }
-    }
-    return lines;
-}
-
-// The study file, or the line that says why there is none.
-std::optional<Study> readStudy(const StudyOutputs& o) {
-    Study study;
-    if (!o.study.empty()) {
-        std::string bytes;
-        try {
-            bytes = readInputFile(o.study, InputKind::Stream);
-        } catch (const CommandError& e) {
-            writeStderr(shownPath(o.study) + ": " + e.text() + ".\n");
-            return std::nullopt;
-        }
-        try {
-            study = parseStudy(bytes, shownPath(o.study));
-        } catch (const CommandError& e) {
-            writeStderr(e.text() + ".\n");
-            return std::nullopt;
-        }
-    }
-    if (!o.uncertainty.empty() && !study.uncertainty) {
-        writeStderr(shownPath(o.study) + ": " + kStudyNoUncertaintyText + ".\n");
-        return std::nullopt;
-    }
-    return study;
-}
-
 // A table of the run: its rows go out file by file; an error names it.
 class Table {
 public:
     Table(std::string path, TableHead head) : path_(std::move(path)), types_(std::move(head.types)) {
         if (path_.empty()) return;
         guard([&] {
-            file_.emplace(path_);
+            file_.emplace(openRunOutput(path_));
             file_->append(head.row);
         });
     }
@@ -130,13 +79,37 @@ private:
 
 ParallelFor studyPool(unsigned threads) { return pool(threads); }
 
+std::optional<Study> readStudy(const std::string& path, std::string* read) {
+    if (path.empty()) return Study{};
+    std::string bytes;
+    try {
+        bytes = readRunInput(path);
+        if (read) *read = bytes;
+    } catch (const CommandError& e) {
+        writeStderr(shownPath(path) + ": " + e.text() + ".\n");
+        return std::nullopt;
+    }
+    try {
+        return parseStudy(bytes, shownPath(path));
+    } catch (const CommandError& e) {
+        writeStderr(e.text() + ".\n");
+        return std::nullopt;
+    }
+}
+
 RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
-    const std::optional<Study> study = readStudy(o);
+    const std::optional<Study> study = readStudy(o.study);
     if (!study) return kFailed;
-    if (const auto refusals = tableRefusals(o, files); !refusals.empty()) {
-        for (const std::string& line : refusals) writeStderr(line + "\n");
+    if (!o.uncertainty.empty() && !study->uncertainty) {
+        writeStderr(shownPath(o.study) + ": " + kStudyNoUncertaintyText + ".\n");
         return kFailed;
     }
+    RunFiles list(files);
+    if (!o.study.empty()) list.addInput(o.study);
+    for (const std::string* table : {&o.scenarios, &o.sensitivity, &o.uncertainty}) {
+        if (!table->empty()) list.addOutput(*table, {.columnTypes = true, .notNamedLikeDataFile = true});
+    }
+    if (!runMayGo(list)) return kFailed;
     const Uncertainty* laws = study->uncertainty ? &*study->uncertainty : nullptr;
     try {
         Table scenarios(o.scenarios, scenariosHead());

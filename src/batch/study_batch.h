@@ -4,6 +4,7 @@
 // sensitivity and its uncertainty, evaluated on a pool of threads and
 // written to their tables.
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -13,7 +14,7 @@
 namespace vodaris {
 
 struct StudyOutputs {
-    std::string study;        // --study: the study file, empty for none
+    std::string study;        // --study: the study file, "-" for standard input, empty for none
     std::string scenarios;    // --scenarios: the table, empty for none
     std::string sensitivity;  // --sensitivity
     std::string uncertainty;  // --uncertainty
@@ -28,6 +29,10 @@ struct StudyOutputs {
 // The study's evaluations on `threads` threads, serially on one; the page
 // (--html) runs its studies on it too.
 ParallelFor studyPool(unsigned threads);
+
+// The study file `path` read and checked (none: an empty study), its bytes
+// into `read` where given; or nothing once the reason is on standard error.
+std::optional<Study> readStudy(const std::string& path, std::string* read = nullptr);
 
 RunStatus runStudy(const StudyOutputs& outputs, std::span<const char* const> files);
 

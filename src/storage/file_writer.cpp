@@ -386,11 +386,20 @@ FileReplacement::FileReplacement(const std::string& requested, Use use) : use_(u
     if (target.st.st_nlink > 1 || !mayKeepAttributes(path_, target.st)) way_ = Way::InPlace;
 }
 
+FileReplacement FileReplacement::intoDescriptor(int fd) {
+    FileReplacement r;
+    r.way_ = Way::Direct;
+    r.fd_ = fd;
+    r.ownsFd_ = false;
+    r.tried_ = true;
+    return r;
+}
+
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : path_(std::move(other.path_)), dir_(std::move(other.dir_)), temp_(std::move(other.temp_)),
       staged_(std::move(other.staged_)), way_(other.way_), use_(other.use_), exists_(other.exists_), owner_(other.owner_),
       group_(other.group_), mode_(other.mode_), tried_(other.tried_), createError_(other.createError_),
-      fd_(other.fd_), named_(other.named_) {
+      fd_(other.fd_), ownsFd_(other.ownsFd_), named_(other.named_) {
     other.fd_ = -1;
     other.named_ = false;
 }
@@ -398,7 +407,7 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
 FileReplacement::~FileReplacement() { removeTemporary(); }
 
 void FileReplacement::removeTemporary() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && ownsFd_) ::close(fd_);
     fd_ = -1;
     if (named_) ::unlink(temp_.c_str());
     named_ = false;
@@ -481,7 +490,9 @@ void FileReplacement::commit(Durability durability) {
         return;
     case Way::Direct: {
         const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0) fail(errno, path_);
+        // A descriptor the process had stays open for what follows, as
+        // standard output does after "-o -".
+        if (ownsFd_ && ::close(fd) != 0) fail(errno, path_);
         return;
     }
     }

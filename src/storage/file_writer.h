@@ -73,6 +73,9 @@ public:
     // Finds what `path` names and how it must be written; refuses a target
     // that cannot be written, as the plain write would.
     explicit FileReplacement(const std::string& path, Use use = Use::OneFile);
+    // Writes into the open descriptor `fd` (standard output), which stays
+    // open: Way::Direct.
+    static FileReplacement intoDescriptor(int fd);
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&&) = delete;
     FileReplacement(const FileReplacement&) = delete;
@@ -98,6 +101,7 @@ public:
     const std::string& folder() const { return dir_; }
 
 private:
+    FileReplacement() = default;
     [[noreturn]] void abandon(int err);
     void removeTemporary();
 
@@ -112,6 +116,7 @@ private:
     bool tried_ = false;
     int createError_ = 0;
     int fd_ = -1;
+    bool ownsFd_ = true;  // not a descriptor the process had
     bool named_ = false;  // temp_ names the temporary: it is removed unless renamed
 };
 

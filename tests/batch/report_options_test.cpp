@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                   .files = 1},
                  Road::Study, 7},
         RoadCase{"pageAlone", {.html = "s.html", .files = 2}, Road::Page, 0},
+        RoadCase{"standardStreams", {.study = "-", .scenarios = "-", .files = 1}, Road::Study, 0},
+        RoadCase{"pageOnStandardOutput", {.html = "-", .files = 1}, Road::Page, 0},
         RoadCase{"pageOfAStudy", {.study = "s.toml", .html = "s.html", .jobs = "1", .files = 1}, Road::Page, 1},
         RoadCase{"leadingZeros", {.jobs = "007", .files = 1}, Road::Reports, 7},
         RoadCase{"largestThreadCount", {.jobs = "2147483647", .files = 1}, Road::Reports, 2147483647u}),
@@ -70,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The encoding is the first rule, before the data files are counted.
         RefusalCase{"encodingBeforeNoFile", {.encoding = "UTF-8"}, "--encoding is utf-8 or 8bit"},
         RefusalCase{"noDataFile", {.out = "r.DAT"}, "no data file given"},
+        RefusalCase{"emptyName", {.table = "", .emptyName = "--summary", .files = 1}, "--summary needs a file name"},
+        RefusalCase{"standardOutputAsAFolder", {.dir = "-", .files = 1}, "-d needs a folder, not standard output"},
         RefusalCase{"noFileBeforeThreads", {.jobs = "0"}, "no data file given"},
         RefusalCase{"zeroThreads", {.jobs = "0", .files = 1}, kThreads},
         RefusalCase{"negativeThreads", {.jobs = "-2", .files = 1}, kThreads},
