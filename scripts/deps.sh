@@ -18,6 +18,7 @@ fi
 packages=(
   build-essential cmake
   libcli11-dev libtomlplusplus-dev help2man
+  libgdal-dev
   qt6-base-dev libgl-dev
   fonts-liberation2
   qt6-translations-l10n
@@ -32,7 +33,7 @@ tests=(
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
   locales
   valgrind strace
-  chromium poppler-utils gdal-bin
+  chromium poppler-utils gdal-bin grass-core
   python3
 )
 ((run_only)) || packages+=("${tests[@]}")

@@ -1,0 +1,277 @@
+#include "maps/maps_program.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "maps/map_error.h"
+#include "maps/measure.h"
+#include "model/errors.h"
+#include "model/number_text.h"
+#include "model/yuscii.h"
+#include "storage/data_file.h"
+
+namespace vodaris::maps {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vodaris-maps measure --dem DEM --outlet X,Y [--crs EPSG:NNNN] [--snap M]\n"
+    "         [--geology MAP --geology-classes TABLE.csv] [--landcover MAP --landcover-classes TABLE.csv]\n"
+    "         [--hb MM --to C --hgod MM | --climate CLIMATE.csv] [--dh M] [--streams KM2]\n"
+    "         [--set SYMBOL=TEXT]... [--name NAME] -o FILE.vdr\n"
+    "\n"
+    "Measures a watershed on a terrain model and writes its data file, which the\n"
+    "window loads and \"Rezultati\" computes. DEM is any raster GDAL reads, in a\n"
+    "projected CRS in metres; nodata cells lie outside. Depressions are filled\n"
+    "(priority flood with an epsilon gradient), water flows by D8, the outlet snaps\n"
+    "to the cell of largest accumulation within --snap metres (three cells unless\n"
+    "told; 0 keeps its own cell), and the watershed is every cell that drains to it.\n"
+    "It measures F, O, Lv, Lb, Fv, Fm, the contour lines Liz and the areas f between\n"
+    "them, h0, dh, Hmin, Hmax, Suma L and Lm; from the class maps (a raster, or\n"
+    "polygons with the class in --*-field) and their tables the shares fp, fpp, fo\n"
+    "(\"class,permeability\" with p, pp, o) and fs, ft, fg (\"class,cover\" with s, t,\n"
+    "g), and from their columns Y, Xa, Fi (each class's category) the coefficients;\n"
+    "hb, to and Hgod as numbers or as the mean of a raster each (--climate names\n"
+    "them: \"symbol,raster\"). --set gives a field's text as it would be typed.\n";
+
+constexpr const char* kFooter =
+    "Exit status: 0 every input was measured; 1 the data file was written, but\n"
+    "fields that no map or value gives are empty (named on standard error), to be\n"
+    "filled in the window; 2 an error ended the command and nothing was written.\n";
+
+// The usage, the options of every command (so that --help and the manual page
+// list them all) and the exit statuses.
+class Help : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+        if (mode == CLI::AppFormatMode::Normal && app->get_parent() == nullptr) mode = CLI::AppFormatMode::All;
+        return CLI::Formatter::make_help(app, std::move(name), mode);
+    }
+    std::string make_usage(const CLI::App*, std::string) const override { return kUsage; }
+    std::string make_footer(const CLI::App*) const override { return kFooter; }
+};
+
+void say(const std::string& text) {
+    const std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+double numberArgument(const std::string& option, const std::string& text) {
+    const std::optional<Ext> v = parseNumber(text);
+    if (!v || !std::isfinite(static_cast<double>(*v))) throw MapError(option + ": Not a number: " + text);
+    return static_cast<double>(*v);
+}
+
+// The progress line on a terminal, once a run has taken a second.
+class TerminalProgress : public Progress {
+public:
+    explicit TerminalProgress(bool on) : on_(on && ::isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
+    ~TerminalProgress() override {
+        if (shown_) std::fputs("\r\x1b[K", stderr);
+    }
+    void show(std::string_view step, double done) override {
+        if (!on_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+        const std::string line = "\r\x1b[K" + std::string(step) + " " +
+                                 formatNumber(std::min(100.0, done * 100), NumberFormat::fixed(0)) + " %";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        shown_ = true;
+    }
+
+private:
+    bool on_, shown_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// The field of a symbol as --set names it ("Suma L" or "SumaL" alike).
+int fieldOfSymbol(const std::string& symbol) {
+    for (const FieldInfo& f : kFields) {
+        if (f.role == FieldRole::ContourEntry || f.role == FieldRole::Name) continue;
+        std::string compact(f.symbol);
+        std::erase(compact, ' ');
+        if (symbol == f.symbol || symbol == compact) return f.number;
+    }
+    std::string known;
+    for (const FieldInfo& f : kFields) {
+        if (f.role == FieldRole::ContourEntry || f.role == FieldRole::Name) continue;
+        known += (known.empty() ? "" : ", ") + std::string(f.symbol);
+    }
+    throw MapError("--set: No field " + symbol + " (the fields: " + known + ")");
+}
+
+std::string held(const std::string& utf8) { return heldFromUtf8(utf8, false).value_or(utf8); }
+
+// An output that is one of the inputs would be lost: refused before the work.
+void refuseOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+    for (const std::string& out : outputs) {
+        struct stat so{};
+        if (::stat(out.c_str(), &so) != 0) continue;
+        for (const std::string& in : inputs) {
+            struct stat si{};
+            if (::stat(in.c_str(), &si) == 0 && si.st_dev == so.st_dev && si.st_ino == so.st_ino) {
+                throw MapError(out + ": " + kSameAsDataFileText + in);
+            }
+        }
+    }
+}
+
+struct MeasureArgs {
+    std::string dem, outlet, crs, out, name, climate;
+    std::string geology, geologyClasses, geologyField = "class", landCover, landCoverClasses, landCoverField = "class";
+    std::string snap, dh, streams, hb, to, hgod;
+    std::vector<std::string> sets;
+    unsigned threads = 0;
+    bool quiet = false;
+};
+
+int runMeasure(const MeasureArgs& a) {
+    MeasureOptions options;
+    if (!a.snap.empty()) options.snap = numberArgument("--snap", a.snap);
+    if (!a.dh.empty()) options.dh = numberArgument("--dh", a.dh);
+    if (!a.streams.empty()) options.streamsKm2 = numberArgument("--streams", a.streams);
+    std::vector<std::string> inputs{a.dem};
+    auto classSource = [&](const std::string& map, const std::string& table, const std::string& fieldName,
+                           const char* option) -> std::optional<ClassSource> {
+        if (map.empty() && table.empty()) return std::nullopt;
+        if (map.empty() || table.empty()) throw MapError(std::string(option) + " needs both the map and its table");
+        inputs.push_back(map), inputs.push_back(table);
+        return ClassSource{map, fieldName, table};
+    };
+    options.geology = classSource(a.geology, a.geologyClasses, a.geologyField, "--geology");
+    options.landCover = classSource(a.landCover, a.landCoverClasses, a.landCoverField, "--landcover");
+
+    // Values given as they would be typed, over anything a map gives.
+    std::map<int, std::string> given;
+    for (const auto& [option, number, text] : {std::tuple{"--hb", field::hb, a.hb}, std::tuple{"--to", field::to, a.to},
+                                               std::tuple{"--hgod", field::Hgod, a.hgod}}) {
+        if (text.empty()) continue;
+        numberArgument(option, text);
+        given[number] = text;
+    }
+    if (!a.climate.empty()) {
+        inputs.push_back(a.climate);
+        const CsvTable table = readCsv(a.climate);
+        const auto symbol = table.column("symbol"), raster = table.column("raster");
+        if (!symbol || !raster) throw MapError(a.climate + ": The table needs the columns symbol and raster");
+        const std::string folder = a.climate.find('/') == std::string::npos ? "" : a.climate.substr(0, a.climate.rfind('/') + 1);
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            const std::string& s = table.rows[i][*symbol];
+            const int number = s == "hb" ? field::hb : s == "to" ? field::to : s == "Hgod" ? field::Hgod : 0;
+            if (!number) {
+                throw MapError(a.climate + ":" + std::to_string(table.lines[i]) + ": Not hb, to or Hgod: " + s);
+            }
+            std::string path = table.rows[i][*raster];
+            if (!path.empty() && path[0] != '/') path = folder + path;
+            options.climate[number] = path;
+            inputs.push_back(path);
+        }
+    }
+    for (const std::string& s : a.sets) {
+        const std::size_t eq = s.find('=');
+        if (eq == std::string::npos) throw MapError("--set: Not SYMBOL=TEXT: " + s);
+        given[fieldOfSymbol(s.substr(0, eq))] = s.substr(eq + 1);
+    }
+
+    const std::size_t comma = a.outlet.find(',');
+    if (comma == std::string::npos) throw MapError("--outlet: Not X,Y: " + a.outlet);
+    double x = numberArgument("--outlet", a.outlet.substr(0, comma));
+    double y = numberArgument("--outlet", a.outlet.substr(comma + 1));
+    refuseOverInputs({a.out}, inputs);
+
+    TerminalProgress progress(!a.quiet);
+    Terrain terrain = readTerrain(a.dem, &progress);
+    if (!a.crs.empty()) {
+        OGRSpatialReference from = spatialReference(a.crs), to;
+        to.importFromWkt(terrain.grid.wkt.c_str());
+        to.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(&from, &to));
+        if (!ct || !ct->Transform(1, &x, &y)) throw MapError("--crs: The outlet cannot be put into the terrain's CRS");
+    }
+    const FlowModel flow = prepareFlow(std::move(terrain), a.threads, &progress);
+    Measurement m = measure(flow, x, y, options, &progress);
+
+    WatershedForm& form = m.form;
+    form.text(field::Name) = held(a.name.empty() ? a.outlet : a.name);
+    for (const auto& [number, text] : given) form.text(number) = text;
+    for (const std::string& w : m.warnings) say("Warning: " + w + ".");
+    saveDataFile(a.out, form);
+
+    std::string empty;
+    for (const FieldInfo& f : kFields) {
+        if (f.role == FieldRole::Number || f.role == FieldRole::Coefficient) {
+            if (form.text(f.number).empty()) empty += (empty.empty() ? "" : ", ") + std::string(f.symbol);
+        }
+    }
+    if (!empty.empty()) {
+        say(a.out + ": Not measured, to be filled in the window: " + empty + ".");
+        return kFieldsLeft;
+    }
+    return kMeasured;
+}
+
+}  // namespace
+
+int runMapsProgram(int argc, char** argv) {
+    CLI::App app("", "vodaris-maps");
+    app.formatter(std::make_shared<Help>());
+#ifdef VODARIS_VERSION
+    app.set_version_flag("--version", "vodaris-maps " VODARIS_VERSION);
+#endif
+    app.require_subcommand(1);
+    MeasureArgs a;
+    CLI::App* measureCommand = app.add_subcommand("measure", "Measure a watershed and write its data file");
+    measureCommand->formatter(std::make_shared<Help>());
+    measureCommand->add_option("--dem", a.dem, "The terrain model")->required()->type_name("DEM");
+    measureCommand->add_option("--outlet", a.outlet, "The outlet's coordinates")->required()->type_name("X,Y");
+    measureCommand->add_option("--crs", a.crs, "The CRS of the outlet's coordinates (the terrain's unless told)")
+        ->type_name("EPSG:NNNN");
+    measureCommand->add_option("--snap", a.snap, "Snap the outlet within M metres")->type_name("M");
+    measureCommand->add_option("--geology", a.geology, "The geology map")->type_name("MAP");
+    measureCommand->add_option("--geology-classes", a.geologyClasses, "class,permeability[,Y,Xa,Fi]")
+        ->type_name("TABLE.csv");
+    measureCommand->add_option("--geology-field", a.geologyField, "The polygons' field of the class (class)")
+        ->type_name("FIELD");
+    measureCommand->add_option("--landcover", a.landCover, "The land-cover map")->type_name("MAP");
+    measureCommand->add_option("--landcover-classes", a.landCoverClasses, "class,cover[,Y,Xa,Fi]")
+        ->type_name("TABLE.csv");
+    measureCommand->add_option("--landcover-field", a.landCoverField, "The polygons' field of the class (class)")
+        ->type_name("FIELD");
+    measureCommand->add_option("--hb", a.hb, "The torrential rain depth")->type_name("MM");
+    measureCommand->add_option("--to", a.to, "The mean annual temperature")->type_name("C");
+    measureCommand->add_option("--hgod", a.hgod, "The mean annual precipitation")->type_name("MM");
+    measureCommand->add_option("--climate", a.climate, "symbol,raster: hb, to, Hgod as the mean of a raster")
+        ->type_name("CLIMATE.csv");
+    measureCommand->add_option("--dh", a.dh, "The contour interval (the smallest that gives at most 29 lines)")
+        ->type_name("M");
+    measureCommand->add_option("--streams", a.streams, "A stream drains more than KM2 (0.5 % of the watershed)")
+        ->type_name("KM2");
+    measureCommand->add_option("--set", a.sets, "A field's text as it would be typed")->type_name("SYMBOL=TEXT");
+    measureCommand->add_option("--name", a.name, "The watershed's name (the outlet's coordinates)")->type_name("NAME");
+    measureCommand->add_option("-o", a.out, "The data file to write")->required()->type_name("FILE.vdr");
+    measureCommand->add_option("-j", a.threads, "Threads (every core unless told)")->type_name("N");
+    measureCommand->add_flag("-q,--quiet", a.quiet, "No progress line on a terminal");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kFailed;
+    }
+    try {
+        return runMeasure(a);
+    } catch (const MapError& e) {
+        say(std::string(e.what()) + ".");
+    } catch (const CommandError& e) {
+        say(a.out + ": " + e.text() + ".");
+    } catch (const std::bad_alloc&) {
+        say("Out of memory.");
+    }
+    return kFailed;
+}
+
+}  // namespace vodaris::maps

@@ -1,0 +1,261 @@
+// vodaris-maps run as a user runs it: a data file that "Rezultati" computes,
+// the fields it leaves to the window, and every bad input refused with a
+// message, status 2 and nothing written.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <functional>
+
+#include "../support/cases.h"
+#include "../support/run_program.h"
+#include "../support/scratch.h"
+#include "command/rezultati_command.h"
+#include "model/errors.h"
+#include "model/number_text.h"
+#include "storage/data_file.h"
+#include "terrain_fixture.h"
+
+namespace vodaris::maps {
+namespace {
+
+using vodaris::test::Outcome;
+using vodaris::test::PrintTo;
+using vodaris::test::readFile;
+using vodaris::test::runProgram;
+using vodaris::test::TempDir;
+using vodaris::test::writeFile;
+
+const std::string kProgram = VODARIS_MAPS_PROGRAM;
+
+std::string coordinates(double x, double y) {
+    return formatNumber(x, NumberFormat::fixed(1)) + "," + formatNumber(y, NumberFormat::fixed(1));
+}
+
+bool exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+class MeasureProgram : public ::testing::Test {
+public:
+    void SetUp() override { valley.write(dem()); }
+    std::string dem() const { return dir.file("dem.tif"); }
+    std::string out() const { return dir.file("sliv.vdr"); }
+    std::vector<std::string> base() const {
+        return {"measure", "--dem", dem(), "--outlet", coordinates(valley.outletX(), valley.outletY()), "-o", out()};
+    }
+
+    // Geology by raster (west of the valley limestone, east flysch) and land
+    // cover by polygons (the northern half forest, the southern grass).
+    void writeMaps() {
+        test::RasterSpec spec = valley.spec;
+        spec.type = GDT_Int16;
+        const double vx = valley.valleyX();
+        test::writeRaster(dir.file("geo.tif"), spec, [vx](double x, double) { return x < vx ? 1 : 2; });
+        writeFile(dir.file("geo.csv"), "class,permeability,Y\r\n1,p,6\r\n2,o,4\r\n");
+        const double w = valley.spec.west, e = w + valley.spec.cols * valley.spec.cell, n = valley.spec.north;
+        const double s = valley.southY(), mid = s + 100 * valley.spec.cell;
+        auto point = [](double x, double y) {
+            return formatNumber(x, NumberFormat::fixed(1)) + " " + formatNumber(y, NumberFormat::fixed(1));
+        };
+        auto wkt = [&](double x0, double y0, double x1, double y1) {
+            return "POLYGON((" + point(x0, y0) + "," + point(x1, y0) + "," + point(x1, y1) + "," + point(x0, y1) + "," +
+                   point(x0, y0) + "))";
+        };
+        test::writePolygons(dir.file("lc.gpkg"), "EPSG:32634", {{"forest", wkt(w, mid, e, n)}, {"grass", wkt(w, s, e, mid)}});
+        writeFile(dir.file("lc.csv"), "class,cover,Xa,Fi\r\nforest,s,7,10\r\ngrass,t,5,7\r\n");
+    }
+
+    TempDir dir;
+    test::Valley valley;
+};
+
+TEST_F(MeasureProgram, EveryInputMeasuredGivesADataFileThatComputes) {
+    writeMaps();
+    std::vector<std::string> args = base();
+    for (const char* a : {"--geology", "geo.tif", "--geology-classes", "geo.csv", "--landcover", "lc.gpkg",
+                          "--landcover-classes", "lc.csv", "--hb", "90", "--to", "10.5", "--hgod", "850", "--name",
+                          "Nišava do Niša"}) {
+        args.push_back(std::string(a).find('.') != std::string::npos && a[0] != '-' && std::string(a) != "10.5"
+                           ? dir.file(a)
+                           : a);
+    }
+    const Outcome o = runProgram(kProgram, args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const WatershedForm form = readDataFile(readFile(out()), {});
+    EXPECT_EQ(form.text(field::Name), "Ni{ava do Ni{a");
+    EXPECT_EQ(form.text(field::F), "2.030100");  // 101 x 201 cells of 100 m2
+    // West of the valley 30 columns, the valley and east of it 71: 30 / 101
+    // and 71 / 101 of the area.
+    EXPECT_EQ(form.text(field::fp), "0.297");
+    EXPECT_EQ(form.text(field::fpp), "0.000");
+    EXPECT_EQ(form.text(field::fo), "0.703");
+    EXPECT_EQ(form.sharesOf(CoefKind::Y)[5], 30);
+    EXPECT_EQ(form.sharesOf(CoefKind::Y)[3], 70);
+    EXPECT_EQ(form.text(field::Y), "1.00");  // 0.3 * 0.9 + 0.7 * 1.1 = 1.04, two significant digits
+    // The northern 101 of 201 rows forest, the rest grass.
+    EXPECT_EQ(form.text(field::fs), "0.502");
+    EXPECT_EQ(form.text(field::ft), "0.498");
+    EXPECT_EQ(form.text(field::fg), "0.000");
+    EXPECT_EQ(form.text(field::hb), "90");
+    EXPECT_EQ(form.liz.count() + 1, form.f.count());
+    const auto result = rezultati(TrimmedForm(form));
+    ASSERT_TRUE(std::holds_alternative<Report>(result))
+        << "refused at Edit" << std::get<CheckFailure>(result).field;
+    // The report tool computes the same file.
+    const Outcome report = runProgram(VODARIS_REPORT_PROGRAM, {out()});
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(report.out, std::get<Report>(result).bytes);
+}
+
+TEST_F(MeasureProgram, FieldsWithoutAMapAreNamedAndLeftEmpty) {
+    std::vector<std::string> args = base();
+    args.insert(args.end(), {"--set", "fp=0.2", "--set", "Suma L=9.5"});
+    const Outcome o = runProgram(kProgram, args);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("Not measured, to be filled in the window: fpp, fo, fs, ft, fg, hb, to, Hgod, Y, Xa, Fi."),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("Warning: The watershed reaches the edge"), std::string::npos) << o.err;
+    const WatershedForm form = readDataFile(readFile(out()), {});
+    EXPECT_EQ(form.text(field::fp), "0.2");
+    EXPECT_EQ(form.text(field::SumaL), "9.5");
+    EXPECT_EQ(form.text(field::fs), "");
+    EXPECT_EQ(form.text(field::Name), coordinates(valley.outletX(), valley.outletY()));
+}
+
+TEST_F(MeasureProgram, ClimateRastersGiveTheirMeanOverTheWatershed) {
+    // On a coarser grid of its own: 80 mm west of the valley, 100 mm from it
+    // eastward, so 30 and 71 of the 101 columns.
+    test::RasterSpec coarse{60, 110, valley.spec.west, valley.spec.north + 40, 20};
+    const double vx = valley.valleyX();
+    test::writeRaster(dir.file("hb.tif"), coarse, [vx](double x, double) { return x < vx ? 80 : 100; });
+    test::writeRaster(dir.file("to.tif"), coarse, [](double, double) { return 10.25; });
+    writeFile(dir.file("climate.csv"), "symbol,raster\nhb,hb.tif\nto,to.tif\n");
+    std::vector<std::string> args = base();
+    args.insert(args.end(), {"--climate", dir.file("climate.csv"), "--hgod", "850"});
+    const Outcome o = runProgram(kProgram, args);
+    EXPECT_EQ(o.status, 1) << o.err;
+    const WatershedForm form = readDataFile(readFile(out()), {});
+    EXPECT_EQ(form.text(field::hb), "94.06");  // (30 * 80 + 71 * 100) / 101
+    EXPECT_EQ(form.text(field::to), "10.25");
+    EXPECT_EQ(form.text(field::Hgod), "850");
+}
+
+// Each bad input: status 2, one message, no data file.
+struct BadInput {
+    const char* name;
+    std::function<void(MeasureProgram&, const TempDir&, std::vector<std::string>&)> prepare;
+    const char* message;
+};
+
+void setOption(std::vector<std::string>& args, const std::string& option, const std::string& value) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == option) {
+            args[i + 1] = value;
+            return;
+        }
+    }
+    args.push_back(option);
+    args.push_back(value);
+}
+
+class BadInputs : public MeasureProgram, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(BadInputs, AreRefusedAndNothingIsWritten) {
+    std::vector<std::string> args = base();
+    GetParam().prepare(*this, dir, args);
+    const Outcome o = runProgram(kProgram, args);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_FALSE(exists(out()));
+}
+
+void terrain(const TempDir& dir, std::vector<std::string>& args, const test::RasterSpec& spec,
+             const std::function<double(double, double)>& fn) {
+    test::writeRaster(dir.file("other.tif"), spec, fn);
+    setOption(args, "--dem", dir.file("other.tif"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Measure, BadInputs,
+    ::testing::Values(
+        BadInput{"MissingRaster", [](auto&, const TempDir& d, auto& a) { setOption(a, "--dem", d.file("none.tif")); },
+                 "none.tif: "},
+        BadInput{"UnreadableRaster",
+                 [](auto&, const TempDir& d, auto& a) {
+                     writeFile(d.file("text.tif"), "not a raster\n");
+                     setOption(a, "--dem", d.file("text.tif"));
+                 },
+                 "text.tif: "},
+        BadInput{"GeographicCrs",
+                 [](auto&, const TempDir& d, auto& a) {
+                     test::RasterSpec s{50, 50, 20, 45, 0.001, "EPSG:4326"};
+                     terrain(d, a, s, [](double x, double) { return x * 1000; });
+                 },
+                 "gdalwarp -t_srs"},
+        BadInput{"OutletOutside", [](auto& t, const TempDir&, auto& a) {
+                     setOption(a, "--outlet", coordinates(t.valley.outletX(), t.valley.outletY() - 1000));
+                 }, "The outlet lies outside the terrain"},
+        BadInput{"OutletOnNodata",
+                 [](auto& t, const TempDir& d, auto& a) {
+                     const test::Valley v = t.valley;
+                     terrain(d, a, v.spec, [v](double x, double y) {
+                         return y < v.southY() + 3 * v.spec.cell ? std::nan("") : v.z(x, y);
+                     });
+                 },
+                 "nodata"},
+        BadInput{"FlatTerrain",
+                 [](auto& t, const TempDir& d, auto& a) { terrain(d, a, t.valley.spec, [](double, double) { return 200; }); },
+                 "A flat terrain"},
+        BadInput{"WatershedOfOneCell",
+                 [](auto& t, const TempDir&, auto& a) {
+                     // The north-western corner drains eastward and nothing drains into it.
+                     const auto& s = t.valley.spec;
+                     setOption(a, "--outlet", coordinates(s.west + s.cell / 2, s.north - s.cell / 2));
+                     setOption(a, "--snap", "0");
+                 },
+                 "is one cell"},
+        BadInput{"MoreThan29ContourLines", [](auto&, const TempDir&, auto& a) { setOption(a, "--dh", "1"); },
+                 "the form takes at most 29"},
+        BadInput{"ClassMissingFromItsTable",
+                 [](auto& t, const TempDir& d, auto& a) {
+                     t.writeMaps();
+                     writeFile(d.file("geo.csv"), "class,permeability\r\n1,p\r\n");
+                     a.insert(a.end(), {"--geology", d.file("geo.tif"), "--geology-classes", d.file("geo.csv")});
+                 },
+                 "Classes of the map missing from the table: 2 (1.427100 km2)"},
+        BadInput{"NotANumber", [](auto&, const TempDir&, auto& a) { setOption(a, "--hb", "90mm"); },
+                 "--hb: Not a number: 90mm"},
+        BadInput{"OutputOverTheTerrain", [](auto& t, const TempDir&, auto& a) { setOption(a, "-o", t.dem()); },
+                 "Same file as the data file"}),
+    vodaris::test::rowName);
+
+// A terrain of 10^9 cells where the memory is smaller than the measurement
+// needs: refused before anything is read, with the figures.
+TEST_F(MeasureProgram, ATerrainTooLargeForTheMemoryIsRefusedFirst) {
+#if VODARIS_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory takes no address-space limit";
+#endif
+    writeFile(dir.file("huge.vrt"),
+              "<VRTDataset rasterXSize=\"40000\" rasterYSize=\"25000\">\n"
+              "  <SRS>EPSG:32634</SRS>\n"
+              "  <GeoTransform>500000, 10, 0, 5000000, 0, -10</GeoTransform>\n"
+              "  <VRTRasterBand dataType=\"Float32\" band=\"1\"/>\n"
+              "</VRTDataset>\n");
+    std::string command = "ulimit -v 3000000 && exec '" + kProgram + "'";
+    std::vector<std::string> args = base();
+    setOption(args, "--dem", dir.file("huge.vrt"));
+    for (const std::string& a : args) command += " '" + a + "'";
+    const Outcome o = runProgram("/bin/sh", {"-c", command});
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find("1000000000 cells need 13352 MiB of memory (14 bytes per cell); "), std::string::npos) << o.err;
+    EXPECT_FALSE(exists(out()));
+}
+
+}  // namespace
+}  // namespace vodaris::maps
