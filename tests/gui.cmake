@@ -118,7 +118,8 @@ add_test(NAME OpenDialogAndListsUnderOpenbox
 add_test(NAME ManyWindowsKeepEveryFormUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/many_windows.sh
                  $<TARGET_FILE:vodaris>)
-set_tests_properties(ManyWindowsKeepEveryFormUnderOpenbox PROPERTIES TIMEOUT 180)
+# Alone: 25 programs at once would slow the other window tests past their waits.
+set_tests_properties(ManyWindowsKeepEveryFormUnderOpenbox PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # `vodaris -- -title` and other names of Qt's own options load the file.
 add_test(NAME QtOptionNamesLoadUnderOpenbox

@@ -236,7 +236,7 @@ RunStatus runOne(const std::string& file, const Outputs& outputs) {
     if (r.status == SummaryStatus::Report) {
         try {
             if (out.empty() || out == "-") {
-                if (!writeStdout(outputs.shownInUtf8 ? shownUtf8(r.bytes) : r.bytes)) {
+                if (!writeStdout(outputs.shownInUtf8 ? readableUtf8(r.bytes) : r.bytes)) {
                     throw CommandError(kStdoutErrorText);
                 }
             } else {

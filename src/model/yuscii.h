@@ -17,13 +17,26 @@ char32_t shownCharacter(unsigned char held);
 // The byte that shows as `shown`, or nothing when no byte does.
 std::optional<char> heldCharacter(char32_t shown);
 
-// A held text as it is shown, in UTF-8.
+// A held text as it is shown, in UTF-8; a byte from 0x80 to 0x9F, which
+// stands for no character, as U+FFFD.
 std::string shownUtf8(std::string_view held);
 
+// shownUtf8 for a reader at a terminal: also every control character but a
+// tab and a CR LF line end as U+FFFD, so that a text can neither forge a line
+// nor drive the terminal.
+std::string readableUtf8(std::string_view held);
+
+// A text in Unicode as the program holds it: each national letter its 8-bit
+// letter ("š" "{"), a letter and its combining mark (c and U+030C) as the one
+// letter they compose, Serbian Cyrillic as its Latin letters ("Ниш" "Ni{",
+// "Љ" "Lj", "Џ" "D`"), ASCII as itself. With `latin1` every other character
+// below U+0100 is its own byte, as the window shows bytes; without it only
+// "°" and "²" are. Any other character is "?".
+std::string heldFromUnicode(std::u32string_view text, bool latin1);
+
 // A text that a script wrote in UTF-8, as the program holds it: when `text`
-// is valid UTF-8 and has a character of more than one byte, each national
-// letter becomes its 8-bit letter ("š" "{"), "°" and "²" their bytes, any
-// other character outside ASCII "?". Nothing for any other text, which is
+// is valid UTF-8 and has a character of more than one byte, its characters
+// as heldFromUnicode(text, false) holds them. Nothing for any other text, which is
 // the program's own 8-bit text. A character cut short at the very end, where
 // a line was cut at its limit, is dropped when `cut`.
 std::optional<std::string> heldFromUtf8(std::string_view text, bool cut);

@@ -1,5 +1,7 @@
 #include "ui/display_text.h"
 
+#include <QList>
+
 #include "model/yuscii.h"
 
 namespace vodaris::ui {
@@ -12,10 +14,9 @@ QString displayText(std::string_view held) {
 }
 
 std::string heldText(const QString& shown) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(shown.size()));
-    for (QChar ch : shown) out += heldCharacter(ch.unicode()).value_or('?');
-    return out;
+    const QList<uint> characters = shown.toUcs4();
+    std::u32string text(characters.begin(), characters.end());
+    return heldFromUnicode(text, true);
 }
 
 QString symbolText(std::string_view held) {

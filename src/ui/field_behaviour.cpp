@@ -11,7 +11,11 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include "model/watershed.h"
 
 #include "ui/display_text.h"
 #include "ui/fonts.h"
@@ -98,18 +102,32 @@ protected:
 // A change is the user's when it leaves the field modified and is no undo:
 // setText() clears the modified flag, and an undo leaves something to redo,
 // which any new edit discards. The user's inserted part ends before its first
-// CR or LF and, with a typing limit, is cut so that the text grows to the
-// limit at most, or not at all when it already holds more. Texts the program
-// sets, and the states an undo brings back, stand whole.
+// CR, LF or Ctrl-Z (which ends a line of the data file as a CR does), is
+// shown as the 8-bit text it will be held as, and is cut so that the text
+// grows to the typing limit at most (255 characters, what a data file keeps,
+// where the field has none), or not at all when it already holds more. Texts
+// the program sets, and the states an undo brings back, stand whole.
+//
+// A change that had to be fitted is refused as it came, which leaves the
+// field and its undo history as they were, and its fitted part is inserted
+// as an edit of its own right after (before any later input of the field),
+// so that Ctrl+Z takes back the fitted paste and then the typing before it.
+// The line edit would otherwise take the fitted text as a new text and drop
+// its undo history.
 class FieldInput final : public QValidator {
 public:
     FieldInput(QLineEdit* edit, int typingLimit, bool showsHeldText)
-        : QValidator(edit), edit_(edit), limit_(typingLimit), showsHeldText_(showsHeldText), before_(edit->text()) {
+        : QValidator(edit),
+          edit_(edit),
+          limit_(typingLimit > 0 ? typingLimit : static_cast<int>(kMaxFieldText)),
+          showsHeldText_(showsHeldText),
+          before_(edit->text()) {
         connect(edit, &QLineEdit::textChanged, this, &FieldInput::remember);
+        edit->installEventFilter(this);
     }
 
     State validate(QString& input, int& cursor) const override {
-        if (edit_->isModified() && !edit_->isRedoAvailable() && !fitInsertion(input, cursor)) return Invalid;
+        if (edit_->isModified() && !edit_->isRedoAvailable()) return fitsInsertion(input, cursor) ? Acceptable : Invalid;
         if (showsHeldText_) {
             // One character for one: the cursor stays where it is.
             const QString shown = displayText(heldText(input));
@@ -118,28 +136,91 @@ public:
         return Acceptable;
     }
 
-private:
-    void remember(const QString& text) { before_ = text; }
-    static bool isLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            applyFitted();
+            // A typed letter that is held otherwise goes in as it is shown
+            // at once (a "{" as "š", "Љ" as "Lj").
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            const bool plain = (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+            if (!showsHeldText_ || edit_->isReadOnly() || !plain || typed.isEmpty() ||
+                !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); })) {
+                return false;
+            }
+            const QString shown = displayText(heldText(typed));
+            if (shown == typed) return false;
+            edit_->insert(shown);
+            return true;
+        }
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+        case QEvent::FocusOut:
+            applyFitted();
+            return false;
+        default:
+            return false;
+        }
+    }
 
-    // Cuts the part of `input` that the change inserted; false when nothing
-    // of the change is left. The inserted part ends at the cursor; it starts
-    // where `input` stops agreeing with the text before.
-    bool fitInsertion(QString& input, int& cursor) const {
+private:
+    // A fitted change waiting to be inserted: the field's text it applies to,
+    // the part of it that the change replaced, and what goes in there.
+    struct Fitted {
+        QString base;
+        qsizetype start, replaced;
+        QString text;
+    };
+
+    void remember(const QString& text) { before_ = text; }
+    static bool endsLine(QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x1A);
+    }
+
+    // Whether the part of `input` that the change inserted keeps the rules;
+    // if not, the fitted part waits to go in. The inserted part ends at the
+    // cursor; it starts where `input` stops agreeing with the text before.
+    bool fitsInsertion(const QString& input, int cursor) const {
         const qsizetype after = commonSuffix(input, cursor);
         const qsizetype start = std::min({commonPrefix(input), input.size() - after, before_.size() - after});
         const qsizetype inserted = input.size() - after - start;
-        qsizetype kept = 0;
-        while (kept < inserted && !isLineBreak(input[start + kept])) ++kept;
-        if (limit_ > 0) {
-            const qsizetype room = std::max<qsizetype>(limit_, before_.size()) - (input.size() - inserted);
-            kept = std::clamp<qsizetype>(room, 0, kept);
+        const QString part = input.mid(start, inserted);
+        QString fitted = part.left(std::find_if(part.begin(), part.end(), endsLine) - part.begin());
+        if (showsHeldText_) fitted = displayText(heldText(fitted));
+        const qsizetype room = std::max<qsizetype>(limit_, before_.size()) - (input.size() - inserted);
+        fitted.truncate(std::clamp<qsizetype>(room, 0, fitted.size()));
+        if (fitted == part) return true;
+        const qsizetype replaced = before_.size() - after - start;
+        if (!fitted.isEmpty() || replaced > 0) {
+            fitted_ = Fitted{before_, start, replaced, fitted};
+            QMetaObject::invokeMethod(const_cast<FieldInput*>(this), &FieldInput::applyFitted, Qt::QueuedConnection);
         }
-        if (kept == inserted) return true;
-        input.remove(start + kept, inserted - kept);
-        cursor = static_cast<int>(start + kept);
-        return input != before_;
+        return false;
     }
+
+    void applyFitted() {
+        if (!fitted_) return;
+        const Fitted f = *std::exchange(fitted_, std::nullopt);
+        if (edit_->text() != f.base) return;  // changed otherwise meanwhile
+        endUndoStep(static_cast<int>(f.start));
+        if (f.replaced > 0) edit_->setSelection(static_cast<int>(f.start), static_cast<int>(f.replaced));
+        edit_->insert(f.text);
+        endUndoStep(edit_->cursorPosition());
+    }
+
+    // Ends the undo step of the edits so far, with the cursor at `at`: the
+    // line edit joins insertions into one step until the cursor moves, and
+    // a fitted text is a step of its own, as a paste is.
+    void endUndoStep(int at) {
+        if (!edit_->text().isEmpty()) edit_->setCursorPosition(at == 0 ? 1 : 0);
+        edit_->setCursorPosition(at);
+    }
+
     qsizetype commonPrefix(const QString& input) const {
         const qsizetype most = std::min(input.size(), before_.size());
         qsizetype n = 0;
@@ -158,6 +239,7 @@ private:
     int limit_;
     bool showsHeldText_;
     QString before_;  // the text before the change being validated
+    mutable std::optional<Fitted> fitted_;
 };
 
 void installFieldInput(QLineEdit* edit, int typingLimit, bool showsHeldText) {

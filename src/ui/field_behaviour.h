@@ -19,11 +19,12 @@ void installHeldText(QLineEdit* edit, int typingLimit);
 
 // No way of bringing text in (typing, the paste keys, the context menu,
 // the middle button's selection paste, a drop, an input method) brings a
-// line break into the field: an inserted text ends before its first CR or
-// LF. With a typing limit above 0 the user cannot make the text longer than
-// that many characters, nor lengthen a longer text set by the program, which
-// stays whole; deleting and replacing within it work, and an undo brings back
-// what the field held. A dropped file goes on to the window.
+// line break into the field: an inserted text ends before its first CR, LF
+// or Ctrl-Z. The user cannot make the text longer than the typing limit (255
+// characters, what a data file keeps, with none above 0), nor lengthen a
+// longer text set by the program, which stays whole; deleting and replacing
+// within it work. An undo takes back a shortened paste as it stands in the
+// field, then the typing before it. A dropped file goes on to the window.
 void installOneLine(QLineEdit* edit, int typingLimit = 0);
 
 // Enter is consumed: the field never sees it, and the focus moves on.

@@ -201,6 +201,55 @@ TEST(ReadDataFile, NameWrittenInUtf8IsReadAsItsLetters) {
     }
 }
 
+// The name line in every script a user may have written it in, as the
+// program holds it; with LF or CR LF line ends.
+struct NameLineCase {
+    const char* name;
+    std::string line;  // the file's first line, a byte-order mark before it where the file has one
+    std::string held;
+};
+
+class NameLine : public ::testing::TestWithParam<NameLineCase> {};
+
+TEST_P(NameLine, IsHeldAsItsLatinLetters) {
+    const NameLineCase& c = GetParam();
+    for (const char* end : {"\r\n", "\n"}) {
+        std::vector<std::string> lines = exampleLines();
+        lines[0] = c.line;
+        const WatershedForm form = read(joined(lines, end));
+        EXPECT_EQ(form.text(5), c.held) << end;
+        EXPECT_EQ(form.text(2), "100") << "the later lines moved";
+    }
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadDataFile, NameLine,
+    ::testing::Values(
+        NameLineCase{"Cyrillic", "\xD0\x9D\xD0\xB8\xD1\x88", "Ni{"},  // Ниш
+        // Љубовија, Њива, Џеп, Ђердап, Ћуприја, Чачак, Жабаљ: the letters of two and the national ones.
+        NameLineCase{"CyrillicLj", "\xD0\x89\xD1\x83\xD0\xB1\xD0\xBE\xD0\xB2\xD0\xB8\xD1\x98\xD0\xB0", "Ljubovija"},
+        NameLineCase{"CyrillicNj", "\xD0\x8A\xD0\xB8\xD0\xB2\xD0\xB0", "Njiva"},
+        NameLineCase{"CyrillicDz", "\xD0\x8F\xD0\xB5\xD0\xBF", "D`ep"},
+        NameLineCase{"CyrillicNational",
+                     "\xD0\x82\xD0\xB5\xD1\x80\xD0\xB4\xD0\xB0\xD0\xBF \xD0\x8B\xD1\x83\xD0\xBF\xD1\x80\xD0\xB8"
+                     "\xD1\x98\xD0\xB0 \xD0\xA7\xD0\xB0\xD1\x87\xD0\xB0\xD0\xBA \xD0\x96\xD0\xB0\xD0\xB1\xD0\xB0\xD1\x99",
+                     "\\erdap ]uprija ^a~ak @abalj"},
+        NameLineCase{"CyrillicOfAnotherLanguage", "\xD0\xAF\xD0\xBB\xD1\x82\xD0\xB0", "?lta"},  // Ялта
+        NameLineCase{"MixedScripts", "Drina \xE2\x80\x93 \xD0\x94\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0", "Drina ? Drina"},
+        NameLineCase{"ByteOrderMark", kBom + "Ni\xC5\xA1" "ava", "Ni{ava"},
+        NameLineCase{"ByteOrderMarkBeforeCyrillic", kBom + "\xD0\x9D\xD0\xB8\xD1\x88", "Ni{"},
+        NameLineCase{"ByteOrderMarkBeforeAscii", kBom + "Sliv", "Sliv"},
+        NameLineCase{"DecomposedCaron", "Nis\xCC\x8C" "ava c\xCC\x8C C\xCC\x8C z\xCC\x8C", "Ni{ava ~ ^ `"},
+        NameLineCase{"DecomposedAcute", "c\xCC\x81uprija", "}uprija"},
+        NameLineCase{"AMarkOnNothingToCompose", "x\xCC\x8C", "x?"},
+        // Neither UTF-8 nor the program's own letters: the bytes as they are.
+        NameLineCase{"Windows1250", "Ni\x9A" "ava", "Ni\x9A" "ava"},
+        NameLineCase{"Latin2", "Ni\xB9" "ava", "Ni\xB9" "ava"},
+        NameLineCase{"ProgramsOwn", "Ni{ava", "Ni{ava"}),
+    vodaris::test::rowName);
+
 // A list entry is read the same way: its letters are what the number
 // conversion refuses.
 TEST(ReadDataFile, ListEntryWrittenInUtf8IsReadAsItsLetters) {

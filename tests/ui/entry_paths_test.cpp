@@ -94,6 +94,8 @@ void bring(Way way, QLineEdit* edit, int cursor, const QString& text) {
         break;
     }
     }
+    // A text that had to be fitted goes in once the event has been handled.
+    QCoreApplication::processEvents();
 }
 
 // A field holding `before` set by the program, `brought` coming in at
@@ -138,8 +140,34 @@ INSTANTIATE_TEST_SUITE_P(
             EntryCase{"NameShownIn8Bit", 5, utf8("Sliv "), 5, utf8("{ar~ar\u0142"), utf8("Sliv šarčar?")},
             EntryCase{"FSecondLineDropped", 2, utf8("ab"), 1, utf8("12\r\n34"), utf8("a12b")},
             EntryCase{"FLoneCr", 2, utf8("x"), 1, utf8("5\r6"), utf8("x5")},
-            EntryCase{"FHasNoLimit", 2, QString(150, '1'), 0, utf8("2"), "2" + QString(150, '1')})),
+            EntryCase{"FHasNoTypingLimit", 2, QString(150, '1'), 0, utf8("2"), "2" + QString(150, '1')},
+            // A Ctrl-Z ends a line of the data file: the field ends the text there too.
+            EntryCase{"FCtrlZEndsTheLine", 2, {}, 0, utf8("ab\x1a" "cd"), utf8("ab")},
+            // What a data file keeps of a line, and no more.
+            EntryCase{"FCutAt255", 2, utf8("x"), 1, QString(300, '1'), "x" + QString(254, '1')},
+            EntryCase{"NameInCyrillic", 5, {}, 0, utf8("Ниш, Љубовија"), utf8("Niš, Ljubovija")},
+            EntryCase{"NameDecomposed", 5, {}, 0, utf8("c\u030Ca\u010Dak"), utf8("čačak")})),
     entryName);
+
+// Ctrl+Z takes back a paste that had to be shortened, as it stands in the
+// field, and then the typing before it: the field's undo history stays.
+class FittedPaste : public ::testing::TestWithParam<Way> {};
+
+TEST_P(FittedPaste, IsUndoneAndSoIsTheTypingBeforeIt) {
+    WindowFixture w;
+    QLineEdit* f = w.edit(2);
+    w.type(2, QStringLiteral("ab"));
+    ASSERT_NO_FATAL_FAILURE(bring(GetParam(), f, 2, utf8("12\r\n34")));
+    ASSERT_EQ(f->text(), utf8("ab12"));
+    QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), utf8("ab"));
+    for (int i = 0; i < 3 && !f->text().isEmpty(); ++i) QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), QString()) << "the typing before the paste cannot be undone";
+    QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(f->text().isEmpty()) << "nothing to redo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, FittedPaste, kWays, [](const auto& info) { return std::string(nameOf(info.param)); });
 
 class CoefficientRowEntry : public ::testing::TestWithParam<EntryParam> {};
 

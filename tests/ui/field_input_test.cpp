@@ -68,6 +68,7 @@ TEST_P(PasteKeepsOneLine, InTheNameAndF) {
                 compose.setCommitString(text);
                 QApplication::sendEvent(e, &compose);
             }
+            QCoreApplication::processEvents();  // the fitted text goes in
             EXPECT_EQ(e->text(), QString::fromLatin1(c.after)) << e->objectName().toStdString() << " way " << way;
         }
     }
@@ -113,7 +114,22 @@ TEST(OneLine, CoefficientRowsTakeNoLineBreak) {
     row->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("100\r\n"));
     QTest::keyClick(row, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(row->text(), QStringLiteral("100"));
+}
+
+// A typed letter goes in as it is held: Cyrillic as its Latin letters,
+// the cursor after them, ready for the next one.
+TEST(HeldText, ATypedCyrillicLetterGivesItsLatinOnes) {
+    WindowFixture w;
+    QLineEdit* name = w.edit(5);
+    QTest::mouseClick(name, Qt::LeftButton);
+    WindowFixture::keys(name, QString::fromUtf8("Љуб{"));
+    EXPECT_EQ(name->text(), QString::fromUtf8("Ljubš"));
+    EXPECT_EQ(name->cursorPosition(), 5);
+    EXPECT_EQ(w.window->record().text(5), "Ljub{");
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(name->text(), QString::fromUtf8("Ljubš")) << "the typing is undone";
 }
 
 // The name may be typed to 100 characters; a longer loaded name stays whole
