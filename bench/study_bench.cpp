@@ -51,7 +51,7 @@ double seconds(std::chrono::steady_clock::time_point start) {
 ParallelFor pool(unsigned threads) {
     return [threads](std::size_t count, const std::function<void(std::size_t)>& work) {
         std::atomic<std::size_t> next{0};
-        constexpr std::size_t kChunk = 256;
+        constexpr std::size_t kChunk = 1;
         std::vector<std::thread> all;
         for (unsigned t = 0; t < threads; ++t) {
             all.emplace_back([&] {
@@ -85,13 +85,13 @@ int main(int argc, char** argv) {
     // The study's evaluation, one core.
     u.samples = 20000;
     start = std::chrono::steady_clock::now();
-    sink += runUncertainty(form, u, serialFor).outputs[kGgod].mean.value_or(0);
+    sink += runUncertainty(form, u, true, serialFor).outputs[kGgod].mean.value_or(0);
     const double oneCore = seconds(start) / static_cast<double>(u.samples * evaluationsPerSample);
 
     // The whole run on every core.
     u.samples = samples;
     start = std::chrono::steady_clock::now();
-    const UncertaintyResult result = runUncertainty(form, u, pool(threads));
+    const UncertaintyResult result = runUncertainty(form, u, true, pool(threads));
     const double all = seconds(start);
 
     // 1,000 watersheds with 20 scenarios each against their summary rows.
@@ -122,5 +122,5 @@ int main(int argc, char** argv) {
                 scenarioRow * 1e6, summaryRow * 1e6, bytes);
     std::printf("Ggod mean %.6g, refused %zu, S1 of %s %.4f (%g)\n", result.outputs[kGgod].mean.value_or(0),
                 result.refused, std::string(u.inputs[0].input->symbol).c_str(),
-                result.sobol[0] ? result.sobol[0]->first : -1.0, sink > 0 ? 1.0 : 0.0);
+                result.sobol[0][2] ? result.sobol[0][2]->first : -1.0, sink > 0 ? 1.0 : 0.0);
 }

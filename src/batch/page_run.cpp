@@ -33,7 +33,7 @@ PageFile pageFileOf(const std::string& file, const Study* study, const ParallelF
         f.computation = std::move(e.computation);
         if (!study) return f;
         f.scenarios = runScenarios(form, *study, parallel);
-        if (study->uncertainty) f.uncertainty = runUncertainty(form, *study->uncertainty, parallel);
+        if (study->uncertainty) f.uncertainty = runUncertainty(form, *study->uncertainty, true, parallel);
         f.sensitivity = runSensitivity(form, study->step, study->uncertainty ? &*study->uncertainty : nullptr,
                                        f.uncertainty ? &*f.uncertainty : nullptr, parallel);
     } catch (const CommandError& e) {

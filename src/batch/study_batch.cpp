@@ -145,7 +145,7 @@ RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
             }
             std::optional<UncertaintyResult> spread;
             if (laws && (uncertainty.wanted() || sensitivity.wanted())) {
-                spread = runUncertainty(form, *laws, parallel);
+                spread = runUncertainty(form, *laws, sensitivity.wanted(), parallel);
             }
             if (sensitivity.wanted()) {
                 std::string rows;

@@ -12,14 +12,33 @@ namespace {
 
 Real48 store(Ext x) { return Real48::store(x); }
 
-// A field that passed its number check, converted and stored.
-Real48 read(const WatershedForm& form, int field) { return convertAndStore(*numberCheck(form.text(field))); }
+// A field that passed its check, as stored.
+Real48 read(const HeldForm& form, int field) {
+    const HeldField& held = form.fields[static_cast<std::size_t>(field)];
+    switch (held.state) {
+    case HeldField::State::Value: return held.value;
+    case HeldField::State::Overflow: throw CommandError(kOverflowText);
+    case HeldField::State::NoNumber: break;
+    }
+    // The conversion of the text, which throws the error that text gives.
+    const std::string& text = form.form->text(field);
+    return fieldInfo(field)->role == FieldRole::Coefficient ? convertAndStore(text)
+                                                            : convertAndStore(*numberCheck(text));
+}
 
-std::vector<Real48> values(const ContourList& list) {
-    std::vector<Real48> out;
-    out.reserve(list.entries.size());
+HeldField::State heldState(std::optional<Ext> value, Real48& out) {
+    if (!value) return HeldField::State::NoNumber;
+    try {
+        out = Real48::store(*value);
+    } catch (const CommandError&) {
+        return HeldField::State::Overflow;
+    }
+    return HeldField::State::Value;
+}
+
+void copyValues(const ContourList& list, std::vector<Real48>& out) {
+    out.clear();
     for (const auto& entry : list.entries) out.push_back(entry.value);
-    return out;
 }
 
 bool sumIsOne(Real48 a, Real48 b, Real48 c) {
@@ -30,21 +49,21 @@ bool sumIsOne(Real48 a, Real48 b, Real48 c) {
 
 // The first number field of the groups that its number check refuses, in
 // the form's order.
-std::optional<CheckFailure> firstNonNumber(const WatershedForm& form, std::initializer_list<FieldGroup> groups) {
+std::optional<CheckFailure> firstNonNumber(const HeldForm& form, std::initializer_list<FieldGroup> groups) {
     for (const FieldInfo& info : kFields) {
         if (info.role != FieldRole::Number || std::find(groups.begin(), groups.end(), info.group) == groups.end()) {
             continue;
         }
-        if (!numberCheck(form.text(info.number))) return CheckFailure{info.number, {}};
+        if (!form.fields[static_cast<std::size_t>(info.number)].passes) return CheckFailure{info.number, {}};
     }
     return std::nullopt;
 }
 
 // n contour lengths need n + 1 areas between them; an empty list is refused
 // on its own field first.
-std::optional<CheckFailure> contourCountRule(const WatershedForm& form) {
-    const int n = form.liz.count();
-    const int m = form.f.count();
+std::optional<CheckFailure> contourCountRule(const HeldForm& form) {
+    const int n = static_cast<int>(form.liz.size());
+    const int m = static_cast<int>(form.f.size());
     if (n == 0) return CheckFailure{field::Liz, {}};
     if (m == 0) return CheckFailure{field::f, {}};
     if (m - 1 != n) return CheckFailure{n < m - 1 ? field::Liz : field::f, kCountRuleMessage};
@@ -52,9 +71,9 @@ std::optional<CheckFailure> contourCountRule(const WatershedForm& form) {
 }
 
 // The coefficients are written by their commands: only an empty one is refused.
-std::optional<CheckFailure> firstMissingCoefficient(const WatershedForm& form) {
+std::optional<CheckFailure> firstMissingCoefficient(const HeldForm& form) {
     for (CoefKind kind : kCoefKinds) {
-        if (form.text(coefField(kind)).empty()) return CheckFailure{coefField(kind), {}};
+        if (!form.fields[static_cast<std::size_t>(coefField(kind))].passes) return CheckFailure{coefField(kind), {}};
     }
     return std::nullopt;
 }
@@ -65,7 +84,43 @@ void trimFields(WatershedForm& form) {
     for (int field : kFieldNumbers) form.text(field) = trimText(form.text(field));
 }
 
+HeldField heldNumberField(std::string_view text) {
+    HeldField out;
+    out.passes = passesNumberCheck(text);
+    if (out.passes) out.state = heldState(parseCheckedNumber(text), out.value);
+    return out;
+}
+
+HeldField heldCoefficientField(std::string_view text) {
+    HeldField out;
+    out.passes = !text.empty();
+    out.state = heldState(parseNumber(text), out.value);
+    return out;
+}
+
+void holdForm(const WatershedForm& form, HeldForm& held) {
+    held.form = &form;
+    for (const FieldInfo& info : kFields) {
+        HeldField& h = held.fields[static_cast<std::size_t>(info.number)];
+        const std::string& text = form.text(info.number);
+        switch (info.role) {
+        case FieldRole::Number: h = heldNumberField(text); break;
+        case FieldRole::Coefficient: h = heldCoefficientField(text); break;
+        case FieldRole::ContourEntry:
+        case FieldRole::Name: h = HeldField{}; break;
+        }
+    }
+    copyValues(form.liz, held.liz);
+    copyValues(form.f, held.f);
+}
+
 std::optional<CheckFailure> checkBeforeComputing(const WatershedForm& form) {
+    HeldForm held;
+    holdForm(form, held);
+    return checkBeforeComputing(held);
+}
+
+std::optional<CheckFailure> checkBeforeComputing(const HeldForm& form) {
     if (auto failure = firstNonNumber(form, {FieldGroup::Geometry})) return failure;
     if (auto failure = contourCountRule(form)) return failure;
     if (auto failure = firstNonNumber(form, {FieldGroup::Relief, FieldGroup::Network, FieldGroup::Runoff,
@@ -76,13 +131,36 @@ std::optional<CheckFailure> checkBeforeComputing(const WatershedForm& form) {
 }
 
 std::variant<CheckFailure, Computation> compute(const WatershedForm& form) {
+    HeldForm held;
+    holdForm(form, held);
     Computation c;
+    if (auto failure = compute(held, c)) return *failure;
+    return c;
+}
+
+std::variant<CheckFailure, Computation> checkAndCompute(const WatershedForm& form) {
+    HeldForm held;
+    holdForm(form, held);
+    Computation c;
+    if (auto failure = checkAndCompute(held, c)) return *failure;
+    return c;
+}
+
+std::optional<CheckFailure> checkAndCompute(const HeldForm& form, Computation& out) {
+    if (auto failure = checkBeforeComputing(form)) return failure;
+    return compute(form, out);
+}
+
+std::optional<CheckFailure> compute(const HeldForm& form, Computation& c) {
     WatershedInput& in = c.input;
     WatershedResults& r = c.results;
-    in.name = form.text(field::Name);
-    in.liz = values(form.liz);
-    in.f = values(form.f);
+    in.name = form.form->text(field::Name);
+    in.liz = form.liz;
+    in.f = form.f;
     const int n = static_cast<int>(in.liz.size());
+    // The elevation table and the contour lengths with their guards, kept
+    // from one call to the next on each thread.
+    thread_local std::vector<Real48> e, L;
 
     // Shape indices.
     in.F = read(form, field::F);
@@ -105,7 +183,7 @@ std::variant<CheckFailure, Computation> compute(const WatershedForm& form) {
     r.dhk = store(metresToKm(in.dh));
     r.Hmink = store(metresToKm(in.Hmin));
     r.Hmaxk = store(metresToKm(in.Hmax));
-    std::vector<Real48> e(static_cast<std::size_t>(n) + 2);
+    e.assign(static_cast<std::size_t>(n) + 2, Real48());
     for (int i = 1; i <= n; ++i) e[static_cast<std::size_t>(i)] = store(static_cast<Ext>(i - 1) * r.dhk + r.h0k);
     e[0] = r.Hmink;
     // Hmax must lie above the highest contour line.
@@ -122,7 +200,7 @@ std::variant<CheckFailure, Computation> compute(const WatershedForm& form) {
     r.D = store(r.Hsr - r.Hmink);
 
     // L[0] and L[n+1] are zero guards around the contour lengths.
-    std::vector<Real48> L(static_cast<std::size_t>(n) + 2);
+    L.assign(static_cast<std::size_t>(n) + 2, Real48());
     for (int i = 1; i <= n; ++i) L[static_cast<std::size_t>(i)] = in.liz[static_cast<std::size_t>(i - 1)];
     sum = Real48();
     for (int i = 0; i <= n; ++i) {
@@ -161,15 +239,15 @@ std::variant<CheckFailure, Computation> compute(const WatershedForm& form) {
     in.Hgod = read(form, field::Hgod);
     r.Hgodk = store(millimetresToKm(in.Hgod));
     r.T = store(root(in.to / 10.0L + 0.1L));
-    in.Y = convertAndStore(form.text(field::Y));
-    in.Xa = convertAndStore(form.text(field::Xa));
-    in.Fi = convertAndStore(form.text(field::Fi));
+    in.Y = read(form, field::Y);
+    in.Xa = read(form, field::Xa);
+    in.Fi = read(form, field::Fi);
     r.Z = store((in.Y * in.Xa) * (root(r.Isr / 100.0L) + in.Fi));
     r.Wgod = store(((kmToMillimetres(r.T * r.Hgodk) * kPi) * root((r.Z * r.Z) * r.Z)) * in.F);
     r.Ru = store(divide(root(in.O * r.D), (in.Lv + 10.0L) * 0.5L));
     r.Ggod = store(r.Wgod * r.Ru);
     r.GgodPerKm2 = store(divide(r.Ggod, in.F));
-    return c;
+    return std::nullopt;
 }
 
 }  // namespace vodaris

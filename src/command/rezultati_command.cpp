@@ -10,9 +10,7 @@ std::string reportPath(const std::string& programDir) { return programDir + kRep
 TrimmedForm::TrimmedForm(WatershedForm form) : form_(std::move(form)) { trimFields(form_); }
 
 std::variant<CheckFailure, Computation> checkAndCompute(const TrimmedForm& trimmed) {
-    const WatershedForm& form = trimmed.form();
-    if (auto failure = checkBeforeComputing(form)) return *failure;
-    return compute(form);
+    return checkAndCompute(trimmed.form());
 }
 
 std::variant<CheckFailure, Report> rezultati(const TrimmedForm& trimmed) {

@@ -83,6 +83,12 @@ inline constexpr const char* kStudyNotTableText = "Not a table";
 inline constexpr const char* kStudyNotListText = "Not a list of texts";
 inline constexpr const char* kStudyNotBoolText = "Not true or false";
 inline constexpr const char* kStudyGridText = "A grid needs two inputs";
+inline constexpr const char* kStudyListChangeText =
+    "A contour list is scaled, every entry by one factor: a percentage (\"+10%\") or an amount added to its sum "
+    "(\"+5\"), never a new value";
+inline constexpr const char* kStudyListLawText =
+    "A contour list is scaled, every entry by one factor: a law of a percentage (\"\xC2\xB1" "10%\", \"normal 5%\") "
+    "or a normal amount added to its sum (\"normal 2\"), never a range of values";
 inline constexpr const char* kStudyStepText = "Not a step (\"1%\", more than 0 and less than 100 %)";
 // --uncertainty with a study file that has no [uncertainty] table, or none.
 inline constexpr const char* kStudyNoUncertaintyText = "No [uncertainty] table in the study";

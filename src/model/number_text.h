@@ -21,6 +21,10 @@ std::string trimText(std::string_view text);
 // The trimmed text with its first comma turned into a point when it is a
 // non-empty run of digits holding at most one separator.
 std::optional<std::string> numberCheck(std::string_view text);
+// Whether the number check passes the text, and the conversion of the text
+// it gives, without making that text.
+bool passesNumberCheck(std::string_view text);
+std::optional<Ext> parseCheckedNumber(std::string_view text);
 
 // The number conversion: blanks, optional sign, digits with an optional
 // fraction, optional exponent, blanks; only the first 63 characters count.

@@ -9,26 +9,48 @@
 
 namespace vodaris {
 
-std::string trimText(std::string_view text) {
+namespace {
+
+std::string_view trimmedView(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return std::string(text);
+    return text;
 }
 
-std::optional<std::string> numberCheck(std::string_view text) {
-    std::string trimmed = trimText(text);
-    if (trimmed.empty()) return std::nullopt;
+}  // namespace
+
+std::string trimText(std::string_view text) { return std::string(trimmedView(text)); }
+
+bool passesNumberCheck(std::string_view text) {
+    const std::string_view trimmed = trimmedView(text);
+    if (trimmed.empty()) return false;
     int separators = 0;
     for (char c : trimmed) {
         if (c == ',' || c == '.') {
             ++separators;
         } else if (c < '0' || c > '9') {
-            return std::nullopt;
+            return false;
         }
     }
-    if (separators > 1) return std::nullopt;
-    if (auto comma = trimmed.find(','); comma != std::string::npos) trimmed[comma] = '.';
-    return trimmed;
+    return separators <= 1;
+}
+
+std::optional<std::string> numberCheck(std::string_view text) {
+    if (!passesNumberCheck(text)) return std::nullopt;
+    std::string checked(trimmedView(text));
+    if (auto comma = checked.find(','); comma != std::string::npos) checked[comma] = '.';
+    return checked;
+}
+
+std::optional<Ext> parseCheckedNumber(std::string_view text) {
+    // The conversion reads no more than 63 characters, so a copy that long
+    // on the stack carries the comma's replacement.
+    const std::string_view trimmed = trimmedView(text).substr(0, 63);
+    char buf[63];
+    trimmed.copy(buf, trimmed.size());
+    std::string_view checked(buf, trimmed.size());
+    if (auto comma = checked.find(','); comma != std::string_view::npos) buf[comma] = '.';
+    return parseNumber(checked);
 }
 
 namespace {

@@ -277,7 +277,9 @@ void elasticities(std::string& out, const PageFile& f) {
         out += "<tr><th>" + escapedHtml(row.input->symbol) + "<td>" +
                (row.value ? formatNumber(*row.value, NumberFormat::list()) : std::string());
         for (const auto& e : row.elasticity) out += "<td>" + optionalNumber(e, 3);
-        for (const auto& s : {row.firstOrder, row.total}) {
+        const auto& ggod = row.sobol[2];  // kSensitivityOutputs: Z, Wgod, Ggod, Qmax
+        for (const auto& s : {ggod ? std::optional(ggod->first) : std::nullopt,
+                              ggod ? std::optional(ggod->total) : std::nullopt}) {
             out += "<td>" + (s ? number(static_cast<Ext>(*s), 3) : std::string());
         }
         out += "\n";

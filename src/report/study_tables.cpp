@@ -64,7 +64,12 @@ std::string scenarioRowText(std::string_view file, std::string_view name, const 
 TableHead sensitivityHead() {
     HeadBuilder head;
     for (std::string_view name : {"file", "name", "input"}) head.text(name);
-    for (std::string_view name : {"value", "E_Z", "E_Wgod", "E_Ggod", "E_Qmax", "S1_Ggod", "ST_Ggod"}) head.real(name);
+    head.real("value");
+    for (StudyOutput o : kSensitivityOutputs) head.real("E_" + std::string(kStudyOutputNames[o]));
+    for (StudyOutput o : kSensitivityOutputs) {
+        head.real("S1_" + std::string(kStudyOutputNames[o]));
+        head.real("ST_" + std::string(kStudyOutputNames[o]));
+    }
     return head.take();
 }
 
@@ -73,8 +78,10 @@ std::string sensitivityRowText(std::string_view file, std::string_view name, con
     row.text(std::string(r.input->symbol));
     optionalNumber(row, r.value);
     for (const auto& e : r.elasticity) optionalNumber(row, e);
-    optionalNumber(row, r.firstOrder);
-    optionalNumber(row, r.total);
+    for (const auto& s : r.sobol) {
+        optionalNumber(row, s ? std::optional(s->first) : std::nullopt);
+        optionalNumber(row, s ? std::optional(s->total) : std::nullopt);
+    }
     return row.take();
 }
 

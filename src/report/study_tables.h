@@ -16,7 +16,8 @@ namespace vodaris {
 TableHead scenariosHead();
 std::string scenarioRowText(std::string_view file, std::string_view name, const ScenarioRow& row);
 
-// file, name, input, value, E_Z, E_Wgod, E_Ggod, E_Qmax, S1_Ggod, ST_Ggod.
+// file, name, input, value, E_Z, E_Wgod, E_Ggod, E_Qmax, then S1_ and ST_ of
+// the same four outputs.
 TableHead sensitivityHead();
 std::string sensitivityRowText(std::string_view file, std::string_view name, const SensitivityRow& row);
 

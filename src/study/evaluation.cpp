@@ -9,6 +9,8 @@ namespace vodaris {
 
 namespace {
 
+using Values = std::array<std::optional<Ext>, kMaxFieldNumber + 1>;
+
 Ext changed(Ext value, const Change& change) {
     switch (change.kind) {
     case Change::Kind::Add: return value + change.amount;
@@ -17,6 +19,160 @@ Ext changed(Ext value, const Change& change) {
     case Change::Kind::Shares: break;
     }
     return change.amount;
+}
+
+// A contour entry under a change of its list: a percentage changes every
+// entry by it; an amount added to the list (or a new sum) is shared out in
+// proportion to the entries.
+Ext scaledEntry(Ext entry, const Change& change, Ext sum) {
+    switch (change.kind) {
+    case Change::Kind::Percent: return changed(entry, change);
+    case Change::Kind::Add: return entry + entry * change.amount / sum;
+    case Change::Kind::Replace: return entry * change.amount / sum;
+    case Change::Kind::Shares: break;
+    }
+    return entry;
+}
+
+ContourList& listOf(WatershedForm& form, int listField) { return listField == field::Liz ? form.liz : form.f; }
+const ContourList& listOf(const WatershedForm& form, int listField) {
+    return listField == field::Liz ? form.liz : form.f;
+}
+std::vector<Real48>& heldListOf(HeldForm& form, int listField) { return listField == field::Liz ? form.liz : form.f; }
+
+Ext sumOf(const ContourList& list) {
+    Ext sum = 0.0L;
+    for (const ContourEntry& e : list.entries) sum += e.value;
+    return sum;
+}
+
+constexpr std::array<std::array<int, 3>, 2> kShareTriples = {{{field::fp, field::fpp, field::fo},
+                                                              {field::fs, field::ft, field::fg}}};
+
+// The new values of one set of changes, before anything is written.
+struct Plan {
+    struct NewValue {
+        int field;
+        Ext value;
+    };
+    std::array<NewValue, kMaxFieldNumber + 1> values{};  // number fields and coefficients
+    std::size_t count = 0;
+    std::array<const Change*, 2> lists{};  // Liz, f
+    std::array<const Shares*, 3> shares{};
+
+    const NewValue* find(int field) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (values[i].field == field) return &values[i];
+        }
+        return nullptr;
+    }
+    void set(int field, Ext value) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (values[i].field == field) {
+                values[i].value = value;
+                return;
+            }
+        }
+        values[count++] = {field, value};
+    }
+};
+
+std::size_t listIndex(int listField) { return listField == field::Liz ? 0 : 1; }
+
+// The shares of a triple that no change names take up what the changed
+// ones leave of 1, in proportion to their values.
+void moveShares(const Values& values, Plan& plan) {
+    for (const auto& triple : kShareTriples) {
+        Ext changedSum = 0.0L, restSum = 0.0L;
+        int changedCount = 0;
+        bool restKnown = true;
+        for (int f : triple) {
+            if (const Plan::NewValue* v = plan.find(f)) {
+                changedSum += v->value;
+                ++changedCount;
+            } else {
+                restKnown = restKnown && values[static_cast<std::size_t>(f)].has_value();
+                if (restKnown) restSum += *values[static_cast<std::size_t>(f)];
+            }
+        }
+        const Ext remaining = 1.0L - changedSum;
+        if (changedCount == 0 || changedCount == 3 || !restKnown || !(restSum > 0.0L) || remaining < 0.0L) continue;
+        for (int f : triple) {
+            if (!plan.find(f)) plan.set(f, *values[static_cast<std::size_t>(f)] * remaining / restSum);
+        }
+    }
+}
+
+void makePlan(std::span<const InputChange> changes, const Values& values, Plan& plan) {
+    plan.count = 0;
+    plan.lists = {};
+    plan.shares = {};
+    for (const InputChange& c : changes) {
+        const FieldInfo& input = *c.input;
+        if (input.role == FieldRole::ContourEntry) {
+            plan.lists[listIndex(input.number)] = &c.change;
+            continue;
+        }
+        if (input.role == FieldRole::Coefficient && c.change.kind == Change::Kind::Shares) {
+            plan.shares[static_cast<std::size_t>(coefIndex(coefKindOf(input.number)))] = &c.change.shares;
+            continue;
+        }
+        const auto& old = values[static_cast<std::size_t>(input.number)];
+        if (!old && c.change.kind != Change::Kind::Replace) continue;
+        plan.set(input.number, changed(old.value_or(0.0L), c.change));
+    }
+    moveShares(values, plan);
+}
+
+void valuesOf(const WatershedForm& form, Values& out) {
+    for (const FieldInfo& info : kFields) {
+        if (info.role == FieldRole::Number || info.role == FieldRole::Coefficient) {
+            out[static_cast<std::size_t>(info.number)] = inputValue(form, info);
+        }
+    }
+}
+
+// The stored real that the text of `value` converts to, when no text is
+// needed to know it: a text with `digits` significant digits moves the value
+// by less than `margin` units of its last extended bit, so a value at least
+// that far from a half-way point between two stored reals rounds as its text
+// does. nullopt for a value outside [least, most) or that close.
+std::optional<Real48> storedAsItsText(Ext value, Ext least, Ext most, std::uint64_t margin) {
+    const Ext magnitude = std::fabs(value);
+    if (!(magnitude >= least && magnitude < most)) return std::nullopt;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;  // the first of the 24 bits a stored real drops
+    const std::uint64_t dropped = extBits(value).significand & ((kHalf << 1) - 1);
+    const std::uint64_t distance = dropped > kHalf ? dropped - kHalf : kHalf - dropped;
+    if (distance <= margin) return std::nullopt;
+    return Real48::store(value);
+}
+
+// 17 digits move a value by at most 5e-17 of it, below 1,000 units of the
+// last of its 64 bits; a list's 15 digits by at most 5.01e-15, below 93,000.
+constexpr std::uint64_t kFullTextMargin = 4096;
+constexpr std::uint64_t kListTextMargin = 131072;
+
+HeldField heldNumber(Ext value) {
+    // The check refuses a minus sign, also that of -0.
+    if (std::signbit(value)) return HeldField{};
+    if (value == 0.0L) return HeldField{true, HeldField::State::Value, Real48()};
+    if (const auto stored = storedAsItsText(value, 1e-4L, 1e16L, kFullTextMargin)) {
+        return HeldField{true, HeldField::State::Value, *stored};
+    }
+    return heldNumberField(fieldNumberText(value));
+}
+
+HeldField heldCoefficient(Ext value) {
+    if (value == 0.0L) return HeldField{true, HeldField::State::Value, Real48()};
+    if (const auto stored = storedAsItsText(value, 1e-4L, 1e16L, kFullTextMargin)) {
+        return HeldField{true, HeldField::State::Value, *stored};
+    }
+    return heldCoefficientField(fieldNumberText(value));
+}
+
+Real48 heldEntry(Ext value) {
+    if (const auto stored = storedAsItsText(value, 1e-3L, 1e15L, kListTextMargin)) return *stored;
+    return convertAndStore(formatNumber(value, NumberFormat::list()));
 }
 
 }  // namespace
@@ -33,60 +189,49 @@ std::string fieldNumberText(Ext value) {
 
 std::optional<Ext> inputValue(const WatershedForm& form, const FieldInfo& input) {
     switch (input.role) {
-    case FieldRole::ContourEntry: {
-        const ContourList& list = input.number == field::Liz ? form.liz : form.f;
-        Ext sum = 0.0L;
-        for (const ContourEntry& e : list.entries) sum += e.value;
-        return sum;
-    }
+    case FieldRole::ContourEntry: return sumOf(listOf(form, input.number));
     case FieldRole::Coefficient: return parseNumber(form.text(input.number));
-    case FieldRole::Number: {
-        const auto checked = numberCheck(form.text(input.number));
-        if (!checked) return std::nullopt;
-        return parseNumber(*checked);
-    }
+    case FieldRole::Number:
+        if (!passesNumberCheck(form.text(input.number))) return std::nullopt;
+        return parseCheckedNumber(form.text(input.number));
     case FieldRole::Name: break;
     }
     return std::nullopt;
 }
 
-void applyChange(WatershedForm& form, const FieldInfo& input, const Change& change) {
-    if (input.role == FieldRole::ContourEntry) {
-        ContourList& list = input.number == field::Liz ? form.liz : form.f;
+void applyChanges(WatershedForm& form, std::span<const InputChange> changes) {
+    Values values{};
+    valuesOf(form, values);
+    Plan plan;
+    makePlan(changes, values, plan);
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        const auto& [field, value] = plan.values[i];
+        const auto& old = values[static_cast<std::size_t>(field)];
+        if (!old || value != *old) form.text(field) = fieldNumberText(value);
+    }
+    for (int listField : {field::Liz, field::f}) {
+        const Change* change = plan.lists[listIndex(listField)];
+        if (!change) continue;
+        ContourList& list = listOf(form, listField);
+        const Ext sum = sumOf(list);
         for (ContourEntry& e : list.entries) {
-            const Ext v = changed(e.value, change);
+            const Ext v = scaledEntry(e.value, *change, sum);
             if (v == e.value) continue;
             e.text = formatNumber(v, NumberFormat::list());
             e.value = convertAndStore(e.text);
         }
-        return;
     }
-    std::string& text = form.text(input.number);
-    if (input.role == FieldRole::Coefficient && change.kind == Change::Kind::Shares) {
-        const CoefKind kind = coefKindOf(input.number);
-        form.sharesOf(kind) = change.shares;
-        text = coefficientText(weightedCoefficient(kind, change.shares));
-        return;
+    for (CoefKind kind : kCoefKinds) {
+        const Shares* shares = plan.shares[static_cast<std::size_t>(coefIndex(kind))];
+        if (!shares) continue;
+        form.sharesOf(kind) = *shares;
+        form.text(coefField(kind)) = coefficientText(weightedCoefficient(kind, *shares));
     }
-    const auto old = inputValue(form, input);
-    if (!old && change.kind != Change::Kind::Replace) return;
-    const Ext v = changed(old.value_or(0.0L), change);
-    if (old && v == *old) return;
-    text = fieldNumberText(v);
 }
 
-void copyInput(WatershedForm& to, const WatershedForm& from, const FieldInfo& input) {
-    switch (input.role) {
-    case FieldRole::ContourEntry:
-        (input.number == field::Liz ? to.liz : to.f) = input.number == field::Liz ? from.liz : from.f;
-        return;
-    case FieldRole::Coefficient:
-        to.sharesOf(coefKindOf(input.number)) = from.sharesOf(coefKindOf(input.number));
-        break;
-    case FieldRole::Number:
-    case FieldRole::Name: break;
-    }
-    to.text(input.number) = from.text(input.number);
+void applyChange(WatershedForm& form, const FieldInfo& input, const Change& change) {
+    const InputChange one{&input, change};
+    applyChanges(form, {&one, 1});
 }
 
 std::string refusalText(const CheckFailure& failure) {
@@ -97,27 +242,87 @@ std::string refusalText(const CheckFailure& failure) {
     return out;
 }
 
-Evaluation evaluate(const WatershedForm& form) {
-    Evaluation e;
+namespace {
+
+// The checks and the computation of a held form into `out`.
+void evaluateHeld(const HeldForm& form, Evaluation& out) {
+    out.message.clear();
     try {
-        if (auto failure = checkBeforeComputing(form)) {
-            e.status = Evaluation::Status::Refused;
-            e.message = refusalText(*failure);
-            return e;
+        if (auto failure = checkAndCompute(form, out.computation)) {
+            out.status = Evaluation::Status::Refused;
+            out.message = refusalText(*failure);
+            return;
         }
-        auto outcome = compute(form);
-        if (auto* failure = std::get_if<CheckFailure>(&outcome)) {
-            e.status = Evaluation::Status::Refused;
-            e.message = refusalText(*failure);
-            return e;
-        }
-        e.status = Evaluation::Status::Computed;
-        e.computation = std::get<Computation>(std::move(outcome));
+        out.status = Evaluation::Status::Computed;
     } catch (const CommandError& error) {
-        e.status = Evaluation::Status::Error;
-        e.message = error.text() + ".";
+        out.status = Evaluation::Status::Error;
+        out.message = error.text() + ".";
     }
+}
+
+}  // namespace
+
+Evaluation evaluate(const WatershedForm& form) {
+    HeldForm held;
+    holdForm(form, held);
+    Evaluation e;
+    evaluateHeld(held, e);
     return e;
+}
+
+Evaluator::Evaluator(const WatershedForm& form) : form_(form) {
+    holdForm(form_, base_);
+    work_ = base_;
+    valuesOf(form_, values_);
+    touched_.reserve(kMaxFieldNumber + 1);
+}
+
+const Evaluation& Evaluator::evaluate(std::span<const InputChange> changes) {
+    for (int f : touched_) {
+        if (f == field::Liz || f == field::f) {
+            heldListOf(work_, f) = heldListOf(base_, f);
+        } else {
+            work_.fields[static_cast<std::size_t>(f)] = base_.fields[static_cast<std::size_t>(f)];
+        }
+    }
+    touched_.clear();
+    try {
+        Plan plan;
+        makePlan(changes, values_, plan);
+        for (std::size_t i = 0; i < plan.count; ++i) {
+            const auto& [f, value] = plan.values[i];
+            const auto& old = values_[static_cast<std::size_t>(f)];
+            if (old && value == *old) continue;
+            touched_.push_back(f);
+            work_.fields[static_cast<std::size_t>(f)] =
+                fieldInfo(f)->role == FieldRole::Coefficient ? heldCoefficient(value) : heldNumber(value);
+        }
+        for (int listField : {field::Liz, field::f}) {
+            const Change* change = plan.lists[listIndex(listField)];
+            if (!change) continue;
+            touched_.push_back(listField);
+            const ContourList& list = listOf(form_, listField);
+            const Ext sum = sumOf(list);
+            std::vector<Real48>& held = heldListOf(work_, listField);
+            for (std::size_t i = 0; i < list.entries.size(); ++i) {
+                const Ext v = scaledEntry(list.entries[i].value, *change, sum);
+                if (v != list.entries[i].value) held[i] = heldEntry(v);
+            }
+        }
+        for (CoefKind kind : kCoefKinds) {
+            const Shares* shares = plan.shares[static_cast<std::size_t>(coefIndex(kind))];
+            if (!shares) continue;
+            touched_.push_back(coefField(kind));
+            work_.fields[static_cast<std::size_t>(coefField(kind))] =
+                heldCoefficientField(coefficientText(weightedCoefficient(kind, *shares)));
+        }
+    } catch (const CommandError& error) {
+        result_.status = Evaluation::Status::Error;
+        result_.message = error.text() + ".";
+        return result_;
+    }
+    evaluateHeld(work_, result_);
+    return result_;
 }
 
 }  // namespace vodaris

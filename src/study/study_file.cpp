@@ -104,8 +104,17 @@ private:
 
     Change change(const FieldInfo& info, const toml::node& node) {
         if (const toml::array* list = node.as_array()) return shares(info, *list);
-        if (auto c = parseChange(text(node, kStudyNotChangeText))) return *c;
-        refuse(file_, node.source(), kStudyNotChangeText);
+        const auto c = parseChange(text(node, kStudyNotChangeText));
+        if (!c) refuse(file_, node.source(), kStudyNotChangeText);
+        listChange(info, *c, node);
+        return *c;
+    }
+
+    // A contour list has no one value to replace: every entry moves by one factor.
+    void listChange(const FieldInfo& info, const Change& c, const toml::node& node) {
+        if (info.role == FieldRole::ContourEntry && c.kind == Change::Kind::Replace) {
+            refuse(file_, node.source(), kStudyListChangeText);
+        }
     }
 
     // New shares of a coefficient's categories, one whole percentage each,
@@ -155,7 +164,12 @@ private:
     // pair of steps of the two inputs.
     void sweep(const toml::table& t, std::vector<Scenario>& out) {
         std::vector<const FieldInfo*> inputs;
-        std::vector<std::pair<std::string, Change>> steps;
+        struct Step {
+            std::string name;
+            Change change;
+            const toml::node* node;
+        };
+        std::vector<Step> steps;
         bool grid = false;
         const toml::node* inputsNode = nullptr;
         for (auto&& [key, node] : t) {
@@ -172,7 +186,7 @@ private:
                 for (const auto& [name, element] : texts(node)) {
                     const auto c = parseChange(name);
                     if (!c) refuse(file_, element->source(), kStudyNotChangeText);
-                    steps.emplace_back(name, *c);
+                    steps.push_back({name, *c, element});
                 }
             } else if (key.str() == "grid") {
                 const auto g = node.value_exact<bool>();
@@ -184,20 +198,23 @@ private:
         }
         if (inputs.empty()) refuse(file_, t.source(), kStudyNotListText);
         if (steps.empty()) refuse(file_, t.source(), kStudyNotListText);
+        for (const FieldInfo* info : inputs) {
+            for (const Step& step : steps) listChange(*info, step.change, *step.node);
+        }
         const auto named = [](const FieldInfo* info, const std::string& step) {
             return std::string(info->symbol) + " " + step;
         };
         if (!grid) {
             for (const FieldInfo* info : inputs) {
-                for (const auto& [name, c] : steps) out.push_back({named(info, name), {{info, c}}});
+                for (const Step& step : steps) out.push_back({named(info, step.name), {{info, step.change}}});
             }
             return;
         }
-        if (inputs.size() != 2) refuse(file_, inputsNode->source(), kStudyGridText);
-        for (const auto& [first, c1] : steps) {
-            for (const auto& [second, c2] : steps) {
-                out.push_back({named(inputs[0], first) + ", " + named(inputs[1], second),
-                               {{inputs[0], c1}, {inputs[1], c2}}});
+        if (inputs.size() != 2 || inputs[0] == inputs[1]) refuse(file_, inputsNode->source(), kStudyGridText);
+        for (const Step& first : steps) {
+            for (const Step& second : steps) {
+                out.push_back({named(inputs[0], first.name) + ", " + named(inputs[1], second.name),
+                               {{inputs[0], first.change}, {inputs[1], second.change}}});
             }
         }
     }
@@ -221,6 +238,9 @@ private:
                 const FieldInfo& info = input(key);
                 const auto d = parseDistribution(text(node, kStudyNotDistributionText));
                 if (!d) refuse(file_, node.source(), kStudyNotDistributionText);
+                if (info.role == FieldRole::ContourEntry && !d->relative && d->kind != Distribution::Kind::Normal) {
+                    refuse(file_, node.source(), kStudyListLawText);
+                }
                 u.inputs.push_back({&info, *d});
             }
         }

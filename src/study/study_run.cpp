@@ -1,5 +1,6 @@
 #include "study/study_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -20,7 +21,7 @@ bool computed(const Evaluation& e) { return e.status == Evaluation::Status::Comp
 Evaluation evaluateChanged(const WatershedForm& form, const std::vector<InputChange>& changes) {
     WatershedForm out = form;
     try {
-        for (const InputChange& c : changes) applyChange(out, *c.input, c.change);
+        applyChanges(out, changes);
     } catch (const CommandError& error) {
         Evaluation e;
         e.message = error.text() + ".";
@@ -110,18 +111,15 @@ std::vector<SensitivityRow> runSensitivity(const WatershedForm& form, Ext step, 
         row.value = inputValue(form, *inputs[k]);
         const Evaluation &down = runs[2 * k + 1], &up = runs[2 * k + 2];
         const bool usable = row.value && *row.value != 0.0L && computed(runs[0]) && computed(down) && computed(up);
-        constexpr std::array<StudyOutput, 4> outputs = {kZ, kWgod, kGgod, kQmax};
-        for (std::size_t o = 0; usable && o < outputs.size(); ++o) {
-            const Ext x0 = studyOutput(runs[0].computation.results, outputs[o]);
-            const Ext lo = studyOutput(down.computation.results, outputs[o]);
-            const Ext hi = studyOutput(up.computation.results, outputs[o]);
+        for (std::size_t o = 0; usable && o < kSensitivityOutputs.size(); ++o) {
+            const Ext x0 = studyOutput(runs[0].computation.results, kSensitivityOutputs[o]);
+            const Ext lo = studyOutput(down.computation.results, kSensitivityOutputs[o]);
+            const Ext hi = studyOutput(up.computation.results, kSensitivityOutputs[o]);
             if (x0 != 0.0L) row.elasticity[o] = (hi - lo) / (2.0L * step * x0);
         }
         if (uncertainty && result) {
-            for (std::size_t u = 0; u < uncertainty->inputs.size(); ++u) {
-                if (uncertainty->inputs[u].input != inputs[k] || !result->sobol[u]) continue;
-                row.firstOrder = result->sobol[u]->first;
-                row.total = result->sobol[u]->total;
+            for (std::size_t u = 0; u < result->sobol.size(); ++u) {
+                if (uncertainty->inputs[u].input == inputs[k]) row.sobol = result->sobol[u];
             }
         }
         rows.push_back(row);
@@ -129,77 +127,117 @@ std::vector<SensitivityRow> runSensitivity(const WatershedForm& form, Ext step, 
     return rows;
 }
 
-UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u, const ParallelFor& parallel) {
+namespace {
+
+// The rows of a study go out in parts of a size that depends on the count
+// alone, so that the Sobol sums, merged part by part in order, have the
+// same bits on any number of threads; at most about 1,024 parts.
+std::size_t partSize(std::size_t samples) { return std::max<std::size_t>(64, (samples + 1023) / 1024); }
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+double outputOf(const Evaluation& e, StudyOutput output) {
+    return computed(e) ? static_cast<double>(studyOutput(e.computation.results, output)) : kNone;
+}
+
+// A sample's outputs, kept while the part runs.
+using SensitivityValues = std::array<double, kSensitivityOutputs.size()>;
+SensitivityValues sensitivityValues(const Evaluation& e) {
+    SensitivityValues out;
+    for (std::size_t o = 0; o < out.size(); ++o) out[o] = outputOf(e, kSensitivityOutputs[o]);
+    return out;
+}
+
+// The computed values of one output in the rows' order, then sorted: its
+// mean and spread, then its quantiles.
+OutputStatistics statisticsOf(std::vector<double>& values) {
+    std::erase_if(values, [](double v) { return std::isnan(v); });
+    if (values.empty()) return {};
+    const MeanAndSd ms = meanAndSd(values);
+    std::sort(values.begin(), values.end());
+    return {ms.mean, ms.sd, sortedQuantile(values, 0.05), sortedQuantile(values, 0.5), sortedQuantile(values, 0.95)};
+}
+
+}  // namespace
+
+UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u, bool withSobol,
+                                 const ParallelFor& parallel) {
     const std::size_t n = u.samples, k = u.inputs.size();
-    // Per row: A's outputs, B's Ggod, and Ggod of A with column i from B;
-    // NaN stands for a refused evaluation.
-    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-    std::vector<std::array<double, kStudyOutputs>> a(n);
-    std::vector<double> b(n, kNone), ab(n * k, kNone);
-    const auto ggod = [](const Evaluation& e) {
-        return computed(e) ? static_cast<double>(e.computation.results.Ggod) : kNone;
-    };
-    // A row's two forms are written once; A with one input of B takes that
-    // input's texts from B's form.
-    parallel(n, [&](std::size_t row) {
-        a[row].fill(kNone);
-        WatershedForm formA = form, formB = form;
-        try {
+    // A's outputs by output, NaN for a refused row.
+    std::array<std::vector<double>, kStudyOutputs> a;
+    for (auto& column : a) column.assign(n, kNone);
+    // The Sobol sums of each part, from the baseline's outputs.
+    const std::size_t size = partSize(n), parts = (n + size - 1) / size;
+    std::vector<std::vector<SobolSums>> sums(withSobol ? parts : 0);
+    const Evaluation baseline = evaluate(form);
+    SensitivityValues shift = sensitivityValues(baseline);
+    for (double& s : shift) s = std::isnan(s) ? 0.0 : s;
+
+    parallel(parts, [&](std::size_t part) {
+        Evaluator evaluator(form);
+        std::vector<InputChange> rowA(k), rowB(k), mixed(k);
+        std::vector<SensitivityValues> fAB(k);
+        std::vector<double> column(k);
+        if (withSobol) {
+            for (double s : shift) sums[part].emplace_back(k, s);
+        }
+        const std::size_t end = std::min(n, (part + 1) * size);
+        for (std::size_t row = part * size; row < end; ++row) {
             for (std::size_t i = 0; i < k; ++i) {
-                applyChange(formA, *u.inputs[i].input, sampled(u, row, i, false));
-                applyChange(formB, *u.inputs[i].input, sampled(u, row, i, true));
+                rowA[i] = {u.inputs[i].input, sampled(u, row, i, false)};
+                if (withSobol) rowB[i] = {u.inputs[i].input, sampled(u, row, i, true)};
             }
-        } catch (const CommandError&) {
-            return;  // a draw that cannot be stored: the row is refused
-        }
-        const Evaluation e = evaluate(formA);
-        for (int o = 0; o < kStudyOutputs; ++o) {
-            a[row][o] = computed(e) ? static_cast<double>(studyOutput(e.computation.results, static_cast<StudyOutput>(o)))
-                                    : kNone;
-        }
-        b[row] = ggod(evaluate(formB));
-        for (std::size_t i = 0; i < k; ++i) {
-            WatershedForm mixed = formA;
-            copyInput(mixed, formB, *u.inputs[i].input);
-            ab[row * k + i] = ggod(evaluate(mixed));
+            const Evaluation& e = evaluator.evaluate(rowA);
+            for (int o = 0; o < kStudyOutputs; ++o) a[o][row] = outputOf(e, static_cast<StudyOutput>(o));
+            if (!withSobol) continue;
+            const SensitivityValues fA = sensitivityValues(e);
+            const SensitivityValues fB = sensitivityValues(evaluator.evaluate(rowB));
+            bool whole = !std::isnan(fA[0]) && !std::isnan(fB[0]);
+            for (std::size_t i = 0; i < k && whole; ++i) {
+                mixed = rowA;
+                mixed[i] = rowB[i];
+                fAB[i] = sensitivityValues(evaluator.evaluate(mixed));
+                whole = !std::isnan(fAB[i][0]);
+            }
+            if (!whole) continue;
+            for (std::size_t o = 0; o < kSensitivityOutputs.size(); ++o) {
+                for (std::size_t i = 0; i < k; ++i) column[i] = fAB[i][o];
+                sums[part][o].add(fA[o], fB[o], column);
+            }
         }
     });
 
     UncertaintyResult result;
     result.samples = n;
-    std::array<std::vector<double>, kStudyOutputs> values;
     std::array<std::size_t, 5> inCategory{};
-    for (std::size_t j = 0; j < n; ++j) {
-        if (std::isnan(a[j][kZ])) {
+    for (double z : a[kZ]) {
+        if (std::isnan(z)) {
             ++result.refused;
             continue;
         }
-        for (int o = 0; o < kStudyOutputs; ++o) values[o].push_back(a[j][o]);
-        const std::string_view numeral = erosionCategory(a[j][kZ]).numeral;
+        const std::string_view numeral = erosionCategory(z).numeral;
         static constexpr std::array<std::string_view, 5> kNumerals = {"I", "II", "III", "IV", "V"};
         for (std::size_t c = 0; c < kNumerals.size(); ++c) inCategory[c] += numeral == kNumerals[c];
     }
-    const std::size_t m = values[kZ].size();
-    for (int o = 0; o < kStudyOutputs && m > 0; ++o) {
-        const MeanAndSd ms = meanAndSd(values[o]);
-        result.outputs[o] = {ms.mean, ms.sd, quantile(values[o], 0.05), quantile(values[o], 0.5),
-                             quantile(values[o], 0.95)};
-    }
+    const std::size_t m = n - result.refused;
     for (std::size_t c = 0; c < inCategory.size() && m > 0; ++c) {
         result.categories[c] = static_cast<double>(inCategory[c]) / static_cast<double>(m);
     }
-    // The rows whose every evaluation was computed.
-    std::vector<double> fA, fB;
-    std::vector<std::vector<double>> fAB(k);
-    for (std::size_t j = 0; j < n; ++j) {
-        bool whole = !std::isnan(a[j][kGgod]) && !std::isnan(b[j]);
-        for (std::size_t i = 0; i < k; ++i) whole = whole && !std::isnan(ab[j * k + i]);
-        if (!whole) continue;
-        fA.push_back(a[j][kGgod]);
-        fB.push_back(b[j]);
-        for (std::size_t i = 0; i < k; ++i) fAB[i].push_back(ab[j * k + i]);
+    for (int o = 0; o < kStudyOutputs; ++o) {
+        result.outputs[o] = statisticsOf(a[o]);
+        a[o] = {};  // its room back before the next output's sort
     }
-    for (std::size_t i = 0; i < k; ++i) result.sobol.push_back(sobolIndices(fA, fB, fAB[i]));
+    if (!withSobol) return result;
+    std::vector<SobolSums> total;
+    for (double s : shift) total.emplace_back(k, s);
+    for (const auto& part : sums) {
+        for (std::size_t o = 0; o < total.size(); ++o) total[o].merge(part[o]);
+    }
+    result.sobolRows = total[0].rows();
+    result.sobol.resize(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        for (std::size_t o = 0; o < total.size(); ++o) result.sobol[i][o] = total[o].indices(i);
+    }
     return result;
 }
 

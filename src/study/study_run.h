@@ -29,6 +29,9 @@ inline constexpr std::array<const char*, kStudyOutputs> kStudyOutputNames = {"Z"
                                                                              "Qmax"};
 // In the units of the report and the summary table: Qmax in m3/s.
 Ext studyOutput(const WatershedResults& results, StudyOutput output);
+// The outputs of the sensitivity table: their elasticities and Sobol indices.
+inline constexpr std::array<StudyOutput, 4> kSensitivityOutputs = {kZ, kWgod, kGgod, kQmax};
+using SensitivitySobol = std::array<std::optional<SobolIndices>, kSensitivityOutputs.size()>;
 
 // The factors of the change of Wgod and Ggod: ln(X1/X0) times the exponent
 // of X in the formula. The first six add up to ln(Wgod1/Wgod0), all seven to
@@ -55,14 +58,15 @@ struct SensitivityRow {
     std::optional<Ext> value;  // inputValue() of the data file
     // Elasticities of Z, Wgod, Ggod, Qmax: (X(v(1+h)) - X(v(1-h))) / (2h X(v)).
     // Empty when the input or the output is 0 or a check refuses a side.
-    std::array<std::optional<Ext>, 4> elasticity{};
-    std::optional<double> firstOrder, total;  // Sobol indices of Ggod, uncertain inputs only
+    std::array<std::optional<Ext>, kSensitivityOutputs.size()> elasticity{};
+    SensitivitySobol sobol{};  // of the uncertain inputs, when the study asks for them
 };
 
-// The uncertainty of the results: `samples` rows of two sample matrices A
-// and B (each input drawn by its law, stream j for row j) and, for the Sobol
-// indices, A with one column from B per input: samples x (inputs + 2)
-// evaluations. The statistics are those of the rows of A.
+// The uncertainty of the results: `samples` rows of the sample matrix A
+// (each input drawn by its law, stream j for row j) and, when the Sobol
+// indices are asked for, of B and of A with one column from B per input:
+// samples x (inputs + 2) evaluations. The statistics are those of the rows
+// of A. Memory: the five outputs of each row of A, and sums for the rest.
 struct OutputStatistics {
     std::optional<double> mean, sd, p05, p50, p95;  // empty with no computed row
 };
@@ -72,11 +76,13 @@ struct UncertaintyResult {
     std::array<OutputStatistics, kStudyOutputs> outputs{};
     // The shares of the rows of A in the erosion categories I to V.
     std::array<std::optional<double>, 5> categories{};
-    // Of Ggod, per uncertain input in the order of the study; over the rows
-    // whose every evaluation was computed.
-    std::vector<std::optional<SobolIndices>> sobol;
+    // Per uncertain input in the order of the study, over the rows whose
+    // every evaluation was computed (sobolRows of them); empty when the
+    // indices were not asked for.
+    std::vector<SensitivitySobol> sobol;
+    std::size_t sobolRows = 0;
 };
-UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& uncertainty,
+UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& uncertainty, bool withSobol,
                                  const ParallelFor& parallel);
 
 // One row per study input (studyInputs()), with the Sobol indices of the

@@ -339,7 +339,7 @@ TEST(StudyPage, StudySections) {
         "s.toml");
     PageFile f = pageFile(workedExampleForm(), "primjer.vdr");
     f.scenarios = runScenarios(*f.form, study, serialFor);
-    f.uncertainty = runUncertainty(*f.form, *study.uncertainty, serialFor);
+    f.uncertainty = runUncertainty(*f.form, *study.uncertainty, true, serialFor);
     f.sensitivity = runSensitivity(*f.form, study.step, &*study.uncertainty, &*f.uncertainty, serialFor);
     ASSERT_EQ(f.scenarios.size(), 3u);
     ASSERT_TRUE(f.scenarios[1].changePct[kGgod]);
@@ -359,9 +359,10 @@ TEST(StudyPage, StudySections) {
     // Z and Wgod grow with Y as Y and Y^1.5 do, Qmax not at all.
     EXPECT_NE(page.find("<tr><th>Y<td>1<td>1.000<td>1.500<td>1.500<td>0.000<td>"), std::string::npos);
     for (const SensitivityRow& row : f.sensitivity) {
-        if (!row.firstOrder) continue;
-        EXPECT_NE(page.find("<td>" + printedValue(static_cast<Ext>(*row.firstOrder), 3) + "<td>" +
-                            printedValue(static_cast<Ext>(*row.total), 3) + "\n"),
+        const auto& ggod = row.sobol[2];
+        if (!ggod) continue;
+        EXPECT_NE(page.find("<td>" + printedValue(static_cast<Ext>(ggod->first), 3) + "<td>" +
+                            printedValue(static_cast<Ext>(ggod->total), 3) + "\n"),
                   std::string::npos)
             << row.input->symbol;
     }

@@ -23,7 +23,9 @@ TEST(StudyTables, Headers) {
               "file,name,scenario,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,"
               "Ggod,Ggod/km2,category,erosion,dZ_pct,dWgod_pct,dGgod_pct,dGgod/km2_pct,dQmax_pct,lnT,lnHgod,lnY,lnXa,"
               "lnFiIsr,lnF,lnRu\r\n");
-    EXPECT_EQ(sensitivityHead().row, "file,name,input,value,E_Z,E_Wgod,E_Ggod,E_Qmax,S1_Ggod,ST_Ggod\r\n");
+    EXPECT_EQ(sensitivityHead().row,
+              "file,name,input,value,E_Z,E_Wgod,E_Ggod,E_Qmax,S1_Z,ST_Z,S1_Wgod,ST_Wgod,S1_Ggod,ST_Ggod,S1_Qmax,"
+              "ST_Qmax\r\n");
     EXPECT_EQ(uncertaintyHead().row, "file,name,quantity,samples,refused,mean,sd,p05,p50,p95,P_I,P_II,P_III,P_IV,P_V\r\n");
 }
 
@@ -69,20 +71,25 @@ TEST(StudyTables, ANameWithACommaIsQuoted) {
 
 TEST(StudyTables, SensitivityRowsLeaveEmptyWhatIsNotKnown) {
     const Study study = studyOf("[uncertainty]\nsamples = 50\nHgod = \"+-10%\"\nY = \"0.9..1.1\"\n");
-    const UncertaintyResult u = runUncertainty(test::workedExampleForm(), *study.uncertainty, serialFor);
+    const UncertaintyResult u = runUncertainty(test::workedExampleForm(), *study.uncertainty, true, serialFor);
     const auto rows = runSensitivity(test::workedExampleForm(), 0.01L, &*study.uncertainty, &u, serialFor);
     for (const SensitivityRow& r : rows) {
         const auto f = plainFields(sensitivityRowText("a.vdr", "n", r));
-        ASSERT_EQ(f.size(), 10u);
+        ASSERT_EQ(f.size(), 16u);
         EXPECT_EQ(f[2], r.input->symbol);
         if (r.input->symbol == "Hgod") {
             EXPECT_EQ(f[3], "1000");
             EXPECT_EQ(f[7], "0");  // Qmax does not depend on Hgod
-            EXPECT_EQ(f[8], formatNumber(*r.firstOrder, NumberFormat::full()));
-            EXPECT_NE(f[9], "");
+            // S1 and ST of Z, Wgod, Ggod, Qmax: Z and Qmax do not move with
+            // the samples of Hgod and Y alike, so Qmax has no spread.
+            EXPECT_EQ(f[12], formatNumber(r.sobol[2]->first, NumberFormat::full()));
+            EXPECT_EQ(f[13], formatNumber(r.sobol[2]->total, NumberFormat::full()));
+            EXPECT_EQ(f[10], formatNumber(r.sobol[1]->first, NumberFormat::full()));
+            EXPECT_EQ(f[14], "");
+            EXPECT_EQ(f[15], "");
         } else if (r.input->symbol == "fp") {
             EXPECT_EQ(f[3], "0.2");
-            EXPECT_EQ(f[4], "");  // a check refuses fp moved alone
+            EXPECT_NE(f[7], "");  // the other shares move with fp
             EXPECT_EQ(f[8], "");
         } else if (r.input->symbol == "to") {
             EXPECT_NE(f[5], "");
@@ -93,7 +100,7 @@ TEST(StudyTables, SensitivityRowsLeaveEmptyWhatIsNotKnown) {
 
 TEST(StudyTables, UncertaintyRowsPerQuantityWithCategoriesOnZ) {
     const Study study = studyOf("[uncertainty]\nsamples = 200\nHmin = \"400..500\"\n");
-    const UncertaintyResult u = runUncertainty(test::workedExampleForm(), *study.uncertainty, serialFor);
+    const UncertaintyResult u = runUncertainty(test::workedExampleForm(), *study.uncertainty, true, serialFor);
     const std::string text = uncertaintyRowsText("a.vdr", "n", u);
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {

@@ -87,12 +87,10 @@ TEST(Sensitivity, LeavesEmptyWhatACheckRefusesOrIsZero) {
     form.text(field::Fm) = "0";
     const auto rows = runSensitivity(form, 0.01L, nullptr, nullptr, serialFor);
     ASSERT_EQ(rows.size(), studyInputs().size());
-    // fp moved alone breaks the sum of the shares.
-    EXPECT_FALSE(rowOf(rows, "fp").elasticity[2]);
     EXPECT_EQ(*rowOf(rows, "fp").value, 0.2L);
     EXPECT_FALSE(rowOf(rows, "Fm").elasticity[0]);  // an input of 0
     EXPECT_EQ(*rowOf(rows, "Liz").value, 85.0L);
-    EXPECT_FALSE(rowOf(rows, "Y").firstOrder);
+    EXPECT_FALSE(rowOf(rows, "Y").sobol[2]);
 }
 
 // The example watershed as a data file edited by hand for the scenario.
@@ -186,16 +184,17 @@ TEST(Scenarios, ARefusedScenarioIsARowThatSaysSo) {
 // A list entry beyond the stored real cannot be typed: its scenario, sample
 // or step ends with the overflow error, and the others go on, on any thread.
 TEST(Scenarios, AChangeBeyondTheStoredRealIsAnError) {
-    const auto rows = runScenarios(workedExampleForm(), studyOf("[[scenario]]\nLiz = \"1e40\"\n[[scenario]]\nto = \"+1\"\n"),
+    const auto rows = runScenarios(workedExampleForm(), studyOf("[[scenario]]\nLiz = \"+1e40\"\n[[scenario]]\nto = \"+1\"\n"),
                                    fourThreads);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].evaluation.status, Evaluation::Status::Error);
     EXPECT_EQ(rows[1].evaluation.message, "Floating point overflow.");
     EXPECT_EQ(rows[2].evaluation.status, Evaluation::Status::Computed);
-    const Study wide = studyOf("[uncertainty]\nsamples = 200\nLiz = \"1e37..1e39\"\n");
-    const UncertaintyResult u = runUncertainty(workedExampleForm(), *wide.uncertainty, fourThreads);
-    EXPECT_GT(u.refused, 150u);  // entries from 1.7e38 on
-    EXPECT_LT(u.refused, 200u);
+    // Entries of about 10^38 times a normal number: all but the few near 0 overflow.
+    const Study wide = studyOf("[uncertainty]\nsamples = 200\nLiz = \"normal 1e40%\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *wide.uncertainty, false, fourThreads);
+    EXPECT_GT(u.refused, 150u);
+    EXPECT_EQ(u.samples, 200u);
 }
 
 TEST(Scenarios, WithoutABaselineNoRowIsCompared) {
@@ -209,7 +208,7 @@ TEST(Scenarios, WithoutABaselineNoRowIsCompared) {
 
 TEST(Uncertainty, QuantilesOfWgodAreThoseOfTheUniformLaw) {
     const Study study = studyOf("[uncertainty]\nsamples = 20000\nseed = 1\nHgod = \"+-10%\"\n");
-    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, serialFor);
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, serialFor);
     const double w0 = static_cast<double>(std::get<Computation>(compute(workedExampleForm())).results.Wgod);
     EXPECT_EQ(u.samples, 20000u);
     EXPECT_EQ(u.refused, 0u);
@@ -230,7 +229,7 @@ TEST(Uncertainty, QuantilesOfWgodAreThoseOfTheUniformLaw) {
 
 TEST(Uncertainty, SobolIndicesOfTheProductYHgod) {
     const Study study = studyOf("[uncertainty]\nsamples = 20000\nseed = 2\nY = \"0.8..1.2\"\nHgod = \"+-10%\"\n");
-    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, fourThreads);
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
     // Ggod = c Y^1.5 Hgod: g = Y^1.5 on [0.8, 1.2], h = Hgod on [900, 1100].
     const double a = 0.8, b = 1.2;
     const double eg = (std::pow(b, 2.5) - std::pow(a, 2.5)) / (2.5 * (b - a));
@@ -238,33 +237,33 @@ TEST(Uncertainty, SobolIndicesOfTheProductYHgod) {
     const double eh = 1000, eh2 = 1000.0 * 1000.0 + 200.0 * 200.0 / 12;
     const double v = eg2 * eh2 - eg * eg * eh * eh, vy = (eg2 - eg * eg) * eh * eh, vh = eg * eg * (eh2 - eh * eh);
     ASSERT_EQ(u.sobol.size(), 2u);  // Hgod, then Y, in the form's order
-    const auto& hgod = *u.sobol[0];
-    const auto& y = *u.sobol[1];
+    const auto& hgod = *u.sobol[0][2];
+    const auto& y = *u.sobol[1][2];
     EXPECT_NEAR(y.first, vy / v, 0.02);
     EXPECT_NEAR(hgod.first, vh / v, 0.02);
     EXPECT_NEAR(y.total, 1 - vh / v, 0.02);
     EXPECT_NEAR(hgod.total, 1 - vy / v, 0.02);
     EXPECT_GT(vy / v, 0.85);  // the closed forms tell the two apart
     const auto rows = runSensitivity(workedExampleForm(), 0.01L, &*study.uncertainty, &u, serialFor);
-    EXPECT_EQ(*rowOf(rows, "Y").firstOrder, y.first);
-    EXPECT_EQ(*rowOf(rows, "Hgod").total, hgod.total);
-    EXPECT_FALSE(rowOf(rows, "to").firstOrder);
+    EXPECT_EQ(rowOf(rows, "Y").sobol[2]->first, y.first);
+    EXPECT_EQ(rowOf(rows, "Hgod").sobol[2]->total, hgod.total);
+    EXPECT_FALSE(rowOf(rows, "to").sobol[2]);
 }
 
 TEST(Uncertainty, SameSeedSameNumbersOnAnyThreads) {
     const Study study = studyOf(
         "[uncertainty]\nsamples = 500\nseed = 9\nY = \"triangular 0.8 1 1.3\"\nto = \"normal 5%\"\nLiz = \"+-20%\"\n");
-    const UncertaintyResult one = runUncertainty(workedExampleForm(), *study.uncertainty, serialFor);
-    const UncertaintyResult four = runUncertainty(workedExampleForm(), *study.uncertainty, fourThreads);
+    const UncertaintyResult one = runUncertainty(workedExampleForm(), *study.uncertainty, true, serialFor);
+    const UncertaintyResult four = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
     for (int o = 0; o < kStudyOutputs; ++o) {
         EXPECT_EQ(one.outputs[o].mean, four.outputs[o].mean);
         EXPECT_EQ(one.outputs[o].p95, four.outputs[o].p95);
     }
     ASSERT_EQ(one.sobol.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(one.sobol[i]->total, four.sobol[i]->total);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(one.sobol[i][2]->total, four.sobol[i][2]->total);
     const Study other = studyOf(
         "[uncertainty]\nsamples = 500\nseed = 10\nY = \"triangular 0.8 1 1.3\"\nto = \"normal 5%\"\nLiz = \"+-20%\"\n");
-    EXPECT_NE(runUncertainty(workedExampleForm(), *other.uncertainty, serialFor).outputs[kGgod].mean,
+    EXPECT_NE(runUncertainty(workedExampleForm(), *other.uncertainty, false, serialFor).outputs[kGgod].mean,
               one.outputs[kGgod].mean);
 }
 
@@ -273,7 +272,7 @@ TEST(Uncertainty, RefusedSamplesAreCountedNotDropped) {
     // also the lowest band's lower edge: the mean is 435 m + 0.05 Hmin, so
     // from Hmin = 435 / 0.95 m on.
     const Study study = studyOf("[uncertainty]\nsamples = 4000\nHmin = \"400..500\"\n");
-    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, serialFor);
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, serialFor);
     EXPECT_EQ(u.samples, 4000u);
     EXPECT_NEAR(static_cast<double>(u.refused) / 4000.0, (500 - 435 / 0.95) / 100, 0.025);
     // Qmax in m3/s as the report prints it, 248.82 for the example: a higher Hmin lowers it.
