@@ -65,6 +65,10 @@ struct NumberFormat {
 //   that other programs read.
 std::string formatNumber(Ext value, NumberFormat format);
 
+// The value that the conversion gives for formatNumber's text, made without
+// the text for the full and list formats (so without allocating).
+Ext textValue(Ext value, NumberFormat format);
+
 // The value rounded to `significant` significant digits and then to
 // `decimals` decimals, each half away from zero, as a count of units of
 // 10^-decimals (0.195 with 11 and 2 gives 20). Magnitudes from 10^15 on,

@@ -360,6 +360,26 @@ std::string formatNumber(Ext value, NumberFormat format) {
     return fixedText(d.digits.empty() ? d : roundTo(d, d.exponent + format.decimals), format.decimals);
 }
 
+Ext textValue(Ext value, NumberFormat format) {
+    const ExtBits b = extBits(value);
+    if (b.kind != ExtBits::Kind::Finite ||
+        (format.kind != NumberFormat::Kind::Full && format.kind != NumberFormat::Kind::List)) {
+        return convertNumber(formatNumber(value, format));
+    }
+    // The conversion reads the text's digits as one whole number, exact
+    // below 2^64, and scales it by a power of ten once: the same steps on
+    // the same digits.
+    const Decimal d = format.kind == NumberFormat::Kind::Full ? expand(b, 17, true) : roundTo(expand(b, 18), 15);
+    std::uint64_t whole = 0;
+    for (std::size_t i = 0; i < d.digits.size(); ++i) whole = whole * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+    Ext x = static_cast<Ext>(whole);
+    if (x != 0.0L) {
+        const int scale = d.exponent - static_cast<int>(d.digits.size());
+        x = scale >= 0 ? x * powerOfTen(scale) : x / powerOfTen(-scale);
+    }
+    return d.negative ? -x : x;
+}
+
 std::int64_t roundedUnits(Ext value, int significant, int decimals) {
     constexpr std::int64_t kLimit = 1000000000000000;  // 10^15
     const ExtBits b = extBits(value);

@@ -62,4 +62,11 @@ struct WatershedForm {
     friend bool operator==(const WatershedForm&, const WatershedForm&);
 };
 
+// The list that a contour entry field adds to (Liz's for Edit1, f's for
+// Edit3), of a form or of any record that keeps the two lists as liz and f.
+template <class Form>
+auto& contourListOf(Form& form, int entryField) {
+    return entryField == field::Liz ? form.liz : form.f;
+}
+
 }  // namespace vodaris

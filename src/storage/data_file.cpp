@@ -25,12 +25,6 @@ void appendLine(std::string& out, std::string_view text) {
     out += "\r\n";
 }
 
-// The list that a contour entry field adds to: its block stands before the field's line.
-const ContourList& listOf(const WatershedForm& form, int entryField) {
-    return entryField == field::Liz ? form.liz : form.f;
-}
-ContourList& listOf(WatershedForm& form, int entryField) { return entryField == field::Liz ? form.liz : form.f; }
-
 // Line reading. A line ends at a CR, and one LF right after it belongs to
 // that line end; in a file without a single CR, which is how files made on
 // Linux come, a line ends at an LF (in a file without either the two readings
@@ -114,7 +108,7 @@ std::string dataFileBytes(const WatershedForm& form) {
     out.reserve(4096);
     for (const FieldInfo& info : kFields) {
         if (info.role == FieldRole::ContourEntry) {
-            const ContourList& list = listOf(form, info.number);
+            const ContourList& list = contourListOf(form, info.number);
             appendLine(out, integerText(list.count()));
             for (const auto& entry : list.entries) appendLine(out, entry.text);
         }
@@ -138,7 +132,7 @@ WatershedForm readDataFile(std::string_view bytes, const WatershedForm& current)
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     LineReader in(bytes);
     for (const FieldInfo& info : kFields) {
-        if (info.role == FieldRole::ContourEntry) readList(in, listOf(form, info.number));
+        if (info.role == FieldRole::ContourEntry) readList(in, contourListOf(form, info.number));
         std::string& text = form.text(info.number);
         text = info.number == field::Name ? in.letters() : in.text();
         if (info.role != FieldRole::Coefficient || text.empty()) continue;

@@ -34,12 +34,6 @@ Ext scaledEntry(Ext entry, const Change& change, Ext sum) {
     return entry;
 }
 
-ContourList& listOf(WatershedForm& form, int listField) { return listField == field::Liz ? form.liz : form.f; }
-const ContourList& listOf(const WatershedForm& form, int listField) {
-    return listField == field::Liz ? form.liz : form.f;
-}
-std::vector<Real48>& heldListOf(HeldForm& form, int listField) { return listField == field::Liz ? form.liz : form.f; }
-
 Ext sumOf(const ContourList& list) {
     Ext sum = 0.0L;
     for (const ContourEntry& e : list.entries) sum += e.value;
@@ -57,7 +51,10 @@ struct Plan {
     };
     std::array<NewValue, kMaxFieldNumber + 1> values{};  // number fields and coefficients
     std::size_t count = 0;
-    std::array<const Change*, 2> lists{};  // Liz, f
+    struct {
+        const Change* liz;
+        const Change* f;
+    } lists{};
     std::array<const Shares*, 3> shares{};
 
     const NewValue* find(int field) const {
@@ -76,8 +73,6 @@ struct Plan {
         values[count++] = {field, value};
     }
 };
-
-std::size_t listIndex(int listField) { return listField == field::Liz ? 0 : 1; }
 
 // The shares of a triple that no change names take up what the changed
 // ones leave of 1, in proportion to their values.
@@ -105,12 +100,12 @@ void moveShares(const Values& values, Plan& plan) {
 
 void makePlan(std::span<const InputChange> changes, const Values& values, Plan& plan) {
     plan.count = 0;
-    plan.lists = {};
+    plan.lists = {nullptr, nullptr};
     plan.shares = {};
     for (const InputChange& c : changes) {
         const FieldInfo& input = *c.input;
         if (input.role == FieldRole::ContourEntry) {
-            plan.lists[listIndex(input.number)] = &c.change;
+            contourListOf(plan.lists, input.number) = &c.change;
             continue;
         }
         if (input.role == FieldRole::Coefficient && c.change.kind == Change::Kind::Shares) {
@@ -132,19 +127,17 @@ void valuesOf(const WatershedForm& form, Values& out) {
     }
 }
 
-// The stored real that the text of `value` converts to, when no text is
-// needed to know it: a text with `digits` significant digits moves the value
-// by less than `margin` units of its last extended bit, so a value at least
-// that far from a half-way point between two stored reals rounds as its text
-// does. nullopt for a value outside [least, most) or that close.
-std::optional<Real48> storedAsItsText(Ext value, Ext least, Ext most, std::uint64_t margin) {
-    const Ext magnitude = std::fabs(value);
-    if (!(magnitude >= least && magnitude < most)) return std::nullopt;
+// The stored real of a value's text. A value at least `margin` units of its
+// last extended bit away from a half-way point between two stored reals
+// rounds as its text does, since a text of `digits` significant digits
+// moves it by less than that; only a value nearer needs the text's digits.
+Real48 storedAsItsText(Ext value, NumberFormat format, std::uint64_t margin) {
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;  // the first of the 24 bits a stored real drops
     const std::uint64_t dropped = extBits(value).significand & ((kHalf << 1) - 1);
     const std::uint64_t distance = dropped > kHalf ? dropped - kHalf : kHalf - dropped;
-    if (distance <= margin) return std::nullopt;
-    return Real48::store(value);
+    // Below 10^-30 the text may also move a value across the least stored real.
+    const bool asIs = distance > margin && std::fabs(value) > 1e-30L;
+    return Real48::store(asIs ? value : textValue(value, format));
 }
 
 // 17 digits move a value by at most 5e-17 of it, below 1,000 units of the
@@ -152,27 +145,30 @@ std::optional<Real48> storedAsItsText(Ext value, Ext least, Ext most, std::uint6
 constexpr std::uint64_t kFullTextMargin = 4096;
 constexpr std::uint64_t kListTextMargin = 131072;
 
+// Where a field's text of a value is the full form, without an exponent.
+bool fullTextRange(Ext value) {
+    const Ext magnitude = std::fabs(value);
+    return magnitude >= 1e-4L && magnitude < 1e16L;
+}
+
 HeldField heldNumber(Ext value) {
     // The check refuses a minus sign, also that of -0.
     if (std::signbit(value)) return HeldField{};
     if (value == 0.0L) return HeldField{true, HeldField::State::Value, Real48()};
-    if (const auto stored = storedAsItsText(value, 1e-4L, 1e16L, kFullTextMargin)) {
-        return HeldField{true, HeldField::State::Value, *stored};
-    }
-    return heldNumberField(fieldNumberText(value));
+    if (!fullTextRange(value)) return heldNumberField(fieldNumberText(value));
+    return HeldField{true, HeldField::State::Value, storedAsItsText(value, NumberFormat::full(), kFullTextMargin)};
 }
 
 HeldField heldCoefficient(Ext value) {
     if (value == 0.0L) return HeldField{true, HeldField::State::Value, Real48()};
-    if (const auto stored = storedAsItsText(value, 1e-4L, 1e16L, kFullTextMargin)) {
-        return HeldField{true, HeldField::State::Value, *stored};
-    }
-    return heldCoefficientField(fieldNumberText(value));
+    if (!fullTextRange(value)) return heldCoefficientField(fieldNumberText(value));
+    return HeldField{true, HeldField::State::Value, storedAsItsText(value, NumberFormat::full(), kFullTextMargin)};
 }
 
+// Throws the overflow of an entry beyond the stored real, as its text does.
 Real48 heldEntry(Ext value) {
-    if (const auto stored = storedAsItsText(value, 1e-3L, 1e15L, kListTextMargin)) return *stored;
-    return convertAndStore(formatNumber(value, NumberFormat::list()));
+    if (!std::isfinite(value)) return convertAndStore(formatNumber(value, NumberFormat::list()));
+    return storedAsItsText(value, NumberFormat::list(), kListTextMargin);
 }
 
 }  // namespace
@@ -189,7 +185,7 @@ std::string fieldNumberText(Ext value) {
 
 std::optional<Ext> inputValue(const WatershedForm& form, const FieldInfo& input) {
     switch (input.role) {
-    case FieldRole::ContourEntry: return sumOf(listOf(form, input.number));
+    case FieldRole::ContourEntry: return sumOf(contourListOf(form, input.number));
     case FieldRole::Coefficient: return parseNumber(form.text(input.number));
     case FieldRole::Number:
         if (!passesNumberCheck(form.text(input.number))) return std::nullopt;
@@ -210,9 +206,9 @@ void applyChanges(WatershedForm& form, std::span<const InputChange> changes) {
         if (!old || value != *old) form.text(field) = fieldNumberText(value);
     }
     for (int listField : {field::Liz, field::f}) {
-        const Change* change = plan.lists[listIndex(listField)];
+        const Change* change = contourListOf(plan.lists, listField);
         if (!change) continue;
-        ContourList& list = listOf(form, listField);
+        ContourList& list = contourListOf(form, listField);
         const Ext sum = sumOf(list);
         for (ContourEntry& e : list.entries) {
             const Ext v = scaledEntry(e.value, *change, sum);
@@ -280,7 +276,7 @@ Evaluator::Evaluator(const WatershedForm& form) : form_(form) {
 const Evaluation& Evaluator::evaluate(std::span<const InputChange> changes) {
     for (int f : touched_) {
         if (f == field::Liz || f == field::f) {
-            heldListOf(work_, f) = heldListOf(base_, f);
+            contourListOf(work_, f) = contourListOf(base_, f);
         } else {
             work_.fields[static_cast<std::size_t>(f)] = base_.fields[static_cast<std::size_t>(f)];
         }
@@ -298,12 +294,12 @@ const Evaluation& Evaluator::evaluate(std::span<const InputChange> changes) {
                 fieldInfo(f)->role == FieldRole::Coefficient ? heldCoefficient(value) : heldNumber(value);
         }
         for (int listField : {field::Liz, field::f}) {
-            const Change* change = plan.lists[listIndex(listField)];
+            const Change* change = contourListOf(plan.lists, listField);
             if (!change) continue;
             touched_.push_back(listField);
-            const ContourList& list = listOf(form_, listField);
+            const ContourList& list = contourListOf(form_, listField);
             const Ext sum = sumOf(list);
-            std::vector<Real48>& held = heldListOf(work_, listField);
+            std::vector<Real48>& held = contourListOf(work_, listField);
             for (std::size_t i = 0; i < list.entries.size(); ++i) {
                 const Ext v = scaledEntry(list.entries[i].value, *change, sum);
                 if (v != list.entries[i].value) held[i] = heldEntry(v);
