@@ -29,6 +29,9 @@ std::optional<Ext> parseCheckedNumber(std::string_view text);
 // The number conversion: blanks, optional sign, digits with an optional
 // fraction, optional exponent, blanks; only the first 63 characters count.
 std::optional<Ext> parseNumber(std::string_view text);
+// A text's digits read as one whole number, times 10^scale: the one step by
+// which the conversion scales them (exact powers up to 10^27).
+Ext scaledDigits(Ext digits, int scale);
 // The conversion as a step of a command: a refused text throws
 // CommandError("'TEXT' is not a valid floating point value").
 Ext convertNumber(std::string_view text);

@@ -69,6 +69,11 @@ Ext powerOfTen(int k) {
 
 }  // namespace
 
+Ext scaledDigits(Ext digits, int scale) {
+    if (digits == 0.0L) return digits;
+    return scale >= 0 ? digits * powerOfTen(scale) : digits / powerOfTen(-scale);
+}
+
 std::optional<Ext> parseNumber(std::string_view text) {
     const std::string_view s = text.substr(0, 63);
     const std::size_t n = s.size();
@@ -104,11 +109,8 @@ std::optional<Ext> parseNumber(std::string_view text) {
     if (i != n) return refuse();
 
     Ext value = accumulated;
-    if (value != 0.0L) {
-        const int scale = exponent - fractionDigits;
-        value = scale >= 0 ? value * powerOfTen(scale) : value / powerOfTen(-scale);
-        if (std::isinf(value)) return refuse();
-    }
+    value = scaledDigits(value, exponent - fractionDigits);
+    if (std::isinf(value)) return refuse();
     return negative ? -value : value;
 }
 

@@ -372,11 +372,7 @@ Ext textValue(Ext value, NumberFormat format) {
     const Decimal d = format.kind == NumberFormat::Kind::Full ? expand(b, 17, true) : roundTo(expand(b, 18), 15);
     std::uint64_t whole = 0;
     for (std::size_t i = 0; i < d.digits.size(); ++i) whole = whole * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
-    Ext x = static_cast<Ext>(whole);
-    if (x != 0.0L) {
-        const int scale = d.exponent - static_cast<int>(d.digits.size());
-        x = scale >= 0 ? x * powerOfTen(scale) : x / powerOfTen(-scale);
-    }
+    const Ext x = scaledDigits(static_cast<Ext>(whole), d.exponent - static_cast<int>(d.digits.size()));
     return d.negative ? -x : x;
 }
 
