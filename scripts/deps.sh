@@ -25,15 +25,18 @@ packages=(
 )
 # Testing: the test and benchmark libraries, an X server with a window
 # manager and the tools that drive it, the desktop databases that the
-# install test checks with gio, Valgrind, the locale with a decimal comma,
-# and the browser and PDF tools of the study report's page.
+# install test checks with gio and xdg-utils, bash's completion, the manual
+# page reader, Valgrind, the locale with a decimal comma, the browser and PDF
+# tools of the study report's page, and the GIS and SQLite readers of the
+# tables.
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick openbox x11-utils xdotool xclip
-  desktop-file-utils appstream shared-mime-info libglib2.0-bin
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin xdg-utils
+  bash-completion man-db
   locales
   valgrind strace
-  chromium poppler-utils gdal-bin grass-core
+  chromium poppler-utils gdal-bin grass-core sqlite3
   python3
 )
 ((run_only)) || packages+=("${tests[@]}")

@@ -69,8 +69,10 @@ void HeadBuilder::real(std::string_view name) { column(name, "Real"); }
 
 TableHead HeadBuilder::take() { return {row_.take(), std::move(types_) + "\r\n"}; }
 
+std::string_view quantityColumn(std::string_view symbol) { return symbol == "a" ? "asymmetry" : symbol; }
+
 void quantityHeads(HeadBuilder& head) {
-    for (const ResultLine& line : resultLines(WatershedResults{})) head.real(line.symbol);
+    for (const ResultLine& line : resultLines(WatershedResults{})) head.real(quantityColumn(line.symbol));
     head.text("category");
     head.text("erosion");
 }

@@ -53,7 +53,14 @@ private:
     std::string types_;
 };
 
-// The cells of the 22 quantities, the category and its word: their symbols,
+// A quantity's column: its symbol in the report, unless another symbol
+// differs from it only in case (`a`, the asymmetry 2(Fv - Fm)/(Fv + Fm),
+// beside `A`, the shape index), which is then a name of its own: GeoPackage,
+// SQLite and shapefiles fold the case of column names, so the one would be
+// renamed or read for the other.
+std::string_view quantityColumn(std::string_view symbol);
+
+// The cells of the 22 quantities, the category and its word: their columns,
 // or a computation's values (empty for none).
 void quantityHeads(HeadBuilder& head);
 void quantityCells(CsvRow& row, const WatershedResults* results);
@@ -75,7 +82,7 @@ struct SummaryRow {
 std::string summaryMessage(const SummaryRow& row);
 
 // The head: file, name, status, message, the 22 quantities by their
-// symbols, category, erosion.
+// columns, category, erosion.
 TableHead summaryHead();
 
 // A row: the quantities in full precision (the value each report line prints

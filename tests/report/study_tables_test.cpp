@@ -20,7 +20,7 @@ Study studyOf(const char* toml) { return parseStudy(toml, "s.toml"); }
 
 TEST(StudyTables, Headers) {
     EXPECT_EQ(scenariosHead().row,
-              "file,name,scenario,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,"
+              "file,name,scenario,status,message,A,m,B,asymmetry,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,"
               "Ggod,Ggod/km2,category,erosion,dZ_pct,dWgod_pct,dGgod_pct,dGgod/km2_pct,dQmax_pct,lnT,lnHgod,lnY,lnXa,"
               "lnFiIsr,lnF,lnRu\r\n");
     EXPECT_EQ(sensitivityHead().row,

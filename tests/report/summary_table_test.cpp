@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <set>
 #include <cmath>
 #include <string>
 #include <variant>
@@ -14,6 +17,7 @@
 #include "command/rezultati_command.h"
 #include "model/number_text.h"
 #include "report/report_writer.h"
+#include "report/study_tables.h"
 
 namespace vodaris {
 namespace {
@@ -23,9 +27,35 @@ using vodaris::test::PrintTo;
 
 TEST(SummaryTable, Header) {
     EXPECT_EQ(summaryHead().row,
-              "file,name,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,Ggod,"
+              "file,name,status,message,A,m,B,asymmetry,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,Ggod,"
               "Ggod/km2,category,erosion\r\n");
 }
+
+// GeoPackage, SQLite and shapefiles fold the case of column names: no two
+// columns of a table may differ in case alone, and each has its type.
+struct HeadCase {
+    const char* name;
+    TableHead (*head)();
+};
+
+class TableColumns : public ::testing::TestWithParam<HeadCase> {};
+
+TEST_P(TableColumns, AreUniqueIgnoringCase) {
+    const TableHead head = GetParam().head();
+    const std::vector<std::string> names = plainFields(head.row);
+    std::set<std::string> folded;
+    for (std::string name : names) {
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_TRUE(folded.insert(name).second) << name;
+    }
+    EXPECT_EQ(plainFields(head.types).size(), names.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(SummaryTable, TableColumns,
+                         ::testing::Values(HeadCase{"summary", summaryHead}, HeadCase{"scenarios", scenariosHead},
+                                           HeadCase{"sensitivity", sensitivityHead},
+                                           HeadCase{"uncertainty", uncertaintyHead}),
+                         vodaris::test::rowName);
 
 // Each quantity is the value its report line prints, in the line's unit,
 // before the line rounds it: rounded to the line's decimals it gives the

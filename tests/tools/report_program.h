@@ -27,7 +27,7 @@ inline const std::string kYWithComma = kFixtures + "y_with_comma.vdr";
 
 // The summary table's head.
 inline const std::string kHeader =
-    "file,name,status,message,A,m,B,a,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,Ggod,Ggod/km2,"
+    "file,name,status,message,A,m,B,asymmetry,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,Ggod,Ggod/km2,"
     "category,erosion";
 // The worked example's quantities, category and word, as the table writes them.
 inline const std::string kExampleValues =

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <set>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,25 @@ TEST(VodarisReport, SummaryColumnTypesAsGdalReadsThem) {
                               "category: String"}) {
         EXPECT_NE(info.find(field), std::string::npos) << field << " in\n" << info;
     }
+}
+
+// GeoPackage and SQLite fold the case of column names: the table converts
+// whole, no column renamed, and SQLite reads the shape index and the
+// asymmetry each from its own column.
+TEST(VodarisReport, SummaryTableConvertsToAGeoPackageWhole) {
+    if (!haveProgram("ogr2ogr") || !haveProgram("sqlite3")) GTEST_SKIP() << "no ogr2ogr (gdal-bin) or sqlite3";
+    TempDir dir;
+    ASSERT_EQ(run({"--summary", "sliv.csv", kExample}, dir.path()).status, 0);
+    const std::string log = dir.file("log"), query = dir.file("query");
+    ASSERT_EQ(std::system(("cd " + dir.path() + " && ogr2ogr -f GPKG sliv.gpkg sliv.csv >" + log + " 2>&1").c_str()), 0);
+    EXPECT_EQ(readFile(log), "") << "ogr2ogr renamed a column";
+    ASSERT_EQ(std::system(("sqlite3 " + dir.file("sliv.gpkg") +
+                           " \"SELECT name FROM pragma_table_info('sliv') WHERE name <> 'fid';"
+                           " SELECT A = 0.4875000000001819, asymmetry = 0.40000000000009095, typeof(asymmetry) FROM sliv;\" >" +
+                           query + " 2>&1").c_str()), 0);
+    std::string columns = kHeader + "\n";
+    std::replace(columns.begin(), columns.end(), ',', '\n');
+    EXPECT_EQ(readFile(query), columns + "1|1|real\n");
 }
 
 // A number text with a NUL in it is quoted whole, on standard error and in
