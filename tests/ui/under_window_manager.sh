@@ -13,9 +13,10 @@ openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true; rm -rf "$home"' EXIT
 # Ready once it says which window-manager hints it supports; on a busy
-# machine (the whole suite at once) that can take seconds.
+# machine (the whole suite at once) that can take many seconds.
 ready=
-for _ in $(seq 400); do
+deadline=$((SECONDS + 60))
+while ((SECONDS < deadline)); do
   if xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'; then
     ready=1
     break
