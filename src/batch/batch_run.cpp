@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "batch/ordered_work.h"
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/fields.h"

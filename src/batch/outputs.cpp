@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 #include "model/errors.h"
 
 namespace vodaris {

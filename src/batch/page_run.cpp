@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "batch/run_files.h"
-#include "batch/shown_path.h"
 #include "batch/study_batch.h"
+#include "report/shown_path.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/fields.h"
@@ -48,13 +48,18 @@ RunStatus runPage(const PageRun& run, std::span<const char* const> files, const 
     if (!run.study.empty()) list.addInput(run.study);
     list.addOutput(run.html, {.notNamedLikeDataFile = true});
     if (!runMayGo(list)) return kFailed;
+    const auto time = pageTime(run.sourceDateEpoch, run.now);
+    if (!time) {
+        writeStderr(std::string(kSourceDateEpochRefused) + "\n");
+        return kFailed;
+    }
     PageInput page;
     page.version = run.version;
-    page.time = run.time;
+    page.time = *time;
     std::string bytes;
     const std::optional<Study> study = readStudy(run.study, &bytes);
     if (!study) return kFailed;
-    if (!run.study.empty()) page.study = PageStudy{run.study, sha256(bytes)};
+    if (!run.study.empty()) page.study = PageStudy{run.study, sha256(bytes), *study};
     RunStatus status = kMade;
     for (const char* file : files) {
         PageFile f = pageFileOf(file, run.study.empty() ? nullptr : &*study, parallel);

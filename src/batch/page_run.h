@@ -22,11 +22,13 @@ struct PageRun {
     std::string html;     // the page
     std::string study;    // the study file, empty for none
     std::string version;  // of the program
-    std::int64_t time = 0;
+    const char* sourceDateEpoch = nullptr;  // the environment's, when set
+    std::int64_t now = 0;                   // seconds since 1970-01-01 00:00 UTC
 };
 
-// Refuses a page over a data file or named like one, and a study file that
-// is no study, before anything is written (kFailed, the reason on standard
+// Refuses a page over a data file or named like one, a SOURCE_DATE_EPOCH
+// that is no time of the page, and a study file that is no study, before
+// anything is written (kFailed, the reason on standard
 // error); otherwise writes the page and returns the highest status of the
 // data files, or kFailed when the page could not be written.
 RunStatus runPage(const PageRun& run, std::span<const char* const> files, const ParallelFor& parallel);

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "batch/outputs.h"
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 #include "model/errors.h"
 #include "storage/file_reader.h"
 #include "storage/io_error.h"

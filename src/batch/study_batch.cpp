@@ -11,7 +11,7 @@
 
 #include "batch/outputs.h"
 #include "batch/run_files.h"
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "report/study_tables.h"

@@ -4,12 +4,14 @@
 
 namespace vodaris {
 
-ErosionCategory erosionCategory(Ext Z) {
+std::size_t erosionCategoryIndex(Ext Z) {
     const auto hundredths = roundedUnits(Z, 11, 2);
-    for (const ErosionCategoryBound& bound : kErosionCategories) {
-        if (hundredths >= bound.fromHundredths) return bound.category;
+    for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
+        if (hundredths >= kErosionCategories[i].fromHundredths) return i;
     }
-    return kErosionCategories.back().category;
+    return kErosionCategories.size() - 1;
 }
+
+ErosionCategory erosionCategory(Ext Z) { return kErosionCategories[erosionCategoryIndex(Z)].category; }
 
 }  // namespace vodaris

@@ -3,6 +3,7 @@
 // classification of the erosion-potential method.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "model/real48.h"
@@ -38,5 +39,8 @@ inline constexpr std::array<ErosionCategoryBound, 5> kErosionCategories = {{
 // 40 bits), and then to two decimals: the binary noise goes, and a Z that the
 // report and the engineer read as 0.195 is counted as 0.20, category IV.
 ErosionCategory erosionCategory(Ext Z);
+
+// The place of Z's category in kErosionCategories: 0 for I to 4 for V.
+std::size_t erosionCategoryIndex(Ext Z);
 
 }  // namespace vodaris

@@ -11,21 +11,34 @@ namespace vodaris {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kCategoryColours = {"#b2182b", "#ef6548", "#fdae61", "#a6d96a",
-                                                              "#1a9641"};
+// Orange to dark red, darkest for the strongest erosion: apart in grey too
+// (relative luminance about 0.10, 0.22, 0.40, 0.66, 0.88).
+constexpr std::array<std::string_view, 5> kCategoryColours = {"#b30000", "#e34a33", "#fc8d59", "#fdcc8a",
+                                                              "#fef0d9"};
 constexpr std::string_view kRise = "#4575b4", kFall = "#d73027";
+
+// Text on a band of category I needs white for its contrast; on the others dark.
+std::string_view numeralClass(std::size_t category) { return category == 0 ? "m w" : "m"; }
+
+std::string fixed(Ext value, int decimals) {
+    const std::string text = formatNumber(value, NumberFormat::fixed(decimals));
+    return text.find_first_not_of("-0.") == std::string::npos ? text.substr(text[0] == '-') : text;
+}
 
 // The elements of one SVG, in its own coordinates.
 class Svg {
 public:
-    Svg(Ext width, Ext height, std::string_view label) {
-        out_ = "<svg viewBox=\"0 0 " + svgNumber(width) + " " +
-               svgNumber(height) + "\" width=\"" + svgNumber(width) + "\" height=\"" + svgNumber(height) +
-               "\" role=\"img\" aria-label=\"" + escapedHtml(label) + "\">";
+    Svg(Ext width, Ext height, const ChartText& text) {
+        out_ = "<svg viewBox=\"0 0 " + svgNumber(width) + " " + svgNumber(height) + "\" width=\"" +
+               svgNumber(width) + "\" height=\"" + svgNumber(height) + "\" role=\"img\"><title>" +
+               escapedHtml(text.title) + "</title>";
+        if (!text.desc.empty()) out_ += "<desc>" + escapedHtml(text.desc) + "</desc>";
     }
-    void rect(Ext x, Ext y, Ext w, Ext h, std::string_view fill) {
+    // A category's fill has an outline, so that the lightest stays seen on white.
+    void rect(Ext x, Ext y, Ext w, Ext h, std::string_view fill, bool outlined = false) {
         out_ += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(w) +
-                "\" height=\"" + svgNumber(h) + "\" fill=\"" + std::string(fill) + "\"/>";
+                "\" height=\"" + svgNumber(h) + "\" fill=\"" + std::string(fill) + "\"" +
+                (outlined ? " class=\"c\"" : "") + "/>";
     }
     // An axis line unless `cls` names another kind.
     void line(Ext x1, Ext y1, Ext x2, Ext y2, std::string_view cls = {}) {
@@ -33,9 +46,9 @@ public:
                 svgNumber(x1) + "\" y1=\"" + svgNumber(y1) + "\" x2=\"" + svgNumber(x2) + "\" y2=\"" + svgNumber(y2) +
                 "\"/>";
     }
-    // `anchor` is "s" (start), "m" (middle) or "e" (end), the last two classes of the style sheet.
-    void text(Ext x, Ext y, std::string_view utf8, std::string_view anchor = "s") {
-        out_ += "<text" + (anchor == "s" ? std::string() : " class=\"" + std::string(anchor) + "\"") + " x=\"" +
+    // `cls` is "" (start), "m" (middle) or "e" (end), classes of the style sheet.
+    void text(Ext x, Ext y, std::string_view utf8, std::string_view cls = {}) {
+        out_ += "<text" + (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") + " x=\"" +
                 svgNumber(x) + "\" y=\"" + svgNumber(y) + "\">" + escapedHtml(utf8) + "</text>";
     }
     void raw(std::string_view element) { out_ += element; }
@@ -72,7 +85,7 @@ void ticksAlong(Svg& svg, const Axis& a, Ext x0, Ext x1, Ext y, Ext gridTo) {
         const Ext x = x0 + (v - a.lo) / (a.hi - a.lo) * (x1 - x0);
         svg.line(x, y, x, gridTo, "grid");
         svg.line(x, y - 4, x, y);
-        svg.text(x, y - 6, formatNumber(v, NumberFormat::fixed(a.decimals)), "m");
+        svg.text(x, y - 6, fixed(v, a.decimals), "m");
     }
     svg.line(x0, y, x1, y);
 }
@@ -96,100 +109,203 @@ std::string zRange(std::size_t i) {
     return hundredths(kErosionCategories[i].fromHundredths) + " \xE2\x89\xA4 Z \xE2\x89\xA4 " + upper;
 }
 
-}  // namespace
-
-int categoryIndex(Ext Z) {
-    const std::string_view numeral = erosionCategory(Z).numeral;
-    for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
-        if (kErosionCategories[i].category.numeral == numeral) return static_cast<int>(i);
-    }
-    return static_cast<int>(kErosionCategories.size()) - 1;
+// The least Z that category i takes once Z is rounded to two decimals, half
+// away from zero: 1.005 for I, ... 0.195 for IV, 0 for V.
+Ext categoryStart(std::size_t i) {
+    const int from = kErosionCategories[i].fromHundredths;
+    return from == 0 ? 0.0L : (from - 0.5L) / 100.0L;
 }
 
-std::string categoryLegend() {
-    Svg svg(680, 22, "Kategorije erozije");
-    for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
-        const Ext x = static_cast<Ext>(i) * 136;
-        svg.rect(x, 5, 12, 12, kCategoryColours[i]);
-        const ErosionCategory& c = kErosionCategories[i].category;
-        svg.text(x + 16, 15, std::string(c.numeral) + " " + std::string(c.word) + ": " + zRange(i));
-    }
-    return svg.take();
-}
-
-std::string barChart(const std::vector<Bar>& bars, std::string_view title, std::string_view unit) {
-    constexpr Ext kLeft = 190, kRight = 590, kRow = 15, kTop = 34;
-    Ext lo = 0.0L, hi = 0.0L;
-    for (const Bar& b : bars) {
-        lo = std::min(lo, b.value);
-        hi = std::max(hi, b.value);
-    }
-    const Axis axis = niceAxis(lo, hi, 5);
+std::string oneBarChart(const std::vector<Bar>& bars, const ChartText& text, std::string_view unit, const Axis& axis) {
+    constexpr Ext kLeft = 220, kRight = 600, kRow = 16, kTop = 36;
     const Ext height = kTop + kRow * static_cast<Ext>(bars.size()) + 6;
-    Svg svg(680, height, title);
-    svg.text(kLeft, 12, std::string(unit), "s");
+    Svg svg(700, height, text);
+    svg.text(kLeft, 12, std::string(unit));
     const auto at = [&](Ext v) { return kLeft + (v - axis.lo) / (axis.hi - axis.lo) * (kRight - kLeft); };
     ticksAlong(svg, axis, kLeft, kRight, kTop - 4, height - 6);
     Ext y = kTop;
     for (const Bar& b : bars) {
-        const Ext x0 = at(0.0L), x1 = at(b.value);
-        const std::string_view colour = b.category >= 0 ? kCategoryColours[static_cast<std::size_t>(b.category)]
-                                        : b.value < 0   ? kFall
-                                                        : kRise;
-        svg.rect(std::min(x0, x1), y + 2, std::max(std::abs(x1 - x0), 0.5L), kRow - 4, colour);
+        const Ext x0 = at(0.0L);
         svg.text(kLeft - 6, y + kRow - 4, cut(b.label, 30), "e");
-        // A negative bar's label right of 0, clear of the names on the left.
-        svg.text((b.value < 0 ? x0 : x1) + 4, y + kRow - 4, b.valueText, "s");
+        if (b.value) {
+            const Ext x1 = at(*b.value);
+            const bool category = b.category >= 0;
+            const std::string_view colour = category  ? kCategoryColours[static_cast<std::size_t>(b.category)]
+                                            : *b.value < 0 ? kFall
+                                                           : kRise;
+            svg.rect(std::min(x0, x1), y + 2, std::max(std::abs(x1 - x0), 0.5L), kRow - 4, colour, category);
+            // A negative bar's label right of 0, clear of the names on the left.
+            svg.text((*b.value < 0 ? x0 : x1) + 4, y + kRow - 4, b.valueText);
+        } else {
+            svg.text(x0 + 4, y + kRow - 4, b.valueText, "n");
+        }
         y += kRow;
     }
     svg.line(at(0.0L), kTop - 4, at(0.0L), height - 6);
     return svg.take();
 }
 
-std::string zGauge(Ext Z, std::string_view zText) {
-    constexpr Ext kLeft = 20, kRight = 660, kTop = 30, kBand = 18;
-    const Ext top = std::max(1.5L, std::ceil(Z * 1.1L * 10.0L) / 10.0L);
-    const auto at = [&](Ext v) { return kLeft + v / top * (kRight - kLeft); };
-    Svg svg(680, 78, "Z u granicama kategorija");
-    // From V on the left to I on the right, each from its least Z.
-    Ext upper = top;
+}  // namespace
+
+std::string_view categoryColour(std::size_t category) { return kCategoryColours.at(category); }
+
+std::string categoryLegend() {
+    Svg svg(1000, 24, {"Kategorije erozije", "Boja i rimski broj svake od pet kategorija s rasponom Z."});
     for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
-        const Ext from = kErosionCategories[i].fromHundredths / 100.0L;
-        svg.rect(at(from), kTop, at(upper) - at(from), kBand, kCategoryColours[i]);
-        svg.text((at(from) + at(upper)) / 2, kTop + 13, std::string(kErosionCategories[i].category.numeral), "m");
-        if (i + 1 < kErosionCategories.size()) {
-            svg.line(at(from), kTop + kBand, at(from), kTop + kBand + 5);
-            svg.text(at(from), kTop + kBand + 16, formatNumber(from, NumberFormat::fixed(2)), "m");
-        }
-        upper = from;
+        const Ext x = static_cast<Ext>(i) * 200;
+        svg.rect(x + 1, 5, 14, 14, kCategoryColours[i], true);
+        const ErosionCategory& c = kErosionCategories[i].category;
+        svg.text(x + 20, 16, std::string(c.numeral) + " " + std::string(c.word) + ": " + zRange(i));
     }
-    svg.text(at(0), kTop + kBand + 16, "0", "m");
-    svg.text(at(top), kTop + kBand + 16, formatNumber(top, NumberFormat::fixed(1)), "m");
-    const Ext x = at(std::clamp(Z, 0.0L, top));
-    svg.raw("<path class=\"mark\" d=\"M" + svgNumber(x) + " " + svgNumber(kTop + kBand + 2) + "l-6 -10h12z\"/>");
-    svg.line(x, kTop - 6, x, kTop + kBand, "mark");
-    svg.text(x, kTop - 9, "Z = " + std::string(zText), "m");
     return svg.take();
 }
 
-std::string hypsometricCurve(const std::vector<CurvePoint>& points) {
-    constexpr Ext kLeft = 60, kRight = 420, kTop = 16, kBottom = 296;
-    Svg svg(560, 336, "Hipsometrijska kriva");
-    const auto px = [&](Ext a) { return kLeft + a * (kRight - kLeft); };
-    const auto py = [&](Ext h) { return kBottom - h * (kBottom - kTop); };
+std::string barChart(const std::vector<Bar>& bars, const ChartText& text, std::string_view unit,
+                     std::size_t rowsPerPart) {
+    Ext lo = 0.0L, hi = 0.0L;
+    for (const Bar& b : bars) {
+        if (!b.value) continue;
+        lo = std::min(lo, *b.value);
+        hi = std::max(hi, *b.value);
+    }
+    // One axis for every part, so that they read as one chart.
+    const Axis axis = niceAxis(lo, hi, 5);
+    std::string out;
+    const std::size_t parts = std::max<std::size_t>(1, (bars.size() + rowsPerPart - 1) / rowsPerPart);
+    for (std::size_t p = 0; p < parts; ++p) {
+        const auto from = bars.begin() + static_cast<std::ptrdiff_t>(p * rowsPerPart);
+        const auto to = bars.begin() + static_cast<std::ptrdiff_t>(std::min(bars.size(), (p + 1) * rowsPerPart));
+        ChartText partText = text;
+        if (parts > 1) partText.title += " (" + integerText(static_cast<long>(p + 1)) + "/" +
+                                         integerText(static_cast<long>(parts)) + ")";
+        out += oneBarChart(std::vector<Bar>(from, to), partText, unit, axis);
+    }
+    return out;
+}
+
+std::string distributionChart(const std::array<std::vector<Ext>, 5>& values, const ChartText& text,
+                              std::string_view unit, int decimals) {
+    constexpr Ext kLeft = 200, kRight = 600, kRow = 30, kTop = 36;
+    Ext lo = 0.0L, hi = 0.0L;
+    bool any = false;
+    for (const auto& v : values) {
+        for (Ext x : v) {
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        }
+    }
+    const Axis axis = niceAxis(std::min(lo, 0.0L), hi, 6);
+    const Ext height = kTop + kRow * 5 + 6;
+    Svg svg(760, height, text);
+    svg.text(kLeft, 12, std::string(unit));
+    const auto at = [&](Ext v) { return kLeft + (v - axis.lo) / (axis.hi - axis.lo) * (kRight - kLeft); };
+    ticksAlong(svg, axis, kLeft, kRight, kTop - 4, height - 6);
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        const Ext y = kTop + kRow * static_cast<Ext>(c);
+        const ErosionCategory& category = kErosionCategories[c].category;
+        std::vector<Ext> v = values[c];
+        std::sort(v.begin(), v.end());
+        svg.text(kLeft - 8, y + 19, std::string(category.numeral) + " " + std::string(category.word) + ": " +
+                                        integerText(static_cast<long>(v.size())),
+                 "e");
+        if (v.empty()) continue;
+        // The quartiles by linear interpolation between order statistics.
+        const auto q = [&](Ext p) {
+            const Ext h = (static_cast<Ext>(v.size()) - 1) * p;
+            const auto k = static_cast<std::size_t>(std::floor(h));
+            return k + 1 < v.size() ? v[k] + (h - static_cast<Ext>(k)) * (v[k + 1] - v[k]) : v[k];
+        };
+        const Ext q1 = q(0.25L), median = q(0.5L), q3 = q(0.75L);
+        svg.line(at(v.front()), y + 14, at(v.back()), y + 14, "mark thin");
+        svg.rect(at(q1), y + 6, std::max(at(q3) - at(q1), 1.0L), 16, kCategoryColours[c], true);
+        svg.line(at(median), y + 4, at(median), y + 24, "mark");
+        svg.text(at(v.back()) + 6, y + 19, std::string(category.numeral) + " med. " + fixed(median, decimals));
+    }
+    return svg.take();
+}
+
+std::string zGauge(Ext Z, std::string_view zText) {
+    constexpr Ext kLeft = 20, kRight = 680, kTop = 30, kBand = 20;
+    const Ext top = std::max(1.5L, std::ceil(Z * 1.1L * 10.0L) / 10.0L);
+    const auto at = [&](Ext v) { return kLeft + v / top * (kRight - kLeft); };
+    Svg svg(700, 82, {"Z u granicama kategorija",
+                      "Z = " + std::string(zText) + ", kategorija " +
+                          std::string(erosionCategory(Z).numeral) + ", na ljestvici od 0 do " +
+                          formatNumber(top, NumberFormat::fixed(1)) + "."});
+    // From V on the left to I on the right, each from the least Z it takes.
+    Ext upper = top;
+    for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
+        const Ext from = categoryStart(i);
+        svg.rect(at(from), kTop, at(upper) - at(from), kBand, kCategoryColours[i], true);
+        svg.text((at(from) + at(upper)) / 2, kTop + 15, std::string(kErosionCategories[i].category.numeral),
+                 numeralClass(i));
+        if (i + 1 < kErosionCategories.size()) {
+            svg.line(at(from), kTop + kBand, at(from), kTop + kBand + 5);
+            svg.text(at(from), kTop + kBand + 17, formatNumber(from, NumberFormat::fixed(3)), "m");
+        }
+        upper = from;
+    }
+    svg.text(at(0), kTop + kBand + 17, "0", "m");
+    svg.text(at(top), kTop + kBand + 17, formatNumber(top, NumberFormat::fixed(1)), "m");
+    const Ext x = at(std::clamp(Z, 0.0L, top));
+    svg.raw("<path class=\"mark\" d=\"M" + svgNumber(x) + " " + svgNumber(kTop + kBand + 2) + "l-6 -10h12z\"/>");
+    svg.line(x, kTop - 6, x, kTop + kBand, "mark");
+    svg.text(std::clamp(x, kLeft + 40, kRight - 40), kTop - 9, "Z = " + std::string(zText), "m");
+    return svg.take();
+}
+
+std::vector<std::optional<Ext>> spreadLabels(const std::vector<Ext>& wanted, const std::vector<bool>& keep, Ext gap,
+                                             Ext top, Ext bottom) {
+    const std::size_t n = wanted.size();
+    std::vector<bool> shown(n);
+    for (std::size_t i = 0; i < n; ++i) shown[i] = keep[i];
+    // Take the others one by one, every other one first, while they all fit.
+    const auto fits = [&](const std::vector<bool>& s) {
+        return static_cast<Ext>(std::count(s.begin(), s.end(), true) - 1) * gap <= bottom - top;
+    };
+    for (std::size_t stride : {std::size_t{2}, std::size_t{1}}) {
+        for (std::size_t i = stride == 2 ? 1 : 0; i < n; i += stride) {
+            if (shown[i]) continue;
+            shown[i] = true;
+            if (!fits(shown)) shown[i] = false;
+        }
+    }
+    // Push the shown ones apart downwards, then back up from the bottom.
+    std::vector<std::optional<Ext>> y(n);
+    std::optional<Ext> last;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!shown[i]) continue;
+        y[i] = std::max(std::clamp(wanted[i], top, bottom), last ? *last + gap : top);
+        last = y[i];
+    }
+    std::optional<Ext> next;
+    for (std::size_t i = n; i-- > 0;) {
+        if (!y[i]) continue;
+        y[i] = std::min(*y[i], next ? *next - gap : bottom);
+        next = y[i];
+    }
+    return y;
+}
+
+std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartText& text) {
+    constexpr Ext kLeft = 56, kRight = 326, kTop = 14, kBottom = 254;
+    Svg svg(440, 294, text);
+    const auto px = [&](Ext a) { return kLeft + std::clamp(a, 0.0L, 1.0L) * (kRight - kLeft); };
+    const auto py = [&](Ext h) { return kBottom - std::clamp(h, 0.0L, 1.0L) * (kBottom - kTop); };
     for (int i = 0; i <= 5; ++i) {
         const Ext v = i / 5.0L;
         const std::string label = formatNumber(v, NumberFormat::fixed(1));
         svg.line(px(v), kTop, px(v), kBottom, "grid");
         svg.line(kLeft, py(v), kRight, py(v), "grid");
-        svg.text(px(v), kBottom + 14, label, "m");
+        svg.text(px(v), kBottom + 15, label, "m");
         svg.text(kLeft - 6, py(v) + 4, label, "e");
     }
     svg.line(kLeft, kBottom, kRight, kBottom);
     svg.line(kLeft, kTop, kLeft, kBottom);
-    svg.text((kLeft + kRight) / 2, kBottom + 32, "relativna povr\xC5\xA1ina iznad visine a/F", "m");
+    svg.text((kLeft + kRight) / 2, kBottom + 34, "relativna povr\xC5\xA1ina iznad visine a/\xCE\xA3" "f", "m");
     svg.raw("<text class=\"m\" transform=\"translate(16 " + svgNumber((kTop + kBottom) / 2) +
-            ") rotate(-90)\">relativna visina (h \xE2\x88\x92 Hmin)/(Hmax \xE2\x88\x92 Hmin)</text>");
+            ")rotate(-90)\">relativna visina (h \xE2\x88\x92 Hmin)/(Hmax \xE2\x88\x92 Hmin)</text>");
     std::string path;
     for (const CurvePoint& p : points) {
         path += path.empty() ? 'M' : 'L';
@@ -198,58 +314,61 @@ std::string hypsometricCurve(const std::vector<CurvePoint>& points) {
         path += svgNumber(py(p.height));
     }
     svg.raw("<path class=\"curve\" d=\"" + path + "\"/>");
-    // The elevations beside the curve, on the right, where no label overlaps
-    // the one before it.
-    Ext lastY = 1e9L;
-    for (const CurvePoint& p : points) {
-        const Ext y = py(p.height);
-        svg.raw("<circle cx=\"" + svgNumber(px(p.area)) + "\" cy=\"" + svgNumber(y) + "\" r=\"2.5\"/>");
-        if (lastY - y >= 11 || &p == &points.back()) {
-            svg.line(px(p.area), y, kRight + 4, y, "lead");
-            svg.text(kRight + 8, y + 4, p.label, "s");
-            lastY = y;
-        }
+    // The elevations on the right, top down, apart enough to be read, each
+    // joined to its point; Hmin and Hmax always.
+    std::vector<Ext> wanted;
+    std::vector<bool> keep;
+    for (std::size_t i = points.size(); i-- > 0;) {
+        wanted.push_back(py(points[i].height) + 4);
+        keep.push_back(i == 0 || i + 1 == points.size());
+    }
+    const auto at = spreadLabels(wanted, keep, 13, kTop + 4, kBottom + 4);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const CurvePoint& p = points[points.size() - 1 - k];
+        const Ext x = px(p.area), y = py(p.height);
+        svg.raw("<circle cx=\"" + svgNumber(x) + "\" cy=\"" + svgNumber(y) + "\" r=\"2.5\"/>");
+        if (!at[k]) continue;
+        svg.raw("<polyline class=\"lead\" points=\"" + svgNumber(x) + "," + svgNumber(y) + " " + svgNumber(kRight + 4) +
+                "," + svgNumber(y) + " " + svgNumber(kRight + 14) + "," + svgNumber(*at[k] - 4) + "\"/>");
+        svg.text(kRight + 18, *at[k], p.label);
     }
     return svg.take();
 }
 
 std::string shareBar(int percent) {
-    Svg svg(204, 12, integerText(percent) + " %");
-    svg.rect(2, 1, 200, 10, "#eee");
-    svg.rect(2, 1, 2 * std::clamp(percent, 0, 100), 10, "#555");
-    return svg.take();
+    return "<span class=\"bar\"><span style=\"width:" + integerText(std::clamp(percent, 0, 100)) + "%\"></span></span>";
 }
 
-std::string spreadChart(const Spread& s, std::string_view title, std::string_view unit) {
-    constexpr Ext kLeft = 40, kRight = 640, kAxis = 40;
+std::string spreadChart(const Spread& s, const ChartText& text, std::string_view unit) {
+    constexpr Ext kLeft = 50, kRight = 650, kAxis = 40;
     const Axis axis = niceAxis(s.p05 - (s.p95 - s.p05) * 0.1L, s.p95 + (s.p95 - s.p05) * 0.1L, 6);
-    Svg svg(680, 110, title);
+    Svg svg(700, 116, text);
     const auto at = [&](Ext v) { return kLeft + (v - axis.lo) / (axis.hi - axis.lo) * (kRight - kLeft); };
-    svg.text(kLeft, 12, std::string(unit), "s");
-    ticksAlong(svg, axis, kLeft, kRight, kAxis, 96);
-    const std::string p05 = formatNumber(s.p05, NumberFormat::fixed(s.decimals));
-    const std::string p50 = formatNumber(s.p50, NumberFormat::fixed(s.decimals));
-    const std::string p95 = formatNumber(s.p95, NumberFormat::fixed(s.decimals));
-    svg.rect(at(s.p05), 56, std::max(at(s.p95) - at(s.p05), 1.0L), 14, "#9ecae1");
-    svg.line(at(s.p50), 53, at(s.p50), 73, "mark");
-    svg.raw("<circle class=\"mean\" cx=\"" + svgNumber(at(s.mean)) + "\" cy=\"63\" r=\"4\"/>");
-    svg.text(at(s.p05), 90, "5 %: " + p05, "e");
-    svg.text(at(s.p50), 90, "50 %: " + p50, "m");
-    svg.text(at(s.p95), 90, "95 %: " + p95, "s");
-    svg.text(at(s.mean), 48, "\xE2\x97\x8B srednja " + formatNumber(s.mean, NumberFormat::fixed(s.decimals)), "m");
+    svg.text(kLeft, 12, std::string(unit));
+    ticksAlong(svg, axis, kLeft, kRight, kAxis, 100);
+    const std::string p05 = fixed(s.p05, s.decimals);
+    const std::string p50 = fixed(s.p50, s.decimals);
+    const std::string p95 = fixed(s.p95, s.decimals);
+    svg.rect(at(s.p05), 58, std::max(at(s.p95) - at(s.p05), 1.0L), 14, "#9ecae1");
+    svg.line(at(s.p50), 55, at(s.p50), 75, "mark");
+    svg.raw("<circle class=\"mean\" cx=\"" + svgNumber(at(s.mean)) + "\" cy=\"65\" r=\"4\"/>");
+    svg.text(at(s.p05), 94, "5 %: " + p05, "e");
+    svg.text(at(s.p50), 108, "50 %: " + p50, "m");
+    svg.text(at(s.p95), 94, "95 %: " + p95);
+    svg.text(at(s.mean), 51, "\xE2\x97\x8B srednja " + fixed(s.mean, s.decimals), "m");
     return svg.take();
 }
 
-std::string categoryShareChart(const std::array<std::optional<double>, 5>& shares) {
-    constexpr Ext kLeft = 20, kWidth = 640;
-    Svg svg(680, 54, "Vjerovatno\xC4\x87" "e kategorija");
+std::string categoryShareChart(const std::array<std::optional<double>, 5>& shares, const ChartText& text) {
+    constexpr Ext kLeft = 20, kWidth = 660;
+    Svg svg(700, 62, text);
     Ext x = kLeft;
     for (std::size_t i = 0; i < shares.size(); ++i) {
         const Ext w = static_cast<Ext>(shares[i].value_or(0.0)) * kWidth;
         if (w <= 0) continue;
-        svg.rect(x, 4, w, 20, kCategoryColours[i]);
-        // Every category its own line of labels, so that narrow ones never meet.
-        svg.text(x + w / 2, 36 + (i % 2) * 12,
+        svg.rect(x, 4, w, 20, kCategoryColours[i], true);
+        // Every other category a line lower, so that narrow ones never meet.
+        svg.text(x + w / 2, 38 + static_cast<Ext>(i % 2) * 14,
                  std::string(kErosionCategories[i].category.numeral) + " " +
                      formatNumber(static_cast<Ext>(*shares[i]) * 100.0L, NumberFormat::fixed(1)) + " %",
                  "m");

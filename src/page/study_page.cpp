@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 
 #include "calc/erosion_category.h"
 #include "coef/coefficients.h"
@@ -13,33 +14,59 @@
 #include "page/charts.h"
 #include "page/html_text.h"
 #include "report/report_writer.h"
+#include "study/evaluation.h"
 
 namespace vodaris {
 
 namespace {
 
 // Screen and A4 print: the overview in landscape for its wide table, each
-// watershed from a new page; colours kept in print, beside the labels that
-// carry the same facts.
+// watershed from a new page; colours kept in print, beside the numerals that
+// carry the same facts. Numbers are right-aligned with the digits of one
+// width, and a cell with fewer decimals than its column gets the missing ones
+// as invisible text (a1 to a4: digits; b1 to b4: the point and digits), so
+// that a column lines up on the decimal point.
 constexpr std::string_view kStyle =
-    "body{font:10pt/1.35 'Liberation Sans',Arial,sans-serif;color:#111;margin:16px auto;max-width:1120px;"
+    "body{font:9pt/1.3 'Liberation Sans',Arial,sans-serif;color:#111;margin:16px auto;max-width:1120px;"
     "padding:0 12px}"
-    "h1{font-size:17pt;margin:0 0 4px}h2{font-size:13pt;border-bottom:1px solid #888;margin:18px 0 6px}"
-    "h3{font-size:10.5pt;margin:12px 0 4px}"
-    "table{border-collapse:collapse;margin:4px 0 10px}th,td{border:1px solid #bbb;padding:1px 5px;"
-    "text-align:left;vertical-align:top}td+td{text-align:right;white-space:nowrap}"
-    "td.t{text-align:left;white-space:normal}td.msg{min-width:16em}table.wide{font-size:7pt}table.wide th{white-space:nowrap}"
-    ".cols{display:flex;flex-wrap:wrap;gap:4px 28px;align-items:flex-start}"
-    "svg{display:block;margin:4px 0 10px;max-width:100%;height:auto}"
-    "svg text{font:9px 'Liberation Sans',Arial,sans-serif;fill:#111}.m{text-anchor:middle}.e{text-anchor:end}"
-    "svg line{stroke:#111}.grid{stroke:#ddd;stroke-width:.5}.lead{stroke:#aaa;stroke-dasharray:2 2}"
-    ".mark{stroke:#000;stroke-width:2;fill:#000}.curve{fill:none;stroke:#08519c;stroke-width:2}"
-    ".mean{fill:#fff;stroke:#000;stroke-width:1.5}td svg{margin:2px 0}"
-    ".refused{color:#8a5a00}.error{color:#b2182b}.note{color:#444}"
-    "section.shed{break-before:page;content-visibility:auto;contain-intrinsic-size:auto 2400px}.overview{page:wide}"
-    "@page{size:A4;margin:14mm 12mm}@page wide{size:A4 landscape;margin:12mm}"
+    "h1{font-size:16pt;margin:0 0 4px}h2{font-size:12.5pt;border-bottom:1px solid #888;margin:14px 0 6px;"
+    "break-after:avoid}"
+    "table{border-collapse:collapse;margin:2px 0 8px;break-inside:avoid}caption,figcaption{text-align:left;"
+    "font-weight:bold;padding:2px 0;caption-side:top}th,td{border:1px solid #bbb;padding:0 4px;text-align:left;"
+    "vertical-align:top}td{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}"
+    "td.t,td.u{text-align:left;white-space:normal}td.list{max-width:24em;font-size:8pt}.shares{max-width:21em}"
+    "th.t{font-weight:normal}section.shed table{font-size:8.5pt;line-height:1.2}td.msg{min-width:14em}.path{overflow-wrap:anywhere;min-width:8em;max-width:15em}td.name{min-width:7em}"
+    "table.wide{font-size:7pt;break-inside:auto}table.wide th{white-space:nowrap}thead{display:table-header-group}"
+    ".a1::after{content:'0'}.a2::after{content:'00'}.a3::after{content:'000'}.a4::after{content:'0000'}"
+    ".b1::after{content:'.0'}.b2::after{content:'.00'}.b3::after{content:'.000'}.b4::after{content:'.0000'}"
+    "td::after{visibility:hidden}"
+    ".cols{display:flex;flex-wrap:wrap;gap:2px 18px;align-items:flex-start}.scroll{overflow-x:auto}"
+    "figure{margin:4px 0 8px;break-inside:avoid}.cols>figure{flex:none}figure p{margin:2px 0}"
+    "svg{display:block;margin:2px 0 6px;max-width:100%;height:auto;break-inside:avoid}"
+    "svg text{font:11px 'Liberation Sans',Arial,sans-serif;fill:#111}.m{text-anchor:middle}.e{text-anchor:end}"
+    "svg .w{fill:#fff}svg .n{font-style:italic}"
+    "svg line{stroke:#111}.grid{stroke:#ddd;stroke-width:.5}.lead{fill:none;stroke:#999;stroke-dasharray:2 2}"
+    ".c{stroke:#333;stroke-width:.5}.mark{stroke:#000;stroke-width:2;fill:#000}.thin{stroke-width:1}"
+    ".curve{fill:none;stroke:#08519c;stroke-width:2}.mean{fill:#fff;stroke:#000;stroke-width:1.5}"
+    ".bar{display:inline-block;width:60px;height:8px;background:#eee;border:1px solid #999}"
+    ".bar span{display:block;height:100%;background:#555}"
+    ".refused{color:#8a5a00}.error{color:#b2182b}.note{color:#444}.warn{color:#8a5a00;font-weight:bold}"
+    "ol.toc{columns:16em;font-size:8.5pt}ol.toc li{break-inside:avoid}a{color:#0b4f8a}"
+    "section.shed{break-before:page;content-visibility:auto;contain-intrinsic-size:auto 1400px}"
+    "section.overview{page:wide;break-before:page}section.front{break-after:page}"
+    "@page{size:A4;margin:15mm 12mm;@bottom-right{content:'Stranica ' counter(page) ' od ' counter(pages);"
+    "font:8pt 'Liberation Sans',Arial,sans-serif;color:#333}@bottom-left{content:'Vodaris';"
+    "font:8pt 'Liberation Sans',Arial,sans-serif;color:#333}}"
+    "@page wide{size:A4 landscape;margin:13mm 12mm}"
     "@media print{body{margin:0;max-width:none;padding:0}*{-webkit-print-color-adjust:exact;"
-    "print-color-adjust:exact}h2,h3{break-after:avoid}svg,tr{break-inside:avoid}}";
+    "print-color-adjust:exact}a{color:inherit;text-decoration:none}.scroll{overflow:visible}}"
+    "@media screen and (max-width:720px){body{padding:0 4px}figure{overflow-x:auto}svg{max-width:none}}";
+
+// Up to this many computed watersheds, the overview draws a bar for each;
+// beyond, the distribution of each category.
+constexpr std::size_t kBarsPerWatershed = 100;
+// The rows of one part of a chart of the overview, a landscape page's worth.
+constexpr std::size_t kOverviewRowsPerPart = 34;
 
 const std::string kDash = "\xE2\x80\x93";
 
@@ -55,6 +82,24 @@ int resultDecimals(std::string_view symbol) {
     return 2;
 }
 
+int inputDecimals(const std::vector<InputLine>& lines, std::string_view symbol) {
+    for (const InputLine& line : lines) {
+        if (line.symbol == symbol) return line.decimals;
+    }
+    return 0;
+}
+
+// A number's cell, lined up on the decimal point with a column of up to
+// `columnDecimals` decimals.
+std::string numberCell(const std::string& text, int columnDecimals) {
+    if (text.empty() || text.find_first_of("eE") != std::string::npos) return "<td>" + text;
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    const int pad = std::min(columnDecimals - decimals, 4);
+    if (pad <= 0) return "<td>" + text;
+    return std::string("<td class=\"") + (decimals == 0 ? "b" : "a") + integerText(pad) + "\">" + text;
+}
+
 std::string_view statusWord(SummaryStatus status) {
     switch (status) {
     case SummaryStatus::Report: return "izra\xC4\x8Dunat";
@@ -64,80 +109,295 @@ std::string_view statusWord(SummaryStatus status) {
     return "gre\xC5\xA1ka";
 }
 
-// The name a watershed goes by in charts and headings: its own, else its file's.
-std::string shownName(const PageFile& file) {
-    return file.name.empty() ? wellFormedUtf8(file.path) : shownUtf8(file.name);
+SummaryStatus statusOf(Evaluation::Status s) {
+    return s == Evaluation::Status::Computed ? SummaryStatus::Report
+           : s == Evaluation::Status::Refused ? SummaryStatus::Refused
+                                              : SummaryStatus::Error;
 }
 
-std::string unitText(std::string_view unit) { return escapedHeld(unit); }
+// The name a watershed goes by in charts and headings, UTF-8 with its
+// control characters shown escaped: its own, else its file's.
+std::string shownName(const PageFile& file) {
+    return shownText(file.name.empty() ? wellFormedUtf8(file.path) : shownUtf8(file.name));
+}
 
-void overview(std::string& out, const PageInput& in) {
+std::string anchorOf(std::size_t index) { return "s" + count(index + 1); }
+
+std::string fileName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The paths of the overview: the fewest last components that tell each file
+// from the others, with the middle of a long one left out. The whole path
+// stands in the section and in the provenance.
+std::vector<std::string> shortPaths(const std::vector<PageFile>& files) {
+    constexpr std::size_t kLongest = 48;
+    const auto suffix = [](std::string_view path, std::size_t components) {
+        std::size_t at = path.size();
+        for (std::size_t k = 0; k < components; ++k) {
+            const std::size_t slash = at == 0 ? std::string_view::npos : path.find_last_of('/', at - 1);
+            if (slash == std::string_view::npos) return std::string(path);
+            at = slash;
+        }
+        return std::string(path.substr(at + 1));
+    };
+    std::vector<std::string> out;
+    out.reserve(files.size());
+    // Only a name given twice needs more than its last component; a set of
+    // the names keeps this linear for a large batch.
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const PageFile& f : files) names.push_back(fileName(f.path));
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto [lo, hi] = std::equal_range(sorted.begin(), sorted.end(), names[i]);
+        std::string shown = names[i];
+        if (hi - lo > 1) {
+            for (std::size_t k = 2;; ++k) {
+                shown = suffix(files[i].path, k);
+                bool unique = true;
+                for (std::size_t j = 0; j < files.size() && unique; ++j) {
+                    unique = j == i || names[j] != names[i] || suffix(files[j].path, k) != shown;
+                }
+                if (unique || shown == files[i].path) break;
+            }
+        }
+        std::string text = shownText(shown);
+        std::size_t characters = 0;
+        for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (characters > kLongest) {
+            // The first 16 and the last 31 characters, whole UTF-8 sequences.
+            std::size_t head = 0, tail = text.size();
+            for (std::size_t n = 0; n < 16; ++n) {
+                do ++head; while (head < text.size() && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80);
+            }
+            for (std::size_t n = 0; n < 31; ++n) {
+                do --tail; while (tail > 0 && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80);
+            }
+            text = text.substr(0, head) + "\xE2\x80\xA6" + text.substr(tail);
+        }
+        out.push_back(escapedHtml(text));
+    }
+    return out;
+}
+
+// The page as it is written, with the running numbers of its figures and
+// tables.
+class Page {
+public:
+    std::string out;
+
+    // A numbered table: its caption, the header row of `columns` (HTML).
+    void table(std::string_view caption, const std::vector<std::string>& columns, std::string_view cls = {}) {
+        out += "<div class=\"scroll\"><table" + (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") +
+               "><caption>Tablica " + integerText(++tables_) + ". " + std::string(caption) + "</caption><thead><tr>";
+        for (const std::string& c : columns) out += "<th scope=\"col\">" + c;
+        out += "</thead><tbody>\n";
+    }
+    void endTable() { out += "</tbody></table></div>"; }
+
+    // A numbered figure: its caption (HTML), the chart, then notes.
+    void figure(std::string_view caption, std::string_view chart, std::string_view notes = {}) {
+        out += "<figure><figcaption>Slika " + integerText(++figures_) + ". " + std::string(caption) + "</figcaption>";
+        out += chart;
+        out += notes;
+        out += "</figure>";
+    }
+
+private:
+    long tables_ = 0, figures_ = 0;
+};
+
+std::string title(const PageInput& in) {
+    if (in.study) return "Vodaris: studija " + shownText(fileName(in.study->path));
+    return "Vodaris: izvje\xC5\xA1taj o " + count(in.files.size()) + " datoteka";
+}
+
+void front(Page& p, const PageInput& in, std::size_t computed) {
+    p.out += "<section class=\"front\" id=\"uvod\"><h1>" + escapedHtml(title(in)) +
+             "</h1><p class=\"note\">Metoda potencijala erozije" +
+             (in.study ? ", studija " + escapedPath(in.study->path) : std::string()) + ". Vodaris " +
+             escapedHtml(in.version) + ", " + utcText(in.time) + ".</p>";
+    p.out += "<nav id=\"sadrzaj\"><h2>Sadr\xC5\xBE" "aj</h2><ol class=\"toc\"><li><a href=\"#pregled\">Pregled</a>";
+    if (in.study) p.out += "<li><a href=\"#pretpostavke\">Pretpostavke studije</a>";
+    p.out += "<li><a href=\"#porijeklo\">Porijeklo podataka</a></ol>";
+    if (computed > 0) {
+        p.out += "<h2>Slivovi</h2><ol class=\"toc\">";
+        for (std::size_t i = 0; i < in.files.size(); ++i) {
+            const PageFile& f = in.files[i];
+            if (f.status != SummaryStatus::Report || !f.computation) continue;
+            p.out += "<li value=\"" + count(i + 1) + "\"><a href=\"#" + anchorOf(i) + "\">" +
+                     escapedHtml(shownName(f)) + "</a>";
+        }
+        p.out += "</ol>";
+    }
+    p.out += "</nav></section>";
+}
+
+void overview(Page& p, const PageInput& in) {
     std::size_t made = 0, refused = 0, failed = 0;
     for (const PageFile& f : in.files) {
         (f.status == SummaryStatus::Report ? made : f.status == SummaryStatus::Refused ? refused : failed)++;
     }
-    out += "<section class=\"overview\"><h1>Vodaris: izvje\xC5\xA1taj studije</h1><p class=\"note\">Metoda "
-           "potencijala erozije" + (in.study ? ", studija " + escapedPath(in.study->path) : std::string()) +
-           ".</p><h2>Pregled</h2><p>" + count(in.files.size()) + " datoteka: " +
-           count(made) + " izra\xC4\x8Dunato, " + count(refused) + " odbijeno, " + count(failed) +
-           " s gre\xC5\xA1kom.</p>";
-    out += "<table class=\"wide\"><tr><th>datoteka<th>naziv<th>status<th>poruka";
+    p.out += "<section class=\"overview\" id=\"pregled\"><h2>Pregled</h2><p>" + count(in.files.size()) +
+             " datoteka: " + count(made) + " izra\xC4\x8Dunato, " + count(refused) + " odbijeno, " + count(failed) +
+             " s gre\xC5\xA1kom.</p>";
+    std::vector<std::string> columns = {"datoteka", "naziv", "status", "poruka"};
     for (const ResultLine& line : resultLines(WatershedResults{})) {
-        out += "<th>" + escapedHtml(line.symbol);
-        if (!line.unit.empty()) out += "<br>" + unitText(line.unit);
+        columns.push_back(escapedHtml(line.symbol) + (line.unit.empty() ? "" : "<br>" + escapedHtml(shownUnit(line.unit))));
     }
-    out += "<th>kat.<th>erozija\n";
-    for (const PageFile& f : in.files) {
+    columns.insert(columns.end(), {"kat.", "erozija"});
+    p.table("Sve datoteke s rezultatima u jedinicama izvje\xC5\xA1taja", columns, "wide");
+    const std::vector<std::string> paths = shortPaths(in.files);
+    for (std::size_t i = 0; i < in.files.size(); ++i) {
+        const PageFile& f = in.files[i];
         const SummaryRow row{f.path, f.name, f.status, f.message, nullptr, f.output};
-        out += "<tr><td class=\"t\">" + escapedPath(f.path) + "<td class=\"t\">" + escapedHeld(f.name) +
-               "<td class=\"t " + std::string(statusText(f.status)) + "\">" + std::string(statusWord(f.status)) +
-               "<td class=\"t msg\">" + escapedHtml(summaryMessage(row));
-        if (f.status == SummaryStatus::Report && f.computation) {
+        const bool computed = f.status == SummaryStatus::Report && f.computation;
+        p.out += "<tr><th scope=\"row\" class=\"path\">" +
+                 (computed ? "<a href=\"#" + anchorOf(i) + "\">" + paths[i] + "</a>" : paths[i]) +
+                 "<td class=\"t name\">" + escapedHeld(f.name) + "<td class=\"t " + std::string(statusText(f.status)) +
+                 "\">" + std::string(statusWord(f.status)) + "<td class=\"t msg\">" +
+                 escapedHtml(shownText(summaryMessage(row)));
+        if (computed) {
             const WatershedResults& r = f.computation->results;
-            for (const ResultLine& line : resultLines(r)) out += "<td>" + number(line.value, line.decimals);
+            for (const ResultLine& line : resultLines(r)) p.out += "<td>" + number(line.value, line.decimals);
             const ErosionCategory c = erosionCategory(r.Z);
-            out += "<td>" + std::string(c.numeral) + "<td class=\"t\">" + std::string(c.word);
+            p.out += "<td>" + std::string(c.numeral) + "<td class=\"t\">" + std::string(c.word);
+        } else {
+            p.out += "<td colspan=\"" + count(columns.size() - 4) + "\">";
         }
-        out += "\n";
+        p.out += "\n";
     }
-    out += "</table>";
+    p.endTable();
 
-    // The computed watersheds by Z and by Ggod/km2, the largest first.
     std::vector<const PageFile*> computed;
     for (const PageFile& f : in.files) {
         if (f.status == SummaryStatus::Report && f.computation) computed.push_back(&f);
     }
     if (computed.empty()) {
-        out += "</section>";
+        p.out += "</section>";
         return;
     }
-    const auto chart = [&](std::string_view title, std::string_view symbol, std::string_view unit,
-                           Real48 WatershedResults::*quantity) {
+    p.out += categoryLegend();
+    struct Quantity {
+        std::string_view title, symbol, unit;
+        Real48 WatershedResults::*member;
+    };
+    for (const Quantity& q : {Quantity{"Koeficijent erozije Z", "Z", "", &WatershedResults::Z},
+                              Quantity{"Specifi\xC4\x8Dni nanos Ggod/km2", "Ggod/km2", "m3/km2god",
+                                       &WatershedResults::GgodPerKm2}}) {
+        const std::string unit =
+            q.unit.empty() ? std::string(q.symbol) : std::string(q.symbol) + ", " + shownUnit(q.unit);
+        if (computed.size() > kBarsPerWatershed) {
+            // Too many for a bar each: how each category's watersheds spread.
+            std::array<std::vector<Ext>, 5> values;
+            for (const PageFile* f : computed) {
+                const WatershedResults& r = f->computation->results;
+                values[erosionCategoryIndex(r.Z)].push_back(r.*q.member);
+            }
+            const std::string title = std::string(q.title) + " po kategorijama erozije";
+            p.figure(escapedHtml(title),
+                     distributionChart(values,
+                                       {title, "Po kategoriji: broj slivova, raspon od najmanje do najve\xC4\x87"
+                                               "e vrijednosti, kvartili i medijan."},
+                                       unit, resultDecimals(q.symbol)));
+            continue;
+        }
         std::vector<const PageFile*> sorted = computed;
         std::stable_sort(sorted.begin(), sorted.end(), [&](const PageFile* a, const PageFile* b) {
-            return a->computation->results.*quantity > b->computation->results.*quantity;
+            return a->computation->results.*q.member > b->computation->results.*q.member;
         });
         std::vector<Bar> bars;
         bars.reserve(sorted.size());
         for (const PageFile* f : sorted) {
             const WatershedResults& r = f->computation->results;
-            const Ext v = r.*quantity;
+            const Ext v = r.*q.member;
             bars.push_back({shownName(*f), v,
-                            number(v, resultDecimals(symbol)) + " (" + std::string(erosionCategory(r.Z).numeral) +
+                            number(v, resultDecimals(q.symbol)) + " (" + std::string(erosionCategory(r.Z).numeral) +
                                 ")",
-                            categoryIndex(r.Z)});
+                            static_cast<int>(erosionCategoryIndex(r.Z))});
         }
-        out += "<h3>" + std::string(title) + "</h3>" + barChart(bars, title, unit);
-    };
-    out += categoryLegend();
-    chart("Koeficijent erozije Z po slivu", "Z", "Z", &WatershedResults::Z);
-    chart("Specifi\xC4\x8Dni nanos Ggod/km2 po slivu", "Ggod/km2", "m3/km2god", &WatershedResults::GgodPerKm2);
-    out += "</section>";
+        const std::string title = std::string(q.title) + " po slivu";
+        p.figure(escapedHtml(title),
+                 barChart(bars, {title, "Po jedan stupac za svaki izra\xC4\x8Dunati sliv, od najve\xC4\x87"
+                                        "e vrijednosti, u boji i s rimskim brojem kategorije erozije."},
+                          unit, kOverviewRowsPerPart));
+    }
+    p.out += "</section>";
 }
 
-void inputTable(std::string& out, const Computation& c) {
-    out += "<div><h3>Ulazni podaci</h3><table>";
+std::string changeText(const Change& c) {
+    switch (c.kind) {
+    case Change::Kind::Add:
+        return (c.amount >= 0 ? "+" : "") + formatNumber(c.amount, NumberFormat::list());
+    case Change::Kind::Percent:
+        return (c.amount >= 0 ? "+" : "") + formatNumber(c.amount, NumberFormat::list()) + " %";
+    case Change::Kind::Replace: return "= " + formatNumber(c.amount, NumberFormat::list());
+    case Change::Kind::Shares: break;
+    }
+    std::string shares;
+    for (int s : c.shares) shares += (shares.empty() ? "" : ", ") + integerText(s);
+    return "udjeli [" + shares + "]";
+}
+
+std::string lawText(const Distribution& d) {
+    const auto v = [](Ext x) { return formatNumber(x, NumberFormat::list()); };
+    const auto relative = [&](Ext x) { return v(x * 100.0L) + " % vrijednosti"; };
+    switch (d.kind) {
+    case Distribution::Kind::Uniform:
+        return d.relative ? "jednolika, \xC2\xB1" + relative(d.a) : "jednolika od " + v(d.a) + " do " + v(d.b);
+    case Distribution::Kind::Triangular:
+        return "trokutasta: najmanje " + v(d.a) + ", naj\xC4\x8D" "e\xC5\xA1\xC4\x87" "e " + v(d.b) +
+               ", najvi\xC5\xA1" "e " + v(d.c);
+    case Distribution::Kind::Normal: break;
+    }
+    return "normalna, standardna devijacija " + (d.relative ? relative(d.a) : v(d.a));
+}
+
+// What the study assumes, the same for every watershed: each scenario's
+// changes as the study file gives them, the step of the elasticities and the
+// laws of the uncertain inputs.
+void assumptions(Page& p, const PageStudy& s) {
+    const Study& study = s.study;
+    p.out += "<section class=\"shed\" id=\"pretpostavke\"><h2>Pretpostavke studije</h2><p>Studija " +
+             escapedPath(s.path) + ": " + count(study.scenarios.size()) +
+             " scenarija uz osnovni (baseline); elasti\xC4\x8Dnosti centralnim razlikama s korakom " +
+             formatNumber(study.step * 100.0L, NumberFormat::list()) + " %.</p>";
+    if (!study.scenarios.empty()) {
+        p.table("Promjene ulaza po scenariju (vrijednosti prije i poslije su uz svaki sliv)",
+                {"scenarij", "ulaz", "promjena"});
+        for (const Scenario& sc : study.scenarios) {
+            for (const InputChange& c : sc.changes) {
+                p.out += "<tr><th scope=\"row\">" + escapedHtml(shownText(sc.name)) + "<td class=\"t\">" +
+                         escapedHtml(c.input->symbol) + "<td class=\"t\">" + escapedHtml(changeText(c.change)) + "\n";
+            }
+        }
+        p.endTable();
+    }
+    if (study.uncertainty) {
+        const Uncertainty& u = *study.uncertainty;
+        p.out += "<p>Nesigurnost: " + integerText(static_cast<long>(u.samples)) + " uzoraka po slivu, sjeme " +
+                 formatNumber(static_cast<Ext>(u.seed), NumberFormat::fixed(0)) +
+                 "; Sobolovi indeksi Ggod po Saltelliju (S1) i Jansenu (ST). Uzorak koji provjera odbije broji "
+                 "se kao odbijen.</p>";
+        p.table("Zakoni razdiobe nesigurnih ulaza", {"ulaz", "zakon"});
+        for (const UncertainInput& in : u.inputs) {
+            p.out += "<tr><th scope=\"row\">" + escapedHtml(in.input->symbol) + "<td class=\"t\">" +
+                     escapedHtml(lawText(in.distribution)) + "\n";
+        }
+        p.endTable();
+    }
+    p.out += "</section>";
+}
+
+void inputTable(Page& p, const Computation& c) {
     const std::vector<InputLine> lines = inputLines(c.input, c.results);
+    int columnDecimals = 0;
+    for (const InputLine& line : lines) columnDecimals = std::max(columnDecimals, line.decimals);
+    p.out += "<div>";
+    p.table("Ulazni podaci", {"veli\xC4\x8Dina", "vrijednost", "jedinica"});
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const InputLine& line = lines[i];
         if (!line.value) {
@@ -145,206 +405,278 @@ void inputTable(std::string& out, const Computation& c) {
             std::string entries, unit;
             for (; i + 1 < lines.size() && lines[i + 1].value && lines[i + 1].symbol.empty(); ++i) {
                 entries += (entries.empty() ? "" : " ") + number(*lines[i + 1].value, lines[i + 1].decimals);
-                unit = unitText(lines[i + 1].unit);
+                unit = escapedHtml(shownUnit(lines[i + 1].unit));
             }
-            out += "<tr><th>" + escapedHtml(line.symbol) + "<td class=\"t\">" + entries + "<td>" + unit + "\n";
+            p.out += "<tr><th scope=\"row\">" + escapedHtml(line.symbol) + "<td class=\"t list\">" + entries + "<td class=\"u\">" +
+                     unit + "\n";
             continue;
         }
-        out += "<tr><th>" + escapedHtml(line.symbol) + "<td>" + number(*line.value, line.decimals) + "<td>" +
-               unitText(line.unit) + "\n";
+        p.out += "<tr><th scope=\"row\">" + escapedHtml(line.symbol) +
+                 numberCell(number(*line.value, line.decimals), columnDecimals) + "<td class=\"u\">" + escapedHtml(shownUnit(line.unit)) + "\n";
     }
-    out += "</table></div>";
+    p.endTable();
+    p.out += "</div>";
 }
 
-void resultTable(std::string& out, const Computation& c) {
-    out += "<div><h3>Izlazni podaci</h3><table>";
-    for (const ResultLine& line : resultLines(c.results)) {
-        out += "<tr><th>" + escapedHtml(line.symbol) + "<td>" + number(line.value, line.decimals) + "<td>" +
-               unitText(line.unit) + "\n";
+void resultTable(Page& p, const Computation& c) {
+    const auto lines = resultLines(c.results);
+    int columnDecimals = 0;
+    for (const ResultLine& line : lines) columnDecimals = std::max(columnDecimals, line.decimals);
+    p.out += "<div>";
+    p.table("Izlazni podaci", {"veli\xC4\x8Dina", "vrijednost", "jedinica"});
+    for (const ResultLine& line : lines) {
+        p.out += "<tr><th scope=\"row\">" + escapedHtml(line.symbol) +
+                 numberCell(number(line.value, line.decimals), columnDecimals) + "<td class=\"u\">" + escapedHtml(shownUnit(line.unit)) + "\n";
     }
     const ErosionCategory category = erosionCategory(c.results.Z);
-    out += "<tr><th>kategorija<td>" + std::string(category.numeral) + "<td>" + std::string(category.word) +
-           "\n</table></div>";
+    p.out += "<tr><th scope=\"row\">kategorija<td>" + std::string(category.numeral) + "<td>" +
+             std::string(category.word) + "\n";
+    p.endTable();
+    p.out += "</div>";
 }
 
-int inputDecimals(const std::vector<InputLine>& lines, std::string_view symbol) {
-    for (const InputLine& line : lines) {
-        if (line.symbol == symbol) return line.decimals;
-    }
-    return 0;
-}
-
-void hypsometry(std::string& out, const Computation& c) {
+void hypsometricFigure(Page& p, const Computation& c) {
     const WatershedResults& r = c.results;
-    const auto integral = hypsometricIntegral(r);
-    out += "<h3>Hipsometrijska kriva</h3>";
-    Ext bands = 0.0L;
-    for (Real48 v : c.input.f) bands += v;
-    if (!integral || bands <= 0.0L || c.input.f.size() != c.input.liz.size() + 1) {
-        out += "<p class=\"note\">Nema krive: visine ili povr\xC5\xA1ine ne odre\xC4\x91uju je.</p>";
+    const auto h = hypsometry(c);
+    if (!h) {
+        p.out += "<p class=\"note\">Hipsometrijska kriva: nema je, visine ili povr\xC5\xA1ine ne odre\xC4\x91uju je "
+                 "(Hmax nije iznad Hmin ili pojasi f nemaju povr\xC5\xA1ine).</p>";
         return;
     }
     const std::vector<InputLine> lines = inputLines(c.input, r);
-    const Ext hmin = kmToMetres(r.Hmink), hmax = kmToMetres(r.Hmaxk);
-    const Ext h0 = kmToMetres(r.h0k), dh = kmToMetres(r.dhk);
     const int contourDecimals = inputDecimals(lines, "h0"), boundDecimals = inputDecimals(lines, "Hmin");
-    // Elevation k (Hmin, the contour lines, Hmax) has the bands k.. above it.
+    const std::size_t n = h->elevations.size();
     std::vector<CurvePoint> points;
-    Ext above = bands;
-    const std::size_t n = c.input.liz.size();
-    for (std::size_t k = 0; k <= n + 1; ++k) {
-        const bool bound = k == 0 || k == n + 1;
-        const Ext h = k == 0 ? hmin : k == n + 1 ? hmax : h0 + static_cast<Ext>(k - 1) * dh;
-        points.push_back({above / bands, (h - hmin) / (hmax - hmin),
-                          (k == 0 ? "Hmin " : k == n + 1 ? "Hmax " : "") +
-                              number(h, bound ? boundDecimals : contourDecimals) + " m"});
-        if (k <= n) above -= c.input.f[k].value();
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool bound = k == 0 || k + 1 == n;
+        points.push_back({h->area[k], h->height[k],
+                          (k == 0 ? "Hmin " : k + 1 == n ? "Hmax " : "") +
+                              number(h->elevations[k], bound ? boundDecimals : contourDecimals) + " m"});
     }
-    out += hypsometricCurve(points);
-    out += "<p>Hipsometrijski integral (Hsr " + kDash + " Hmin)/(Hmax " + kDash + " Hmin) = <b>" +
-           number(*integral, 3) + "</b></p>";
+    std::string notes;
+    if (h->clamped) {
+        notes += "<p class=\"warn\">Izohipse izvan raspona od Hmin " + number(h->elevations.front(), boundDecimals) +
+                 " m do Hmax " + number(h->elevations.back(), boundDecimals) + " m:";
+        for (std::size_t k = 1; k + 1 < n; ++k) {
+            const Ext e = h->elevations[k];
+            if (e < h->elevations.front() || e > h->elevations.back()) notes += " " + number(e, contourDecimals) + " m";
+        }
+        notes += "; ucrtane su na rubu okvira, krivulja i integral nisu mjerodavni.</p>";
+    }
+    const Ext F = c.input.F.value();
+    if (std::fabs(h->bands - F) > 0.005L * std::fabs(F)) {
+        notes += "<p class=\"warn\">Zbroj pojasa \xCE\xA3" "f = " + number(h->bands, 2) + " km\xC2\xB2 razlikuje se od F = " +
+                 number(F, 2) + " km\xC2\xB2 za " + number((h->bands - F) / F * 100.0L, 1) +
+                 " %; udjeli krivulje su od \xCE\xA3" "f.</p>";
+    }
+    const std::string integral = number(h->integral, 3);
+    p.figure("Hipsometrijska kriva, integral (povr\xC5\xA1ina ispod krivulje) = <b>" + integral + "</b>",
+             hypsometricCurve(points, {"Hipsometrijska kriva",
+                                       "Udio povr\xC5\xA1ine pojasa iznad svake visine od Hmin do Hmax prema "
+                                       "relativnoj visini; integral " + integral + "."}),
+             notes);
 }
 
-void shares(std::string& out, const WatershedForm& form) {
-    out += "<h3>Udjeli kategorija</h3><div class=\"cols\">";
+// The three coefficients' tables, one under the other.
+void shares(Page& p, const WatershedForm& form) {
+    p.out += "<div class=\"shares\">";
     for (CoefKind kind : kCoefKinds) {
         const FieldInfo* info = fieldInfo(coefField(kind));
-        out += "<div><table><tr><th colspan=\"3\">" + escapedHeld(info ? info->caption : "") + " " +
-               escapedHtml(form.text(coefField(kind))) + "\n";
+        p.table(escapedHeld(info ? info->caption : "") + " " + escapedHeld(form.text(coefField(kind))),
+                {"kategorija", "udio", ""});
         const Shares& s = form.sharesOf(kind);
         bool any = false;
         for (int i = 1; i <= categoryCount(kind); ++i) {
             const int share = s[static_cast<std::size_t>(i - 1)];
             if (share == 0) continue;
             any = true;
-            out += "<tr><td class=\"t\">" + integerText(i) + ". " + escapedHeld(categoryText(kind, i)) + "<td>" +
-                   integerText(share) + " %<td>" + shareBar(share) + "\n";
+            p.out += "<tr><th scope=\"row\" class=\"t\">" + integerText(i) + ". " + escapedHeld(categoryText(kind, i)) + "<td>" +
+                     integerText(share) + " %<td>" + shareBar(share) + "\n";
         }
-        if (!any) out += "<tr><td class=\"t\" colspan=\"3\">bez udjela\n";
-        out += "</table></div>";
+        if (!any) p.out += "<tr><td class=\"t\" colspan=\"3\">bez udjela\n";
+        p.endTable();
     }
-    out += "</div>";
+    p.out += "</div>";
 }
 
 std::string optionalNumber(const std::optional<Ext>& v, int decimals) {
     return v ? number(*v, decimals) : std::string();
 }
 
-void scenarios(std::string& out, const PageFile& f) {
-    out += "<h3>Scenariji</h3><table><tr><th>scenarij<th>status";
-    for (const char* name : kStudyOutputNames) out += "<th>" + escapedHtml(name);
-    out += "<th>kat.<th>\xCE\x94Ggod %<th>poruka\n";
+void scenarios(Page& p, const PageFile& f, const Study* study) {
+    std::vector<std::string> columns = {"scenarij", "status"};
+    for (const char* name : kStudyOutputNames) {
+        std::string unit;
+        for (const ResultLine& line : resultLines(WatershedResults{})) {
+            if (line.symbol == name && !line.unit.empty()) unit = "<br>" + escapedHtml(shownUnit(line.unit));
+        }
+        columns.push_back(escapedHtml(name) + unit);
+    }
+    columns.insert(columns.end(), {"kat.", "\xCE\x94Ggod %", "poruka"});
+    p.table("Scenariji", columns);
     std::vector<Bar> bars;
     for (const ScenarioRow& row : f.scenarios) {
         const Evaluation& e = row.evaluation;
         const bool computed = e.status == Evaluation::Status::Computed;
-        const SummaryStatus status = computed ? SummaryStatus::Report
-                                     : e.status == Evaluation::Status::Refused ? SummaryStatus::Refused
-                                                                               : SummaryStatus::Error;
-        out += "<tr><th>" + escapedHtml(row.scenario) + "<td class=\"t " + std::string(statusText(status)) + "\">" +
-               std::string(statusWord(status));
+        const SummaryStatus status = statusOf(e.status);
+        const std::string name = shownText(row.scenario);
+        p.out += "<tr><th scope=\"row\">" + escapedHtml(name) + "<td class=\"t " + std::string(statusText(status)) +
+                 "\">" + std::string(statusWord(status));
         for (int o = 0; o < kStudyOutputs; ++o) {
-            out += "<td>";
+            p.out += "<td>";
             if (!computed) continue;
-            for (const ResultLine& line : resultLines(e.computation.results)) {
-                if (line.symbol == kStudyOutputNames[static_cast<std::size_t>(o)]) {
-                    out += number(line.value, line.decimals);
-                }
-            }
+            p.out += number(studyOutput(e.computation.results, static_cast<StudyOutput>(o)),
+                            resultDecimals(kStudyOutputNames[static_cast<std::size_t>(o)]));
         }
-        out += "<td>" + (computed ? std::string(erosionCategory(e.computation.results.Z).numeral) : "") + "<td>" +
-               optionalNumber(row.changePct[kGgod], 2) + "<td class=\"t\">" + escapedHeld(e.message) + "\n";
-        if (&row != &f.scenarios.front() && row.changePct[kGgod]) {
+        p.out += "<td>" + (computed ? std::string(erosionCategory(e.computation.results.Z).numeral) : "") + "<td>" +
+                 optionalNumber(row.changePct[kGgod], 2) + "<td class=\"t\">" + escapedHeld(e.message) + "\n";
+        if (&row == &f.scenarios.front()) continue;
+        if (row.changePct[kGgod]) {
             const Ext v = *row.changePct[kGgod];
-            bars.push_back({row.scenario, v, (v > 0 ? "+" : "") + number(v, 2) + " %", -1});
+            bars.push_back({name, v, (v > 0 ? "+" : "") + number(v, 2) + " %", -1});
+        } else {
+            // Refused or failed: a row of the chart all the same.
+            bars.push_back({name, std::nullopt, std::string(statusWord(status)), -1});
         }
     }
-    out += "</table>";
+    p.endTable();
     if (!bars.empty()) {
-        out += "<h3>Promjena Ggod po scenariju</h3>" + barChart(bars, "Promjena Ggod po scenariju", "\xCE\x94Ggod %");
+        p.figure("Promjena Ggod po scenariju",
+                 barChart(bars, {"Promjena Ggod po scenariju",
+                                 "Promjena Ggod od osnovnog stanja u postocima, po scenariju; odbijen scenarij "
+                                 "nema stupca."},
+                          "\xCE\x94Ggod %"));
     }
+    if (!study || !f.form) return;
+    // Each input before and after, on this watershed.
+    p.table("Ulazi scenarija prije i poslije promjene", {"scenarij", "ulaz", "prije", "poslije"});
+    for (const Scenario& sc : study->scenarios) {
+        WatershedForm changed = *f.form;
+        for (const InputChange& c : sc.changes) {
+            const auto before = inputValue(changed, *c.input);
+            applyChange(changed, *c.input, c.change);
+            const auto after = inputValue(changed, *c.input);
+            const auto text = [](const std::optional<Ext>& v) {
+                return v ? formatNumber(*v, NumberFormat::list()) : std::string("nije broj");
+            };
+            p.out += "<tr><th scope=\"row\">" + escapedHtml(shownText(sc.name)) + "<td class=\"t\">" +
+                     escapedHtml(c.input->symbol) + "<td>" + text(before) + "<td>" + text(after) + "\n";
+        }
+    }
+    p.endTable();
 }
 
 // The elasticities of the four outputs and the Sobol indices of Ggod, then
 // the tornado of the elasticities of Ggod, the largest first.
-void elasticities(std::string& out, const PageFile& f) {
+void elasticities(Page& p, const PageFile& f) {
     if (f.sensitivity.empty()) return;
-    out += "<h3>Osjetljivost</h3><table><tr><th>ulaz<th>vrijednost<th>E(Z)<th>E(Wgod)<th>E(Ggod)<th>E(Qmax)"
-           "<th>S1(Ggod)<th>ST(Ggod)\n";
-    std::vector<Bar> bars;
+    p.table("Osjetljivost: elasti\xC4\x8Dnosti i Sobolovi indeksi Ggod",
+            {"ulaz", "vrijednost", "E(Z)", "E(Wgod)", "E(Ggod)", "E(Qmax)", "S1(Ggod)", "ST(Ggod)"});
+    std::vector<std::string> values;
+    int valueDecimals = 0;
     for (const SensitivityRow& row : f.sensitivity) {
+        values.push_back(row.value ? formatNumber(*row.value, NumberFormat::list()) : std::string());
+        const std::size_t point = values.back().find('.');
+        if (point != std::string::npos) {
+            valueDecimals = std::max(valueDecimals, static_cast<int>(values.back().size() - point - 1));
+        }
+    }
+    std::vector<Bar> bars;
+    for (std::size_t i = 0; i < f.sensitivity.size(); ++i) {
+        const SensitivityRow& row = f.sensitivity[i];
         if (!row.input) continue;
-        out += "<tr><th>" + escapedHtml(row.input->symbol) + "<td>" +
-               (row.value ? formatNumber(*row.value, NumberFormat::list()) : std::string());
-        for (const auto& e : row.elasticity) out += "<td>" + optionalNumber(e, 3);
+        p.out += "<tr><th scope=\"row\">" + escapedHtml(row.input->symbol) + numberCell(values[i], valueDecimals);
+        for (const auto& e : row.elasticity) p.out += "<td>" + optionalNumber(e, 3);
         const auto& ggod = row.sobol[2];  // kSensitivityOutputs: Z, Wgod, Ggod, Qmax
         for (const auto& s : {ggod ? std::optional(ggod->first) : std::nullopt,
                               ggod ? std::optional(ggod->total) : std::nullopt}) {
-            out += "<td>" + (s ? number(static_cast<Ext>(*s), 3) : std::string());
+            p.out += "<td>" + (s ? number(static_cast<Ext>(*s), 3) : std::string());
         }
-        out += "\n";
-        if (const auto& e = row.elasticity[2]) bars.push_back({std::string(row.input->symbol), *e, number(*e, 3), -1});
+        p.out += "\n";
+        if (const auto& e = row.elasticity[kGgod]) {
+            bars.push_back({std::string(row.input->symbol), *e, number(*e, 3), -1});
+        }
     }
-    out += "</table>";
+    p.endTable();
     if (bars.empty()) return;
     std::stable_sort(bars.begin(), bars.end(),
-                     [](const Bar& a, const Bar& b) { return std::abs(a.value) > std::abs(b.value); });
-    out += "<h3>Elasti\xC4\x8Dnosti Ggod</h3>" + barChart(bars, "Elasti\xC4\x8Dnosti Ggod", "E(Ggod)");
+                     [](const Bar& a, const Bar& b) { return std::abs(*a.value) > std::abs(*b.value); });
+    p.figure("Elasti\xC4\x8Dnosti Ggod",
+             barChart(bars, {"Elasti\xC4\x8Dnosti Ggod", "Elasti\xC4\x8Dnost Ggod po ulazu, od najve\xC4\x87"
+                                                        "e po apsolutnoj vrijednosti."},
+                      "E(Ggod)"));
 }
 
-void uncertainty(std::string& out, const UncertaintyResult& u) {
-    out += "<h3>Nesigurnost</h3><p>" + count(u.samples) + " uzoraka, " + count(u.refused) +
-           " odbijeno.</p><table><tr><th>veli\xC4\x8Dina<th>srednja<th>st. dev.<th>5 %<th>50 %<th>95 %\n";
+void uncertainty(Page& p, const UncertaintyResult& u) {
+    p.out += "<p>Nesigurnost: " + count(u.samples) + " uzoraka, " + count(u.refused) + " odbijeno.</p>";
+    std::vector<std::string> columns = {"veli\xC4\x8Dina", "srednja", "st. dev.", "5 %", "50 %", "95 %"};
+    p.table("Nesigurnost rezultata", columns);
+    int columnDecimals = 0;
+    for (const char* symbol : kStudyOutputNames) columnDecimals = std::max(columnDecimals, resultDecimals(symbol));
     for (int o = 0; o < kStudyOutputs; ++o) {
         const OutputStatistics& s = u.outputs[static_cast<std::size_t>(o)];
         const std::string_view symbol = kStudyOutputNames[static_cast<std::size_t>(o)];
         const int decimals = resultDecimals(symbol);
-        // The study holds Qmax as the computation does.
-        const Ext scale = o == kQmax ? heldToCubicMetresPerSecond(1.0L) : 1.0L;
+        // The study's outputs are in the report's units already.
         const auto cell = [&](const std::optional<double>& v) {
-            return "<td>" + (v ? number(static_cast<Ext>(*v) * scale, decimals) : std::string());
+            return v ? numberCell(number(static_cast<Ext>(*v), decimals), columnDecimals) : std::string("<td>");
         };
-        out += "<tr><th>" + escapedHtml(symbol) + cell(s.mean) + cell(s.sd) + cell(s.p05) + cell(s.p50) +
-               cell(s.p95) + "\n";
+        std::string unit;
+        for (const ResultLine& line : resultLines(WatershedResults{})) {
+            if (line.symbol == symbol && !line.unit.empty()) unit = " " + escapedHtml(shownUnit(line.unit));
+        }
+        p.out += "<tr><th scope=\"row\">" + escapedHtml(symbol) + unit + cell(s.mean) + cell(s.sd) + cell(s.p05) +
+                 cell(s.p50) + cell(s.p95) + "\n";
     }
-    out += "</table>";
+    p.endTable();
     const OutputStatistics& g = u.outputs[kGgod];
     if (g.mean && g.p05 && g.p50 && g.p95) {
-        out += "<h3>Ggod: 5, 50 i 95 %</h3>" +
-               spreadChart({*g.p05, *g.p50, *g.p95, *g.mean, resultDecimals("Ggod")}, "Nesigurnost Ggod", "m3/god");
+        p.figure("Ggod: 5, 50 i 95 %",
+                 spreadChart({*g.p05, *g.p50, *g.p95, *g.mean, resultDecimals("Ggod")},
+                             {"Nesigurnost Ggod", "Raspon Ggod od 5 do 95 % uzoraka s medijanom i srednjom "
+                                                  "vrijednosti."},
+                             "Ggod, m\xC2\xB3/god"));
     }
-    if (std::any_of(u.categories.begin(), u.categories.end(), [](const auto& p) { return p.has_value(); })) {
-        out += "<h3>Vjerovatno\xC4\x87" "e kategorija erozije</h3>" + categoryShareChart(u.categories);
+    if (std::any_of(u.categories.begin(), u.categories.end(), [](const auto& v) { return v.has_value(); })) {
+        p.figure("Vjerovatno\xC4\x87" "e kategorija erozije",
+                 categoryShareChart(u.categories, {"Vjerovatno\xC4\x87" "e kategorija erozije",
+                                                   "Udio uzoraka u svakoj od pet kategorija erozije."}));
     }
 }
 
-void watershed(std::string& out, const PageFile& f) {
+void watershed(Page& p, const PageFile& f, std::size_t index, const Study* study) {
     const Computation& c = *f.computation;
-    out += "<section class=\"shed\"><h2>" + escapedHtml(shownName(f)) + "</h2><p class=\"note\">" +
-           escapedPath(f.path) + "</p><div class=\"cols\">";
-    inputTable(out, c);
-    resultTable(out, c);
-    out += "</div><h3>Z u granicama kategorija</h3>" + zGauge(c.results.Z, number(c.results.Z, resultDecimals("Z")));
-    hypsometry(out, c);
-    if (f.form) shares(out, *f.form);
-    if (!f.scenarios.empty()) scenarios(out, f);
-    elasticities(out, f);
-    if (f.uncertainty) uncertainty(out, *f.uncertainty);
-    out += "</section>";
+    p.out += "<section class=\"shed\" id=\"" + anchorOf(index) + "\"><h2>" + escapedHtml(shownName(f)) +
+             "</h2><p class=\"note path\">" + escapedPath(f.path) + "</p><div class=\"cols\">";
+    inputTable(p, c);
+    resultTable(p, c);
+    p.out += "</div>";
+    const std::string z = number(c.results.Z, resultDecimals("Z"));
+    p.figure("Z = " + z + " u granicama kategorija", zGauge(c.results.Z, z));
+    p.out += "<div class=\"cols\">";
+    hypsometricFigure(p, c);
+    if (f.form) shares(p, *f.form);
+    p.out += "</div>";
+    if (!f.scenarios.empty()) scenarios(p, f, study);
+    elasticities(p, f);
+    if (f.uncertainty) uncertainty(p, *f.uncertainty);
+    p.out += "</section>";
 }
 
-void provenance(std::string& out, const PageInput& in) {
-    out += "<section class=\"shed\"><h2>Porijeklo podataka</h2><p>Vodaris " + escapedHtml(in.version) +
-           ", izra\xC4\x8Dunato " + utcText(in.time) + ".</p><table><tr><th>datoteka<th>SHA-256\n";
+void provenance(Page& p, const PageInput& in) {
+    p.out += "<section class=\"shed\" id=\"porijeklo\"><h2>Porijeklo podataka</h2><p>Vodaris " +
+             escapedHtml(in.version) + ", izra\xC4\x8Dunato " + utcText(in.time) + ".</p>";
+    p.table("Datoteke i njihov SHA-256", {"datoteka", "SHA-256"});
     for (const PageFile& f : in.files) {
-        out += "<tr><td class=\"t\">" + escapedPath(f.path) + "<td class=\"t\"><code>" +
-               (f.digest ? hexDigest(*f.digest) : std::string("nije pro\xC4\x8Ditana")) + "</code>\n";
+        p.out += "<tr><td class=\"t path\">" + escapedPath(f.path) + "<td class=\"t\"><code>" +
+                 (f.digest ? hexDigest(*f.digest) : std::string("nije pro\xC4\x8Ditana")) + "</code>\n";
     }
     if (in.study) {
-        out += "<tr><td class=\"t\">studija: " + escapedPath(in.study->path) + "<td class=\"t\"><code>" +
-               hexDigest(in.study->digest) + "</code>\n";
+        p.out += "<tr><td class=\"t path\">studija: " + escapedPath(in.study->path) + "<td class=\"t\"><code>" +
+                 hexDigest(in.study->digest) + "</code>\n";
     }
-    out += "</table><h3>Jedinice</h3><p>";
+    p.endTable();
+    p.out += "<h2>Jedinice</h2><p>";
     // A watershed of one contour line, so that the lists show their units too.
     Computation one{};
     one.input.liz.resize(1);
@@ -354,29 +686,52 @@ void provenance(std::string& out, const PageInput& in) {
     for (const InputLine& line : inputLines(one.input, one.results)) {
         if (!line.value) list = line.symbol;
         const std::string_view symbol = line.symbol.empty() ? list : line.symbol;
-        if (line.value && !line.unit.empty()) units += escapedHtml(symbol) + " " + unitText(line.unit) + "; ";
+        if (line.value && !line.unit.empty()) units += escapedHtml(symbol) + " " + escapedHtml(shownUnit(line.unit)) + "; ";
     }
     for (const ResultLine& line : resultLines(one.results)) {
-        if (!line.unit.empty()) units += escapedHtml(line.symbol) + " " + unitText(line.unit) + "; ";
+        if (!line.unit.empty()) units += escapedHtml(line.symbol) + " " + escapedHtml(shownUnit(line.unit)) + "; ";
     }
     units.resize(units.size() - 2);
-    out += units + ".</p></section>";
+    p.out += units + ".</p></section>";
 }
 
 }  // namespace
 
-std::optional<Ext> hypsometricIntegral(const WatershedResults& r) {
-    const Ext span = r.Hmaxk.value() - r.Hmink.value();
-    if (!(span > 0.0L)) return std::nullopt;
-    return (r.Hsr.value() - r.Hmink.value()) / span;
+std::optional<Hypsometry> hypsometry(const Computation& c) {
+    const WatershedResults& r = c.results;
+    const Ext hmin = kmToMetres(r.Hmink), hmax = kmToMetres(r.Hmaxk);
+    Hypsometry h;
+    for (Real48 v : c.input.f) h.bands += v;
+    const std::size_t n = c.input.liz.size();
+    if (!(hmax > hmin) || !(h.bands > 0.0L) || c.input.f.size() != n + 1) return std::nullopt;
+    const Ext h0 = kmToMetres(r.h0k), dh = kmToMetres(r.dhk);
+    // Elevation k (Hmin, the contour lines, Hmax) has the bands k.. above it.
+    Ext above = h.bands;
+    for (std::size_t k = 0; k <= n + 1; ++k) {
+        const Ext e = k == 0 ? hmin : k == n + 1 ? hmax : h0 + static_cast<Ext>(k - 1) * dh;
+        const Ext height = (e - hmin) / (hmax - hmin);
+        h.clamped = h.clamped || height < 0.0L || height > 1.0L;
+        h.elevations.push_back(e);
+        h.area.push_back(std::clamp(above / h.bands, 0.0L, 1.0L));
+        h.height.push_back(std::clamp(height, 0.0L, 1.0L));
+        if (k <= n) above -= c.input.f[k].value();
+    }
+    // The area under the drawn curve, by trapezoids between its points.
+    for (std::size_t k = 1; k < h.area.size(); ++k) {
+        h.integral += (h.area[k - 1] - h.area[k]) * (h.height[k - 1] + h.height[k]) / 2.0L;
+    }
+    return h;
 }
 
-std::int64_t pageTime(const char* sourceDateEpoch, std::int64_t now) {
+std::optional<std::int64_t> pageTime(const char* sourceDateEpoch, std::int64_t now) {
     if (!sourceDateEpoch) return now;
+    // 9999-12-31 23:59:59 UTC, the last second a four-digit year gives.
+    constexpr std::int64_t kLast = 253402300799;
     const std::string_view text = sourceDateEpoch;
     std::int64_t seconds = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return now;
+    if (error != std::errc() || end != text.data() + text.size() || seconds > kLast) return std::nullopt;
     return seconds;
 }
 
@@ -393,18 +748,29 @@ std::string utcText(std::int64_t seconds) {
 }
 
 std::string studyPage(const PageInput& in) {
-    std::string out;
-    out += "<!DOCTYPE html>\n<html lang=\"sh\"><head><meta charset=\"utf-8\"><title>Vodaris: izvje\xC5\xA1taj "
-           "studije</title><style>";
-    out += kStyle;
-    out += "</style></head><body>";
-    overview(out, in);
-    for (const PageFile& f : in.files) {
-        if (f.status == SummaryStatus::Report && f.computation) watershed(out, f);
+    Page p;
+    std::size_t computed = 0;
+    for (const PageFile& f : in.files) computed += f.status == SummaryStatus::Report && f.computation ? 1 : 0;
+    const std::string name = title(in);
+    p.out.reserve(in.files.size() * 4500 + 16384);
+    p.out += "<!DOCTYPE html>\n<html lang=\"hr\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+             "content=\"width=device-width,initial-scale=1\"><title>" +
+             escapedHtml(name) + "</title><style>";
+    p.out += kStyle;
+    // The study's title at the top of every printed page.
+    p.out += "@page{@top-left{content:" + cssString(name) +
+             ";font:8pt 'Liberation Sans',Arial,sans-serif;color:#333}}</style></head><body>";
+    front(p, in, computed);
+    overview(p, in);
+    if (in.study) assumptions(p, *in.study);
+    const Study* study = in.study ? &in.study->study : nullptr;
+    for (std::size_t i = 0; i < in.files.size(); ++i) {
+        const PageFile& f = in.files[i];
+        if (f.status == SummaryStatus::Report && f.computation) watershed(p, f, i, study);
     }
-    provenance(out, in);
-    out += "</body></html>\n";
-    return out;
+    provenance(p, in);
+    p.out += "</body></html>\n";
+    return std::move(p.out);
 }
 
 }  // namespace vodaris

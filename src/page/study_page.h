@@ -14,6 +14,7 @@
 #include "calc/rezultati.h"
 #include "page/sha256.h"
 #include "report/summary_table.h"
+#include "study/study_file.h"
 #include "study/study_run.h"
 
 namespace vodaris {
@@ -37,6 +38,7 @@ struct PageFile {
 struct PageStudy {
     std::string path;
     Sha256Digest digest;
+    Study study;  // what the page states as the study's assumptions
 };
 
 struct PageInput {
@@ -48,14 +50,27 @@ struct PageInput {
 
 std::string studyPage(const PageInput& input);
 
-// The page's time: SOURCE_DATE_EPOCH when it is set to a whole number of
-// seconds, else `now`.
-std::int64_t pageTime(const char* sourceDateEpoch, std::int64_t now);
+// The page's time: `now` when SOURCE_DATE_EPOCH is unset, else its number
+// of seconds; none when it is set to anything but a whole number of seconds
+// from 0 to the end of the year 9999.
+std::optional<std::int64_t> pageTime(const char* sourceDateEpoch, std::int64_t now);
+inline constexpr std::string_view kSourceDateEpochRefused =
+    "SOURCE_DATE_EPOCH: Not a whole number of seconds from 0 to 253402300799.";
 
 // "2026-12-25 02:17:31 UTC".
 std::string utcText(std::int64_t seconds);
 
-// (Hsr - Hmin) / (Hmax - Hmin); none when Hmax is not above Hmin.
-std::optional<Ext> hypsometricIntegral(const WatershedResults& results);
+// The hypsometric curve of a watershed: from Hmin, each contour line (h0, h0
+// + dh, ...) and Hmax, the share of the band areas f above it (of their sum)
+// and its relative height (h - Hmin) / (Hmax - Hmin), kept within 0 to 1.
+// None when Hmax is not above Hmin or the bands give no curve.
+struct Hypsometry {
+    std::vector<Ext> elevations;  // in m
+    std::vector<Ext> area, height;
+    Ext bands = 0.0L;  // the sum of f, km2
+    Ext integral = 0.0L;  // the area under the curve, 0.359 for the worked example
+    bool clamped = false;  // an elevation lies below Hmin or above Hmax
+};
+std::optional<Hypsometry> hypsometry(const Computation& computation);
 
 }  // namespace vodaris

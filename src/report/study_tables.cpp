@@ -51,7 +51,7 @@ TableHead scenariosHead() {
 
 std::string scenarioRowText(std::string_view file, std::string_view name, const ScenarioRow& r) {
     CsvRow row = startRow(file, name);
-    row.text(shownUtf8(r.scenario));
+    row.text(wellFormedUtf8(r.scenario));  // UTF-8 from the study file
     const SummaryStatus status = summaryStatus(r.evaluation.status);
     row.field(statusText(status));
     row.text(shownUtf8(r.evaluation.message));

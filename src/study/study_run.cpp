@@ -215,9 +215,7 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
             ++result.refused;
             continue;
         }
-        const std::string_view numeral = erosionCategory(z).numeral;
-        static constexpr std::array<std::string_view, 5> kNumerals = {"I", "II", "III", "IV", "V"};
-        for (std::size_t c = 0; c < kNumerals.size(); ++c) inCategory[c] += numeral == kNumerals[c];
+        ++inCategory[erosionCategoryIndex(z)];
     }
     const std::size_t m = n - result.refused;
     for (std::size_t c = 0; c < inCategory.size() && m > 0; ++c) {

@@ -22,7 +22,7 @@ PageRun runOf(const std::string& html) {
     PageRun run;
     run.html = html;
     run.version = "1.2.3";
-    run.time = 0;
+    run.sourceDateEpoch = "0";
     return run;
 }
 
@@ -52,7 +52,7 @@ TEST(PageRun, WritesThePageOfEveryFile) {
 }
 
 // Refused before anything is written: the page over a data file, a page
-// named like one, a study file that is no study.
+// named like one, a study file that is no study, a time past the year 9999.
 TEST(PageRun, RefusalsWriteNothing) {
     TempDir dir;
     const std::string data = dir.file("a.vdr");
@@ -64,6 +64,9 @@ TEST(PageRun, RefusalsWriteNothing) {
     bad.study = dir.file("s.toml");
     writeFile(bad.study, "[[scenario]]\nname = \"x\"\nQ = \"1\"\n");
     EXPECT_EQ(runPage(bad, files, serialFor), kFailed);
+    PageRun future = runOf(dir.file("s.html"));
+    future.sourceDateEpoch = "253402300800";  // 10000-01-01
+    EXPECT_EQ(runPage(future, files, serialFor), kFailed);
     EXPECT_EQ(readFile(data), readFile(kExample));
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.vdr", "s.toml"}));
 }
@@ -77,7 +80,9 @@ TEST(PageRun, StudyOnThePage) {
     writeFile(run.study, study);
     EXPECT_EQ(runPage(run, std::array<const char*, 1>{kExample.c_str()}, serialFor), kMade);
     const std::string page = readFile(dir.file("s.html"));
-    EXPECT_NE(page.find("<tr><th>klima<td class=\"t report\">"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=\"row\">klima<td class=\"t report\">"), std::string::npos);
+    // What the scenario changes, before and after on this watershed.
+    EXPECT_NE(page.find("<tr><th scope=\"row\">klima<td class=\"t\">to<td>10<td>13.6\n"), std::string::npos);
     EXPECT_NE(page.find(hexDigest(sha256(study))), std::string::npos);
 }
 

@@ -25,6 +25,9 @@ TEST_P(ErosionCategoryTest, ByZRoundedToTwoDecimals) {
     const ErosionCategory category = erosionCategory(Real48::store(c.Z));
     EXPECT_EQ(category.numeral, c.numeral);
     EXPECT_EQ(category.word, c.word);
+    const std::size_t index = erosionCategoryIndex(Real48::store(c.Z));
+    ASSERT_LT(index, kErosionCategories.size());
+    EXPECT_EQ(kErosionCategories[index].category.numeral, c.numeral);
 }
 
 INSTANTIATE_TEST_SUITE_P(

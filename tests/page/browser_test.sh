@@ -2,13 +2,18 @@
 # The study report page in a real browser: headless chromium renders each
 # page of a table of cases to a PDF and a PNG; pdftotext must find the
 # watershed names and the example's 22 printed values with the report's
-# digits, and the PNG must not be blank. Skips (77) without chromium.
+# digits, and the PNG must not be blank. Over 100 random watersheds with
+# refused and failing files and long paths, the printed pages: each
+# watershed from a page of its own and on one page, every chart whole on its
+# page, the overview's header row on each of its pages, page numbers and the
+# title on every page and no local path. Skips (77) without chromium.
 # Usage: browser_test.sh VODARIS_REPORT SOURCE_DIR
 set -euo pipefail
 report=$(realpath "$1") source=$(realpath "$2")
 
-command -v chromium >/dev/null && command -v pdftotext >/dev/null && command -v convert >/dev/null || {
-  echo "chromium, pdftotext or ImageMagick missing: skipped"
+command -v chromium >/dev/null && command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null &&
+  command -v convert >/dev/null || {
+  echo "chromium, pdftotext, pdfinfo or ImageMagick missing: skipped"
   exit 77
 }
 
@@ -20,7 +25,13 @@ failures=0
 write_page() { "$report" --html "$@"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-browser() { timeout 120 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" "$@" 2>/dev/null; }
+# --no-sandbox only where chromium refuses to run without it, as root.
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+browser() {
+  timeout 120 chromium --headless "${sandbox[@]}" --disable-gpu --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --user-data-dir="$work/profile" "$@" 2>/dev/null
+}
 
 # The example, and copies that differ in one line: the name, a text in F
 # (refused), Lv = 0 (an error).
@@ -46,7 +57,8 @@ render() {
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" -v l="$limit" 'BEGIN { exit !(e - s < l) }' || fail "$page: rendered in more than $limit s"
   if [ "$pdf" = pdf ]; then
-    browser --print-to-pdf="$work/$page.pdf" --no-pdf-header-footer "file://$work/$page.html" >/dev/null
+    # With chromium's own header and footer on: the page's margin boxes take their place.
+    browser --print-to-pdf="$work/$page.pdf" "file://$work/$page.html" >/dev/null
     pdftotext "$page.pdf" "$page.txt"
   fi
   # A blank page has one colour; a readable one many.
@@ -89,12 +101,54 @@ write_page thousand.html thousand/*.vdr
 size=$(stat -c %s thousand.html)
 [ "$size" -lt 10000000 ] || fail "thousand: the page has $size bytes"
 render thousand 10 nopdf
-[ "$(grep -o '<section class="shed"><h2>Sliv [0-9]*</h2>' thousand.html | sort -u | wc -l)" -eq 1000 ] ||
+[ "$(grep -o '<section class="shed" id="s[0-9]*"><h2>Sliv [0-9]*</h2>' thousand.html | sort -u | wc -l)" -eq 1000 ] ||
   fail "thousand: not every watershed has its section"
 
-# No page refers to anything outside itself.
-for page in one batch names thousand; do
-  grep -qE 'https?:|url\(|@import|src=|href=' "$page.html" && fail "$page: an external reference"
+# hundred: 100 random watersheds, 3 refused and 2 ended by an error, in
+# folders that make paths of about 120 characters.
+python3 "$source/tests/page/random_watersheds.py" 100 hundred 25 --refused 3 --failing 2 --long
+mapfile -t files < <(find hundred -name '*.vdr' | sort)
+write_page hundred.html "${files[@]}" 2>/dev/null || true
+render hundred 30
+pages=$(pdfinfo hundred.pdf | sed -n 's/^Pages: *//p')
+computed=$(grep -o '<section class="shed" id="s[0-9]*"' hundred.html | wc -l)
+[ "$computed" -ge 90 ] || fail "hundred: only $computed watersheds computed"
+declare -A first_page
+headings=()
+for ((p = 1; p <= pages; p++)); do
+  pdftotext -layout -f $p -l $p hundred.pdf "page-$p.txt"
+  grep -qF "Stranica $p od $pages" "page-$p.txt" || fail "hundred: page $p has no page number"
+  grep -qF "Vodaris: izvještaj o 100 datoteka" "page-$p.txt" || fail "hundred: page $p has no title"
+  grep -qE 'file:|/tmp/|hundred/' <(head -3 "page-$p.txt"; tail -3 "page-$p.txt") && fail "hundred: a path in the margins of page $p"
+  # A page of the overview's table repeats its header row.
+  if grep -qE '^ *sliv-[0-9]{5}\.vdr ' "page-$p.txt" && ! grep -q 'datoteka *naziv *status *poruka' "page-$p.txt"; then
+    fail "hundred: overview page $p without the header row"
+  fi
+  # Every chart whole: each caption on the page with its chart's last label.
+  if grep -q 'Hipsometrijska kriva, integral' "page-$p.txt"; then
+    grep -q 'relativna površina iznad visine' "page-$p.txt" || fail "hundred: a curve cut on page $p"
+  fi
+  if grep -q 'u granicama kategorija' "page-$p.txt"; then
+    grep -q '1\.005' "page-$p.txt" || fail "hundred: a gauge cut on page $p"
+  fi
+  # The first line under the title: a watershed's name where its section starts.
+  headings[$p]=$(awk 'NF && ++n == 2 { sub(/^ +/, ""); sub(/ +$/, ""); print; exit }' "page-$p.txt")
+  heading=${headings[$p]}
+  case $heading in "Sliv "*) [ -n "${first_page[$heading]:-}" ] || first_page[$heading]=$p ;; esac
+done
+[ "${#first_page[@]}" -eq "$computed" ] || fail "hundred: ${#first_page[@]} of $computed watersheds start a page"
+# One page each: the page after a watershed's starts the next one or the provenance.
+for ((p = 1; p < pages; p++)); do
+  case ${headings[$p]} in
+  "Sliv "*) case ${headings[$((p + 1))]} in "Sliv "* | "Porijeklo podataka") ;; *) fail "hundred: ${headings[$p]} runs on past page $p" ;; esac ;;
+  esac
+done
+echo "hundred: $pages pages, $computed watersheds"
+
+# No page refers to anything outside itself; its links are to its own sections.
+for page in one batch names thousand hundred; do
+  grep -qE 'https?:|url\(|@import|src=' "$page.html" && fail "$page: an external reference"
+  grep -oE 'href="[^"]*"' "$page.html" | grep -qv 'href="#' && fail "$page: a link out of the page"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../support/page_text.h"
 #include "../support/scratch.h"
 #include "../support/worked_example.h"
 #include "calc/erosion_category.h"
@@ -20,6 +24,11 @@
 namespace vodaris {
 namespace {
 
+using test::figureNamed;
+using test::figuresIn;
+using test::sectionOf;
+using test::tableNamed;
+using test::tablesIn;
 using test::workedExampleForm;
 
 // A data file as the page gets it: the trimmed form, its evaluation.
@@ -73,24 +82,59 @@ std::vector<std::pair<std::string, std::string>> goldenValues() {
 // the report's digits.
 TEST(StudyPage, PrintsEveryValueAsTheReportDoes) {
     const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "primjer.vdr")}));
+    const auto tables = tablesIn(sectionOf(page, "s1"));
+    const test::HtmlTable* inputs = tableNamed(tables, "Ulazni podaci");
+    const test::HtmlTable* results = tableNamed(tables, "Izlazni podaci");
+    ASSERT_TRUE(inputs && results);
+    const auto row = [&](const std::string& symbol) -> std::vector<std::string> {
+        for (const test::HtmlTable* t : {inputs, results}) {
+            for (const auto& r : t->rows) {
+                if (!r.empty() && r[0] == symbol) return r;
+            }
+        }
+        return {};
+    };
     const auto values = goldenValues();
     ASSERT_EQ(values.size(), 24u + 22u);
     for (const auto& [symbol, value] : values) {
-        EXPECT_NE(page.find("<tr><th>" + escapedHtml(symbol) + "<td>" + value + "<td>"), std::string::npos)
-            << symbol << " = " << value;
+        const auto r = row(symbol);
+        ASSERT_EQ(r.size(), 3u) << symbol;
+        EXPECT_EQ(r[1], value) << symbol;
     }
-    EXPECT_NE(page.find("<tr><th>Liz<td class=\"t\">30.00 25.00 20.00 10.00<td>km"), std::string::npos);
-    EXPECT_NE(page.find("<tr><th>f<td class=\"t\">10.00 30.00 30.00 20.00 10.00<td>km2"), std::string::npos);
-    EXPECT_NE(page.find("<td>10.00<td>\xC2\xB0" "C"), std::string::npos) << "the unit of to in UTF-8";
+    EXPECT_EQ(row("Liz"), (std::vector<std::string>{"Liz", "30.00 25.00 20.00 10.00", "km"}));
+    EXPECT_EQ(row("f"), (std::vector<std::string>{"f", "10.00 30.00 30.00 20.00 10.00", "km\xC2\xB2"}));
+    // The units as the reader expects them, in UTF-8.
+    EXPECT_EQ(row("to")[2], "\xC2\xB0" "C");
+    EXPECT_EQ(row("Ggod/km2")[2], "m\xC2\xB3/km\xC2\xB2/god");
+    EXPECT_EQ(row("Wgod")[2], "m\xC2\xB3/god");
+    EXPECT_EQ(row("F")[2], "km\xC2\xB2");
 }
 
+// A column of numbers lines up on the decimal point: a cell with fewer
+// decimals than the column's most gets the missing ones as hidden text.
+TEST(StudyPage, ValuesAlignOnTheDecimalPoint) {
+    const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "primjer.vdr")}));
+    // The results have up to four decimals (W, Wgod): Z three, Qmax two, none of them none.
+    EXPECT_NE(page.find("Z<td class=\"a1\">0.346<td"), std::string::npos);
+    EXPECT_NE(page.find("Qmax<td class=\"a2\">248.82<td"), std::string::npos);
+    EXPECT_NE(page.find("Wgod<td>66993.7571<td"), std::string::npos);
+    // The inputs up to three (fp): h0 none, Hmin one.
+    EXPECT_NE(page.find("h0<td class=\"b3\">300<td"), std::string::npos);
+    EXPECT_NE(page.find("Hmin<td class=\"a2\">250.0<td"), std::string::npos);
+    EXPECT_NE(page.find(".b3::after{content:'.000'}"), std::string::npos);
+}
+
+// The integral is the area under the drawn curve; with bands that add up to
+// F it is (Hsr - Hmin) / (Hmax - Hmin), 0.359 for the example.
 TEST(StudyPage, HypsometricIntegralOfTheExample) {
     const PageFile f = pageFile(workedExampleForm(), "primjer.vdr");
-    const auto integral = hypsometricIntegral(f.computation->results);
-    ASSERT_TRUE(integral);
-    EXPECT_NEAR(static_cast<double>(*integral), 197.5 / 550.0, 1e-9);
+    const auto h = hypsometry(*f.computation);
+    ASSERT_TRUE(h);
+    EXPECT_NEAR(static_cast<double>(h->integral), 197.5 / 550.0, 1e-12);
+    EXPECT_FALSE(h->clamped);
     const std::string page = studyPage(pageOf({f}));
-    EXPECT_NE(page.find("(Hmax \xE2\x80\x93 Hmin) = <b>0.359</b>"), std::string::npos);
+    EXPECT_NE(page.find("integral (povr\xC5\xA1ina ispod krivulje) = <b>0.359</b>"), std::string::npos);
+    EXPECT_EQ(page.find("class=\"warn\""), std::string::npos) << "the bands add up to F";
     // The curve's elevations: Hmin, the four contour lines from h0 by dh, Hmax.
     for (const char* label : {"Hmin 250.0 m", ">300 m<", ">400 m<", ">500 m<", ">600 m<", "Hmax 800.0 m"}) {
         EXPECT_NE(page.find(label), std::string::npos) << label;
@@ -103,10 +147,118 @@ TEST(StudyPage, HypsometricCurveRunsFromTheWholeAreaToNone) {
     const std::size_t at = page.find("<path class=\"curve\" d=\"");
     ASSERT_NE(at, std::string::npos);
     const std::string d = page.substr(at + 23, page.find('"', at + 23) - at - 23);
-    // x = 60 + 360 a, y = 296 - 280 h with h = (H - 250) / 550: (1, 0) at 250,
+    // x = 56 + 270 a, y = 254 - 240 h with h = (H - 250) / 550: (1, 0) at 250,
     // then 0.9, 0.6, 0.3, 0.1 of the bands above 300, 400, 500, 600, and (0, 1) at 800.
-    EXPECT_EQ(d, "M420 296L384 270.5L276 219.6L168 168.7L96 117.8L60 16");
+    EXPECT_EQ(d, "M326 254L299 232.2L218 188.5L137 144.9L83 101.3L56 14");
 }
+
+// Measured bands rarely add up to F: the curve's shares, its axis and its
+// integral are all of their sum, and the chart says by how much they differ.
+TEST(StudyPage, BandsThatDoNotAddUpToF) {
+    WatershedForm form = workedExampleForm();
+    form.f = test::contourList({"9", "27", "27", "18", "9"});  // 90 km2 of the 100
+    const PageFile f = pageFile(form, "mjereno.vdr");
+    ASSERT_EQ(f.status, SummaryStatus::Report);
+    const auto h = hypsometry(*f.computation);
+    ASSERT_TRUE(h);
+    // The same shape as the example's: the same curve and the same area under it,
+    // where (Hsr - Hmin) / (Hmax - Hmin) with Hsr over F would give 0.278.
+    EXPECT_NEAR(static_cast<double>(h->integral), 197.5 / 550.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(h->bands), 90.0, 1e-9);
+    const std::string page = studyPage(pageOf({f}));
+    EXPECT_NE(page.find("= <b>0.359</b>"), std::string::npos);
+    EXPECT_NE(page.find("a/\xCE\xA3" "f"), std::string::npos) << "the axis names the sum of the bands";
+    EXPECT_NE(page.find("\xCE\xA3" "f = 90.00 km\xC2\xB2 razlikuje se od F = 100.00 km\xC2\xB2 za -10.0 %"),
+              std::string::npos);
+    // Within 0.5 % no note.
+    form.f = test::contourList({"10", "30", "30", "20", "10.4"});
+    EXPECT_EQ(studyPage(pageOf({pageFile(form, "blizu.vdr")})).find("razlikuje se od F"), std::string::npos);
+}
+
+// Hmin above h0 passes the checks: the contour line below Hmin is drawn on
+// the frame, and the chart says so.
+TEST(StudyPage, ContourBelowHminStaysInTheFrame) {
+    WatershedForm form = workedExampleForm();
+    form.text(field::Hmin) = "350";
+    const PageFile f = pageFile(form, "nisko.vdr");
+    ASSERT_EQ(f.status, SummaryStatus::Report);
+    const auto h = hypsometry(*f.computation);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->clamped);
+    for (std::size_t k = 0; k < h->height.size(); ++k) {
+        EXPECT_GE(h->height[k], 0.0L);
+        EXPECT_LE(h->height[k], 1.0L);
+    }
+    const std::string page = studyPage(pageOf({f}));
+    EXPECT_NE(page.find("<p class=\"warn\">Izohipse izvan raspona od Hmin 350.0 m do Hmax 800.0 m: 300 m;"),
+              std::string::npos);
+    const std::size_t at = page.find("<path class=\"curve\" d=\"");
+    ASSERT_NE(at, std::string::npos);
+    std::string d = page.substr(at + 23, page.find('"', at + 23) - at - 23);
+    for (char& c : d) c = c == 'M' || c == 'L' ? ' ' : c;
+    std::istringstream points(d);
+    for (double x, y; points >> x >> y;) {
+        EXPECT_GE(x, 56.0);
+        EXPECT_LE(x, 326.0);
+        EXPECT_GE(y, 14.0);
+        EXPECT_LE(y, 254.0);
+    }
+}
+
+struct LabelCase {
+    const char* name;
+    std::vector<Ext> wanted;
+    std::vector<bool> keep;
+    std::size_t shown;  // how many find room
+    friend void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SpreadLabelsTest : public ::testing::TestWithParam<LabelCase> {};
+
+// No label overprints another: each is at least the gap from the next,
+// within the frame, the kept ones always shown, each near its point.
+TEST_P(SpreadLabelsTest, NoLabelOverprintsAnother) {
+    const LabelCase& c = GetParam();
+    constexpr Ext kGap = 13, kTop = 18, kBottom = 258;
+    const auto at = spreadLabels(c.wanted, c.keep, kGap, kTop, kBottom);
+    ASSERT_EQ(at.size(), c.wanted.size());
+    std::optional<Ext> last;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (c.keep[i]) {
+            EXPECT_TRUE(at[i]) << i;
+        }
+        if (!at[i]) continue;
+        ++shown;
+        EXPECT_GE(*at[i], kTop);
+        EXPECT_LE(*at[i], kBottom);
+        if (last) {
+            EXPECT_GE(*at[i] - *last, kGap - 1e-9L) << i;
+        }
+        last = at[i];
+    }
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SpreadLabelsTest,
+    ::testing::Values(
+        // Each where it is wanted.
+        LabelCase{"apart", {20, 100, 200, 250}, {true, false, false, true}, 4},
+        // Hmax at 601 m over a contour line at 600 m: both, pushed apart.
+        LabelCase{"hmax_over_the_last_contour", {18, 18.4, 100, 258}, {true, false, false, true}, 4},
+        LabelCase{"crowded_at_the_bottom", {250, 252, 254, 256, 258}, {true, false, false, false, true}, 5},
+        // 30 contour lines do not fit at 13 apart: Hmin and Hmax and every other one that fits.
+        LabelCase{"too_many",
+                  std::vector<Ext>{18, 26, 34, 42, 50, 58, 66, 74, 82, 90, 98, 106, 114, 122, 130, 138,
+                                   146, 154, 162, 170, 178, 186, 194, 202, 210, 218, 226, 234, 242, 250, 258},
+                  [] {
+                      std::vector<bool> keep(31, false);
+                      keep.front() = keep.back() = true;
+                      return keep;
+                  }(),
+                  19}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Hmin above Hmax passes the checks (with bands ten times the area, Hsr
 // stays above Hmin), but gives no relative height.
@@ -116,9 +268,9 @@ TEST(StudyPage, NoCurveWithoutARiseFromHminToHmax) {
     form.f = test::contourList({"100", "300", "300", "200", "100"});
     const PageFile f = pageFile(form, "visoko.vdr");
     ASSERT_EQ(f.status, SummaryStatus::Report);
-    EXPECT_FALSE(hypsometricIntegral(f.computation->results));
+    EXPECT_FALSE(hypsometry(*f.computation));
     const std::string page = studyPage(pageOf({f}));
-    EXPECT_NE(page.find("<p class=\"note\">Nema krive"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"note\">Hipsometrijska kriva: nema je"), std::string::npos);
     EXPECT_EQ(page.find("<path class=\"curve\""), std::string::npos);
 }
 
@@ -130,7 +282,7 @@ TEST(StudyPage, LongNamesCutInTheBars) {
     form.text(field::Name) = name;
     const std::string page = studyPage(pageOf({pageFile(form, "dugo.vdr")}));
     EXPECT_EQ(occurrences(page, ">" + name.substr(0, 30) + "\xE2\x80\xA6</text>"), 2u);
-    EXPECT_EQ(occurrences(page, name), 2u) << "the overview's row and the section's heading";
+    EXPECT_EQ(occurrences(page, name), 3u) << "the contents, the overview's row and the section's heading";
 }
 
 struct EscapeCase {
@@ -156,6 +308,12 @@ TEST_P(EscapeTest, NamePathAndMessageShowAsText) {
     if (c.held.find_first_of("<>&\"'") != std::string::npos) {
         EXPECT_EQ(page.find(c.held), std::string::npos);
     }
+    // No control character goes into the page raw, but its own line ends.
+    for (char ch : page) {
+        const auto byte = static_cast<unsigned char>(ch);
+        ASSERT_TRUE(byte >= 0x20 || ch == '\n') << "byte " << static_cast<int>(byte);
+    }
+    EXPECT_EQ(page.find("\xC2\x85"), std::string::npos) << "no C1 control either";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"national_letters", "{uma ~a~ak", "\xC5\xA1uma \xC4\x8D" "a\xC4\x8D" "ak",
                                  "{uma ~a~ak.vdr"},
                       EscapeCase{"letters_and_markup", "<b>[ar</b>", "&lt;b&gt;\xC5\xA0" "ar&lt;/b&gt;",
-                                 "&lt;b&gt;[ar&lt;/b&gt;.vdr"}));
+                                 "&lt;b&gt;[ar&lt;/b&gt;.vdr"},
+                      // Control characters as standard error shows them.
+                      EscapeCase{"controls", "a\x1b" "b\tc\rd", "a\\x1bb\\tc\\rd", "a\\x1bb\\tc\\rd.vdr"},
+                      // A held 0x85 shows as U+0085, a C1 control; in a path it is no UTF-8.
+                      EscapeCase{"c1_control", "a\x85z", "a\\xc2\\x85z", "a\xEF\xBF\xBDz.vdr"}));
 
 // A path's bytes that are not UTF-8 are U+FFFD each, as the summary table
 // writes them; the name's bytes are the program's 8-bit text.
@@ -205,7 +367,7 @@ TEST(StudyPage, RefusedAndFailedFilesInTheOverview) {
     EXPECT_NE(page.find("out/missing.DAT: No such file or directory."), std::string::npos);
     EXPECT_NE(page.find("<code>nije pro\xC4\x8Ditana</code>"), std::string::npos);
     // One section per computed watershed and the provenance.
-    EXPECT_EQ(occurrences(page, "<section class=\"shed\">"), 2u);
+    EXPECT_EQ(occurrences(page, "<section class=\"shed\""), 2u);
 }
 
 // The bars run from the largest value down, each in its category's colour.
@@ -219,7 +381,7 @@ TEST(StudyPage, OverviewBarsSortedWithTheirCategory) {
     const PageFile lowFile = pageFile(low, "low.vdr"), middle = pageFile(workedExampleForm(), "mid.vdr"),
                    highFile = pageFile(high, "high.vdr");
     const std::string page = studyPage(pageOf({lowFile, middle, highFile}));
-    const std::size_t chart = page.find("<h3>Koeficijent erozije Z po slivu</h3>");
+    const std::size_t chart = page.find("Koeficijent erozije Z po slivu</figcaption>");
     ASSERT_NE(chart, std::string::npos);
     const std::size_t a = page.find(">Visok<", chart), b = page.find(">Primjer sliva<", chart),
                       c = page.find(">Nizak<", chart);
@@ -230,7 +392,7 @@ TEST(StudyPage, OverviewBarsSortedWithTheirCategory) {
         const std::string label = printedValue(Z, 3) + " (" + std::string(erosionCategory(Z).numeral) + ")";
         EXPECT_NE(page.find(label, chart), std::string::npos) << label;
     }
-    EXPECT_NE(categoryIndex(lowFile.computation->results.Z), categoryIndex(highFile.computation->results.Z));
+    EXPECT_NE(erosionCategoryIndex(lowFile.computation->results.Z), erosionCategoryIndex(highFile.computation->results.Z));
 }
 
 TEST(StudyPage, LegendNamesTheFiveCategoriesWithTheirRanges) {
@@ -242,15 +404,59 @@ TEST(StudyPage, LegendNamesTheFiveCategoriesWithTheirRanges) {
     }
 }
 
-// The gauge puts Z's mark inside its category's band.
-TEST(StudyPage, GaugeMarksZAmongTheBounds) {
+// The gauge puts Z's mark inside the band of Z's category: the bands end
+// where the categories do, at 0.195, 0.405, 0.705 and 1.005.
+class GaugeTest : public ::testing::TestWithParam<Ext> {};
+
+TEST_P(GaugeTest, MarkInTheBandOfItsCategory) {
+    const Ext Z = Real48::store(GetParam());
+    const std::string gauge = zGauge(Z, printedValue(Z, 3));
+    const auto attribute = [](const std::string& element, const std::string& name) {
+        const std::size_t at = element.find(" " + name + "=\"") + name.size() + 3;
+        return std::stod(element.substr(at, element.find('"', at) - at));
+    };
+    const std::size_t mark = gauge.find("<line class=\"mark\"");
+    ASSERT_NE(mark, std::string::npos);
+    const double x = attribute(gauge.substr(mark, 80), "x1");
+    // The bands from V to I, each labelled with its numeral.
+    std::vector<std::pair<double, double>> bands;
+    for (std::size_t at = gauge.find("<rect"); at != std::string::npos; at = gauge.find("<rect", at + 1)) {
+        const std::string rect = gauge.substr(at, gauge.find("/>", at) - at);
+        bands.emplace_back(attribute(rect, "x"), attribute(rect, "x") + attribute(rect, "width"));
+    }
+    ASSERT_EQ(bands.size(), 5u);
+    const std::size_t band = erosionCategoryIndex(Z);
+    EXPECT_GT(x, bands[band].first) << "Z = " << static_cast<double>(Z);
+    EXPECT_LT(x, bands[band].second) << "Z = " << static_cast<double>(Z);
+    EXPECT_NE(gauge.find(">" + std::string(kErosionCategories[band].category.numeral) + "</text>"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, GaugeTest,
+                         ::testing::Values(0.05L, 0.194L, 0.196L, 0.346L, 0.404L, 0.406L, 0.704L, 0.706L, 1.004L,
+                                           1.006L, 1.4L, 2.4L));
+
+TEST(StudyPage, GaugeTicksAtTheCategoryBounds) {
     const std::string gauge = zGauge(0.346L, "0.346");
+    for (const char* tick : {">0.195<", ">0.405<", ">0.705<", ">1.005<", ">1.5<"}) {
+        EXPECT_NE(gauge.find(tick), std::string::npos) << tick;
+    }
     EXPECT_NE(gauge.find("Z = 0.346"), std::string::npos);
-    // 0 to 1.5 over x 20 to 660: Z at 167.6, IV's band from 0.20 (105.3) to 0.41 (194.9).
-    EXPECT_NE(gauge.find("<line class=\"mark\" x1=\"167.6\""), std::string::npos);
-    EXPECT_NE(gauge.find("<rect x=\"105.3\" y=\"30\" width=\"89.6\""), std::string::npos);
-    EXPECT_NE(zGauge(2.4L, "2.400").find("<line class=\"mark\" x1=\"588.9\""), std::string::npos)
-        << "a Z above 1.5 widens the scale to 2.7";
+    EXPECT_NE(zGauge(2.4L, "2.400").find(">2.7<"), std::string::npos) << "a Z above 1.5 widens the scale";
+}
+
+// Printed in grey, the five colours keep their order, I darkest, and stay apart.
+TEST(StudyPage, CategoryColoursOrderedInLightness) {
+    const auto luminance = [](std::string_view hex) {
+        const auto channel = [&](std::size_t at) {
+            const double c = std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+    };
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_GT(luminance(categoryColour(i)), luminance(categoryColour(i - 1)) + 0.1) << i;
+    }
 }
 
 TEST(StudyPage, SharesWithTheirCategoryCaptions) {
@@ -258,19 +464,102 @@ TEST(StudyPage, SharesWithTheirCategoryCaptions) {
     // Y all in category 5, Xa half and half in 5 and 6, Fi in 6 and 7.
     for (auto [kind, category, share] : {std::tuple{CoefKind::Y, 5, 100}, {CoefKind::Xa, 5, 50},
                                          {CoefKind::Xa, 6, 50}, {CoefKind::Fi, 6, 50}, {CoefKind::Fi, 7, 50}}) {
-        const std::string row = "<tr><td class=\"t\">" + std::to_string(category) + ". " +
+        const std::string row = "<tr><th scope=\"row\" class=\"t\">" + std::to_string(category) + ". " +
                                 escapedHeld(categoryText(kind, category)) + "<td>" + std::to_string(share) + " %";
         EXPECT_NE(page.find(row), std::string::npos) << row;
     }
     EXPECT_NE(page.find("Ure\xC4\x91" "enje sliva (Xa):"), std::string::npos) << "the caption's national letter";
 }
 
-// Nothing that a browser would fetch: the page stands alone.
+// Nothing that a browser would fetch: the page stands alone, its links
+// lead to its own sections.
 TEST(StudyPage, NoExternalReference) {
     PageFile refused = pageFile(WatershedForm{}, "x.vdr");
     const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "primjer.vdr"), refused}));
-    for (const char* reference : {"http:", "https:", "url(", "@import", "src=", "href=", "<script", "<link"}) {
+    for (const char* reference : {"http:", "https:", "url(", "@import", "src=", "<script", "<link"}) {
         EXPECT_EQ(page.find(reference), std::string::npos) << reference;
+    }
+    std::size_t links = 0;
+    for (std::size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
+        ++links;
+        const std::string target = page.substr(at + 6, page.find('"', at + 6) - at - 6);
+        ASSERT_TRUE(target.starts_with("#")) << target;
+        EXPECT_NE(page.find("id=\"" + target.substr(1) + "\""), std::string::npos) << target;
+    }
+    EXPECT_GE(links, 4u) << "the contents and the overview's link to the watershed";
+}
+
+// A report's structure: the language, the viewport for a phone, a title
+// that names the study, captions on every table and figure, a title in
+// every chart, the header row of every table apart, the study's title and
+// page numbers on every printed page.
+TEST(StudyPage, ReadsLikeAReport) {
+    PageInput in = pageOf({pageFile(workedExampleForm(), "primjer.vdr")});
+    in.study = PageStudy{"studije/klima \"2071\".toml", sha256("study"), {}};
+    const std::string page = studyPage(in);
+    EXPECT_NE(page.find("<html lang=\"hr\">"), std::string::npos);
+    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"),
+              std::string::npos);
+    EXPECT_NE(page.find("<title>Vodaris: studija klima &quot;2071&quot;.toml</title>"), std::string::npos);
+    EXPECT_EQ(occurrences(page, "<table"), occurrences(page, "<thead><tr><th scope=\"col\">"));
+    EXPECT_EQ(occurrences(page, "<table"), occurrences(page, "<caption>Tablica "));
+    EXPECT_EQ(occurrences(page, "<figure>"), occurrences(page, "<figcaption>Slika "));
+    EXPECT_GE(occurrences(page, "<figure>"), 4u);
+    std::size_t charts = 0;
+    for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1), ++charts) {
+        EXPECT_EQ(page.substr(page.find('>', at) + 1, 7), "<title>") << "chart " << charts;
+    }
+    EXPECT_EQ(charts, occurrences(page, "<desc>"));
+    EXPECT_NE(page.find("<th scope=\"col\">"), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"row\">"), std::string::npos);
+    EXPECT_NE(page.find("counter(page)"), std::string::npos);
+    EXPECT_NE(page.find("@top-left{content:\"Vodaris\\3a  studija klima \\22 2071\\22 \\2e toml\";"),
+              std::string::npos);
+    for (const char* id : {"uvod", "sadrzaj", "pregled", "pretpostavke", "s1", "porijeklo"}) {
+        EXPECT_NE(page.find("id=\"" + std::string(id) + "\""), std::string::npos) << id;
+    }
+}
+
+struct CssCase {
+    const char* name;
+    std::string text, css;
+    friend void PrintTo(const CssCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CssStringTest : public ::testing::TestWithParam<CssCase> {};
+
+// Nothing in a title ends the CSS string or the style sheet.
+TEST_P(CssStringTest, EscapesAllButLettersDigitsAndBlanks) {
+    EXPECT_EQ(cssString(GetParam().text), GetParam().css);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CssStringTest,
+                         ::testing::Values(CssCase{"plain", "Studija 1", "\"Studija 1\""},
+                                           CssCase{"quote", "a\"b", "\"a\\22 b\""},
+                                           CssCase{"backslash", "a\\b", "\"a\\5c b\""},
+                                           CssCase{"end_of_style", "</style>", "\"\\3c \\2f style\\3e \""},
+                                           CssCase{"line_end", "a\nb", "\"a\\a b\""},
+                                           CssCase{"national_letters", "\xC5\xA1uma", "\"\xC5\xA1uma\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The overview's paths: the fewest last folders that tell two files of one
+// name apart, a long one without its middle; the whole path in the section
+// and the provenance.
+TEST(StudyPage, LongPathsShortenedInTheOverview) {
+    const std::string folder(100, 'x');
+    const std::string a = "/" + folder + "/gornji/sliv.vdr", b = "/" + folder + "/donji/sliv.vdr";
+    const std::string alone = "/" + folder + "/jedan-vrlo-dugi-naziv-datoteke-mjerenja-slivova-2026.vdr";
+    const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), a), pageFile(workedExampleForm(), b),
+                                               pageFile(workedExampleForm(), alone)}));
+    const auto overview = tablesIn(sectionOf(page, "pregled"));
+    ASSERT_FALSE(overview.empty());
+    const auto& rows = overview[0].rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "gornji/sliv.vdr");
+    EXPECT_EQ(rows[1][0], "donji/sliv.vdr");
+    EXPECT_EQ(rows[2][0], "jedan-vrlo-dugi-\xE2\x80\xA6oteke-mjerenja-slivova-2026.vdr");
+    for (const std::string& path : {a, b, alone}) {
+        EXPECT_EQ(occurrences(page, path), 2u) << "the section and the provenance";
     }
 }
 
@@ -287,7 +576,7 @@ TEST(StudyPage, SameValuesSameBytes) {
 
 TEST(StudyPage, ProvenanceNamesEveryFileWithItsDigest) {
     PageInput in = pageOf({pageFile(workedExampleForm(), "a.vdr"), pageFile(workedExampleForm(), "b.vdr")});
-    in.study = PageStudy{"s.toml", sha256("study")};
+    in.study = PageStudy{"s.toml", sha256("study"), {}};
     const std::string page = studyPage(in);
     const std::size_t provenance = page.find("<h2>Porijeklo podataka</h2>");
     ASSERT_NE(provenance, std::string::npos);
@@ -299,8 +588,8 @@ TEST(StudyPage, ProvenanceNamesEveryFileWithItsDigest) {
     EXPECT_NE(page.find("studija: s.toml<td class=\"t\"><code>" + hexDigest(sha256("study")), provenance),
               std::string::npos);
     EXPECT_NE(page.find("Hgod mm; ", provenance), std::string::npos);
-    EXPECT_NE(page.find("Liz km; f km2; ", provenance), std::string::npos);
-    EXPECT_NE(page.find("Ggod/km2 m3/km2god.</p>", provenance), std::string::npos);
+    EXPECT_NE(page.find("Liz km; f km\xC2\xB2; ", provenance), std::string::npos);
+    EXPECT_NE(page.find("Ggod/km2 m\xC2\xB3/km\xC2\xB2/god.</p>", provenance), std::string::npos);
 }
 
 struct TimeCase {
@@ -312,21 +601,28 @@ struct TimeCase {
 
 class PageTimeTest : public ::testing::TestWithParam<TimeCase> {};
 
+// SOURCE_DATE_EPOCH as a whole number of seconds up to the end of 9999;
+// anything else is refused (-1 here), never taken for the clock.
 TEST_P(PageTimeTest, SourceDateEpochWhenItIsAWholeNumber) {
-    EXPECT_EQ(pageTime(GetParam().sourceDateEpoch, 1234), GetParam().expected);
+    EXPECT_EQ(pageTime(GetParam().sourceDateEpoch, 1234).value_or(-1), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Epochs, PageTimeTest,
-                         ::testing::Values(TimeCase{"unset", nullptr, 1234}, TimeCase{"set", "951782400", 951782400},
-                                           TimeCase{"zero", "0", 0}, TimeCase{"empty", "", 1234},
-                                           TimeCase{"not_a_number", "yesterday", 1234},
-                                           TimeCase{"trailing", "12x", 1234}, TimeCase{"fraction", "1.5", 1234}));
+INSTANTIATE_TEST_SUITE_P(
+    Epochs, PageTimeTest,
+    ::testing::Values(TimeCase{"unset", nullptr, 1234}, TimeCase{"set", "951782400", 951782400},
+                      TimeCase{"zero", "0", 0}, TimeCase{"last_second_of_9999", "253402300799", 253402300799},
+                      TimeCase{"year_10000", "253402300800", -1}, TimeCase{"overflow", "99999999999999999999", -1},
+                      TimeCase{"empty", "", -1}, TimeCase{"negative", "-1", -1}, TimeCase{"plus", "+5", -1},
+                      TimeCase{"blank", " 5", -1}, TimeCase{"not_a_number", "yesterday", -1},
+                      TimeCase{"trailing", "12x", -1}, TimeCase{"fraction", "1.5", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StudyPage, UtcText) {
     EXPECT_EQ(utcText(0), "1970-01-01 00:00:00 UTC");
     EXPECT_EQ(utcText(-1), "1969-12-31 23:59:59 UTC");
     EXPECT_EQ(utcText(951782400), "2000-02-29 00:00:00 UTC");
     EXPECT_EQ(utcText(4102444799), "2099-12-31 23:59:59 UTC");
+    EXPECT_EQ(utcText(253402300799), "9999-12-31 23:59:59 UTC");
 }
 
 // With a study: the scenario table and its chart, the elasticities, the
@@ -343,21 +639,56 @@ TEST(StudyPage, StudySections) {
     f.sensitivity = runSensitivity(*f.form, study.step, &*study.uncertainty, &*f.uncertainty, serialFor);
     ASSERT_EQ(f.scenarios.size(), 3u);
     ASSERT_TRUE(f.scenarios[1].changePct[kGgod]);
-    const std::string page = studyPage(pageOf({f}));
+    PageInput in = pageOf({f});
+    in.study = PageStudy{"s.toml", sha256("study"), study};
+    const std::string page = studyPage(in);
+    const auto tables = tablesIn(sectionOf(page, "s1"));
+    const auto figures = figuresIn(sectionOf(page, "s1"));
 
-    EXPECT_NE(page.find("<tr><th>baseline<td class=\"t report\">"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=\"row\">baseline<td class=\"t report\">"), std::string::npos);
     const std::string change = printedValue(*f.scenarios[1].changePct[kGgod], 2);
-    EXPECT_NE(page.find("<tr><th>klima &lt;2071&gt;<td class=\"t report\">"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=\"row\">klima &lt;2071&gt;<td class=\"t report\">"), std::string::npos);
     EXPECT_NE(page.find("<td>" + change + "<td class=\"t\">\n"), std::string::npos) << change;
     EXPECT_NE(page.find(">" + change + " %<"), std::string::npos) << "the bar of the change";
-    EXPECT_NE(page.find("<tr><th>bez \xC5\xA1ume<td class=\"t refused\">odbijen"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=\"row\">bez \xC5\xA1ume<td class=\"t refused\">odbijen"), std::string::npos);
+    // The refused scenario is in the chart too, as refused.
+    const test::HtmlFigure* changes = figureNamed(figures, "Promjena Ggod po scenariju");
+    ASSERT_TRUE(changes);
+    const auto& t = changes->texts;
+    const auto refusedLabel = std::find(t.begin(), t.end(), "bez \xC5\xA1ume");
+    ASSERT_NE(refusedLabel, t.end());
+    EXPECT_EQ(*(refusedLabel + 1), "odbijen");
+
+    // What each scenario changes, before and after, on this watershed.
+    const test::HtmlTable* inputs = tableNamed(tables, "Ulazi scenarija prije i poslije");
+    ASSERT_TRUE(inputs);
+    EXPECT_EQ(inputs->rows, (std::vector<std::vector<std::string>>{{"klima <2071>", "Hgod", "1000", "788"},
+                                                                   {"klima <2071>", "to", "10", "13.6"},
+                                                                   {"bez \xC5\xA1ume", "Hmax", "800", "300"}}));
+    // The study's assumptions: the changes as the study file gives them, the laws, samples and seed.
+    const auto assumed = tablesIn(sectionOf(page, "pretpostavke"));
+    const test::HtmlTable* laws = tableNamed(assumed, "Zakoni razdiobe");
+    ASSERT_TRUE(laws);
+    EXPECT_EQ(laws->rows, (std::vector<std::vector<std::string>>{
+                              {"Hgod", "jednolika, \xC2\xB1" "10 % vrijednosti"}, {"Y", "jednolika od 0.8 do 1.2"}}));
+    const test::HtmlTable* written = tableNamed(assumed, "Promjene ulaza po scenariju");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->rows.at(0), (std::vector<std::string>{"klima <2071>", "Hgod", "-21.2 %"}));
+    EXPECT_EQ(written->rows.at(1), (std::vector<std::string>{"klima <2071>", "to", "+3.6"}));
+    EXPECT_NE(sectionOf(page, "pretpostavke").find("200 uzoraka po slivu, sjeme 1;"), std::string::npos);
 
     // The tornado, the largest elasticity first: Y and Xa at 1.5 before Hgod at 1.
-    const std::size_t tornado = page.find("<h3>Elasti\xC4\x8Dnosti Ggod</h3>");
+    const std::size_t tornado = page.find("Elasti\xC4\x8Dnosti Ggod</figcaption>");
     ASSERT_NE(tornado, std::string::npos);
     EXPECT_LT(page.find(">Y<", tornado), page.find(">Hgod<", tornado));
     // Z and Wgod grow with Y as Y and Y^1.5 do, Qmax not at all.
-    EXPECT_NE(page.find("<tr><th>Y<td>1<td>1.000<td>1.500<td>1.500<td>0.000<td>"), std::string::npos);
+    const test::HtmlTable* sensitivity = tableNamed(tables, "Osjetljivost");
+    ASSERT_TRUE(sensitivity);
+    const auto y = std::find_if(sensitivity->rows.begin(), sensitivity->rows.end(),
+                                [](const auto& r) { return r.at(0) == "Y"; });
+    ASSERT_NE(y, sensitivity->rows.end());
+    EXPECT_EQ(std::vector<std::string>(y->begin(), y->begin() + 6),
+              (std::vector<std::string>{"Y", "1", "1.000", "1.500", "1.500", "0.000"}));
     for (const SensitivityRow& row : f.sensitivity) {
         const auto& ggod = row.sobol[2];
         if (!ggod) continue;
@@ -371,9 +702,15 @@ TEST(StudyPage, StudySections) {
     for (const auto& v : {g.p05, g.p50, g.p95}) {
         EXPECT_NE(page.find(printedValue(static_cast<Ext>(*v), 2)), std::string::npos);
     }
-    EXPECT_NE(page.find("<h3>Ggod: 5, 50 i 95 %</h3>"), std::string::npos);
+    EXPECT_NE(page.find("Ggod: 5, 50 i 95 %</figcaption>"), std::string::npos);
     EXPECT_NE(page.find("200 uzoraka, 0 odbijeno."), std::string::npos);
-    const std::size_t categories = page.find("<h3>Vjerovatno\xC4\x87" "e kategorija erozije</h3>");
+    // The outputs in the report's units: Qmax, which neither Hgod nor Y moves, in m3/s as the report has it.
+    const test::HtmlTable* spread = tableNamed(tables, "Nesigurnost rezultata");
+    ASSERT_TRUE(spread);
+    ASSERT_EQ(spread->rows.size(), 5u);
+    EXPECT_EQ(spread->rows[4], (std::vector<std::string>{"Qmax m\xC2\xB3/s", "248.82", "0.00", "248.82", "248.82",
+                                                         "248.82"}));
+    const std::size_t categories = page.find("Vjerovatno\xC4\x87" "e kategorija erozije</figcaption>");
     ASSERT_NE(categories, std::string::npos);
     for (std::size_t i = 0; i < 5; ++i) {
         if (f.uncertainty->categories[i].value_or(0.0) <= 0.0) continue;
@@ -389,7 +726,25 @@ TEST(StudyPage, ThousandWatershedsStaySmall) {
     std::vector<PageFile> files(1000, pageFile(workedExampleForm(), "primjer.vdr"));
     const std::string page = studyPage(pageOf(std::move(files)));
     EXPECT_LT(page.size(), 10u * 1000 * 1000);
-    EXPECT_EQ(occurrences(page, "<section class=\"shed\">"), 1001u);
+    EXPECT_EQ(occurrences(page, "<section class=\"shed\""), 1001u);
+    // Beyond 100 watersheds the overview draws how each category spreads, not a bar each.
+    EXPECT_EQ(occurrences(page, "po kategorijama erozije</figcaption>"), 2u);
+    EXPECT_EQ(occurrences(page, " po slivu</figcaption>"), 0u);
+    EXPECT_EQ(occurrences(page, "<a href=\"#s"), 2000u) << "the contents and the overview link each watershed";
+}
+
+// Up to 100, a bar each, in parts that fit a printed page, each with its axis.
+TEST(StudyPage, OverviewBarsInPageSizedParts) {
+    std::vector<PageFile> files(100, pageFile(workedExampleForm(), "primjer.vdr"));
+    const std::string page = studyPage(pageOf(std::move(files)));
+    const auto figures = figuresIn(sectionOf(page, "pregled"));
+    const test::HtmlFigure* z = figureNamed(figures, "Koeficijent erozije Z po slivu");
+    ASSERT_TRUE(z);
+    EXPECT_EQ(std::count(z->texts.begin(), z->texts.end(), "0.346 (IV)"), 100);
+    const std::size_t at = page.find("Koeficijent erozije Z po slivu</figcaption>");
+    const std::string figure = page.substr(at, page.find("</figure>", at) - at);
+    EXPECT_EQ(occurrences(figure, "<svg"), 3u) << "34, 34 and 32 bars";
+    EXPECT_EQ(occurrences(figure, ">Z</text>"), 3u) << "each part with its axis";
 }
 
 }  // namespace

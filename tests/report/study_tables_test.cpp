@@ -69,6 +69,16 @@ TEST(StudyTables, ANameWithACommaIsQuoted) {
     EXPECT_EQ(text.substr(0, 31), "a.vdr,x,\"to +1, Hgod +1\",report");
 }
 
+// A study file is UTF-8: its scenario names reach the table as they were typed.
+TEST(StudyTables, ScenarioNamesStayUtf8) {
+    const auto rows = runScenarios(test::workedExampleForm(),
+                                   studyOf("[[scenario]]\nname = \"po\u0161umljavanje \u017eupe\"\nY = \"0.9\"\n"),
+                                   serialFor);
+    const auto fields = plainFields(scenarioRowText("a.vdr", "x", rows.at(1)));
+    ASSERT_GT(fields.size(), 2u);
+    EXPECT_EQ(fields[2], "po\xC5\xA1umljavanje \xC5\xBEupe");
+}
+
 TEST(StudyTables, SensitivityRowsLeaveEmptyWhatIsNotKnown) {
     const Study study = studyOf("[uncertainty]\nsamples = 50\nHgod = \"+-10%\"\nY = \"0.9..1.1\"\n");
     const UncertaintyResult u = runUncertainty(test::workedExampleForm(), *study.uncertainty, true, serialFor);

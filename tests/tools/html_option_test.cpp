@@ -30,7 +30,7 @@ TEST(HtmlOption, ThePageOfTheDataFiles) {
     version = version.substr(version.find(' ') + 1);
     version.pop_back();
     EXPECT_NE(page.find("Vodaris " + version + ", izra\xC4\x8Dunato 2000-02-29 00:00:00 UTC."), std::string::npos);
-    EXPECT_NE(page.find("<tr><th>Ggod<td>14034.97<td>m3/god"), std::string::npos);
+    EXPECT_NE(page.find("Ggod<td class=\"a2\">14034.97<td class=\"u\">m\xC2\xB3/god"), std::string::npos);
     EXPECT_NE(page.find("= <b>0.359</b>"), std::string::npos);
     EXPECT_EQ(dated({"--html", "t.html", kExample}, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("t.html")), page) << "two runs, the same bytes";
@@ -57,8 +57,8 @@ TEST(HtmlOption, WithAStudy) {
     const Outcome o = dated({"--study", kStudy, "--html", "s.html", "-j", "3", kExample}, dir.path());
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string page = readFile(dir.file("s.html"));
-    EXPECT_NE(page.find("<h3>Scenariji</h3>"), std::string::npos);
-    EXPECT_NE(page.find("<h3>Elasti\xC4\x8Dnosti Ggod</h3>"), std::string::npos);
+    EXPECT_NE(page.find(". Scenariji</caption>"), std::string::npos);
+    EXPECT_NE(page.find(". Elasti\xC4\x8Dnosti Ggod</figcaption>"), std::string::npos);
     EXPECT_EQ(dated({"--study", kStudy, "--html", "t.html", "-j", "1", kExample}, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("t.html")), page) << "the same bytes on one thread and on three";
 }
@@ -87,6 +87,21 @@ TEST(HtmlOption, Refusals) {
     }
     EXPECT_EQ(readFile(dir.file("a.vdr")), readFile(kExample));
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.vdr"}));
+}
+
+// A SOURCE_DATE_EPOCH that gives no time of the page is refused, never
+// replaced by the clock.
+TEST(HtmlOption, SourceDateEpochThatIsNoTime) {
+    TempDir dir;
+    for (const char* epoch : {"SOURCE_DATE_EPOCH=yesterday", "SOURCE_DATE_EPOCH=-1", "SOURCE_DATE_EPOCH=",
+                              "SOURCE_DATE_EPOCH=253402300800"}) {
+        const Outcome o = run({"--html", "s.html", kExample}, dir.path(), {epoch});
+        EXPECT_EQ(o.status, 2) << epoch;
+        EXPECT_EQ(o.err, "SOURCE_DATE_EPOCH: Not a whole number of seconds from 0 to 253402300799.\n") << epoch;
+    }
+    EXPECT_TRUE(folderEntries(dir.path()).empty());
+    EXPECT_EQ(run({"--html", "s.html", kExample}, dir.path(), {"SOURCE_DATE_EPOCH=253402300799"}).status, 0);
+    EXPECT_NE(readFile(dir.file("s.html")).find("9999-12-31 23:59:59 UTC"), std::string::npos);
 }
 
 }  // namespace

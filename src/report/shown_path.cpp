@@ -1,4 +1,4 @@
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 
 #include "report/summary_table.h"
 

@@ -1,5 +1,5 @@
 #include "../support/cases.h"
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 
 #include <gtest/gtest.h>
 
