@@ -331,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "&lt;b&gt;[ar&lt;/b&gt;.vdr"},
                       // Control characters as standard error shows them.
                       EscapeCase{"controls", "a\x1b" "b\tc\rd", "a\\x1bb\\tc\\rd", "a\\x1bb\\tc\\rd.vdr"},
-                      // A held 0x85 shows as U+0085, a C1 control; in a path it is no UTF-8.
-                      EscapeCase{"c1_control", "a\x85z", "a\\xc2\\x85z", "a\xEF\xBF\xBDz.vdr"}));
+                      // A held 0x85 stands for no character, and a path's is no UTF-8: U+FFFD.
+                      EscapeCase{"c1_byte", "a\x85z", "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz.vdr"}));
 
 // A path's bytes that are not UTF-8 are U+FFFD each, as the summary table
 // writes them; the name's bytes are the program's 8-bit text.
