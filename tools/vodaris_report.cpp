@@ -255,7 +255,9 @@ int main(int argc, char** argv) {
                        studyPool(threads));
     }
     case Road::Study:
-        return runStudy({given.study, given.scenarios, given.sensitivity, given.uncertainty, threads}, files);
+        return runStudy({given.study, given.scenarios, given.sensitivity, given.uncertainty, threads,
+                         !quiet && ::isatty(STDERR_FILENO)},
+                        files);
     case Road::Reports:
         break;
     }

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "batch/messages.h"
 #include "batch/ordered_work.h"
 #include "report/shown_path.h"
 #include "command/rezultati_command.h"
@@ -106,53 +107,6 @@ FileResult evaluate(const std::string& file, Making making) {
     if (making.row) r.row = r.rowText(report ? &report->computation.results : nullptr);
     return r;
 }
-
-// Standard error: the lines of refused and failed files and, on a terminal,
-// one line of progress that the others pass above.
-class Messages {
-public:
-    Messages(std::size_t total, bool progress) : total_(total), progress_(progress) {}
-
-    void line(const std::string& text) {
-        clearProgress();
-        writeStderr(text);
-        shown_ = false;
-    }
-    void count(SummaryStatus s) {
-        ++done_;
-        if (s == SummaryStatus::Refused) ++refused_;
-        if (s == SummaryStatus::Error) ++failed_;
-    }
-    // Redraws the progress line, at most ten times a second unless `last`.
-    void show(bool last) {
-        if (!progress_) return;
-        const auto now = Clock::now();
-        if (!last && shown_ && now - drawn_ < std::chrono::milliseconds(100)) return;
-        drawn_ = now;
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
-        const std::string elapsed = integerText(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
-                                    integerText(seconds % 60);
-        const std::string text = "\r\x1b[K" + integerText(static_cast<long>(done_)) + "/" +
-                                 integerText(static_cast<long>(total_)) + " files, " +
-                                 integerText(static_cast<long>(refused_)) + " refused, " +
-                                 integerText(static_cast<long>(failed_)) + " failed, " + elapsed;
-        std::fputs(text.c_str(), stderr);
-        if (last) std::fputc('\n', stderr);
-        std::fflush(stderr);
-        shown_ = !last;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    void clearProgress() {
-        if (shown_) std::fputs("\r\x1b[K", stderr);
-    }
-
-    std::size_t total_, done_ = 0, refused_ = 0, failed_ = 0;
-    bool progress_;
-    bool shown_ = false;
-    Clock::time_point start_ = Clock::now(), drawn_;
-};
 
 // The files of one run in their order: the reports of a group are committed
 // while the next group is written, then the lines and rows of the files
@@ -276,7 +230,7 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, c
     // gets what follows the one before it.
     const auto isStdin = [&](std::size_t i) { return std::string_view(files[i]) == "-"; };
     try {
-        const unsigned threads = pace.threads > 0 ? pace.threads : std::max(1u, std::thread::hardware_concurrency());
+        const unsigned threads = threadsFor(pace.threads);
         OrderedWork<FileResult> work(threads, files.size(), kAhead + 32 * std::size_t{threads}, [&](std::size_t i) {
             return isStdin(i) ? FileResult{} : evaluate(files[i], making);
         });

@@ -2,11 +2,13 @@
 // Work on many items by a pool of threads, handed back in the items' order:
 // the threads run ahead of the caller by at most a fixed number of items, so
 // memory stays the same for any count, and several chunks are in flight at
-// once on every core.
+// once on every core. The one pool of the program: the batch's files, a
+// study's data files and a study's evaluations all run on it.
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,15 @@
 #include <vector>
 
 namespace vodaris {
+
+// The threads a run takes for `wanted` (0: one per core): at most
+// kThreadsPerCore per core, so that no count on the command line can spend
+// the memory on stacks and slots before any work is done.
+inline constexpr unsigned kThreadsPerCore = 4;
+inline unsigned threadsFor(std::uint64_t wanted) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return wanted == 0 ? cores : static_cast<unsigned>(std::min<std::uint64_t>(wanted, std::uint64_t{cores} * kThreadsPerCore));
+}
 
 template <class Result>
 class OrderedWork {
@@ -96,5 +107,33 @@ private:
     bool stopping_ = false;
     std::vector<std::thread> threads_;  // last: started once the rest is ready
 };
+
+// Runs work(i) for every i below `count` on `threads` threads, in any order;
+// each i writes only what is its own. The items go in blocks, a few per
+// thread, so that the pool's bookkeeping costs nothing against the work;
+// `between`, when given, runs on the calling thread after each block.
+inline void parallelFor(unsigned threads, std::size_t count, const std::function<void(std::size_t)>& work,
+                        const std::function<void()>& between = {}) {
+    if (count == 0) return;
+    const std::size_t blocks = std::min<std::size_t>(count, std::size_t{8} * std::max(threads, 1u));
+    // Block b holds the items from first(b): the first count % blocks blocks one more.
+    const auto first = [&](std::size_t b) { return count / blocks * b + std::min(b, count % blocks); };
+    const auto block = [&](std::size_t b) {
+        for (std::size_t i = first(b); i < first(b + 1); ++i) work(i);
+        return true;
+    };
+    if (threads <= 1) {
+        for (std::size_t b = 0; b < blocks; ++b) {
+            block(b);
+            if (between) between();
+        }
+        return;
+    }
+    OrderedWork<bool> pool(threads, blocks, blocks, block);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        pool.next();
+        if (between) between();
+    }
+}
 
 }  // namespace vodaris

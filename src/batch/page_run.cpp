@@ -8,6 +8,7 @@
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/fields.h"
+#include "report/study_tables.h"
 #include "storage/data_file.h"
 #include "study/evaluation.h"
 #include "study/study_run.h"
@@ -26,9 +27,7 @@ PageFile pageFileOf(const std::string& file, const Study* study, const ParallelF
         f.form = form;
         Evaluation e = evaluate(form);
         f.message = e.message;
-        f.status = e.status == Evaluation::Status::Computed  ? SummaryStatus::Report
-                   : e.status == Evaluation::Status::Refused ? SummaryStatus::Refused
-                                                             : SummaryStatus::Error;
+        f.status = summaryStatus(e.status);
         if (f.status != SummaryStatus::Report) return f;
         f.computation = std::move(e.computation);
         if (!study) return f;

@@ -92,6 +92,21 @@ inline constexpr const char* kStudyListLawText =
 inline constexpr const char* kStudyStepText = "Not a step (\"1%\", more than 0 and less than 100 %)";
 // --uncertainty with a study file that has no [uncertainty] table, or none.
 inline constexpr const char* kStudyNoUncertaintyText = "No [uncertainty] table in the study";
+// A TOML number where a change is a text: "A change is a text: \"+3.6\" to
+// add 3.6, \"3.6\" to replace the value" (the number as written).
+inline constexpr const char* kStudyNumberNotChangeText = "A change is a text: ";
+// "The study has N scenarios, more than the M a study may have".
+inline constexpr const char* kStudyTooManyScenariosText = " scenarios, more than the ";
+// "The study needs N GiB of memory, more than the M GiB this machine has free".
+inline constexpr const char* kStudyTooLargeText = "The study needs ";
+
+// Why a row of the sensitivity or uncertainty table has no numbers, or
+// fewer than it should.
+inline constexpr const char* kStudyZeroInputText = "No elasticity of an input of 0.";
+// "3091 of 20000 samples refused (15.46%), the first by Edit29: ...".
+inline constexpr const char* kStudySamplesRefusedText = " samples refused (";
+// "The law of fp refuses every draw: Edit29: ...".
+inline constexpr const char* kStudyLawRefusesText = " refuses every draw: ";
 
 // Refusals of "&Rezultati" that come with a message.
 inline constexpr const char* kCountRuleMessage =

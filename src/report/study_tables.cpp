@@ -24,6 +24,18 @@ CsvRow startRow(std::string_view file, std::string_view name) {
     return row;
 }
 
+void optionalCount(CsvRow& row, const std::optional<std::size_t>& count) {
+    row.field(count ? integerText(static_cast<long>(*count)) : std::string());
+}
+
+// The status and message cells.
+void statusCells(CsvRow& row, Evaluation::Status status, std::string_view message) {
+    row.field(statusText(summaryStatus(status)));
+    row.text(shownUtf8(message));
+}
+
+}  // namespace
+
 SummaryStatus summaryStatus(Evaluation::Status s) {
     switch (s) {
     case Evaluation::Status::Computed: return SummaryStatus::Report;
@@ -33,11 +45,9 @@ SummaryStatus summaryStatus(Evaluation::Status s) {
     return SummaryStatus::Error;
 }
 
-}  // namespace
-
 TableHead scenariosHead() {
     HeadBuilder head;
-    for (std::string_view name : {"file", "name", "scenario", "status", "message"}) head.text(name);
+    for (std::string_view name : {"file", "name", "scenario", "changes", "status", "message"}) head.text(name);
     quantityHeads(head);
     for (const char* output : kStudyOutputNames) {
         std::string column = "d";
@@ -52,10 +62,10 @@ TableHead scenariosHead() {
 std::string scenarioRowText(std::string_view file, std::string_view name, const ScenarioRow& r) {
     CsvRow row = startRow(file, name);
     row.text(wellFormedUtf8(r.scenario));  // UTF-8 from the study file
-    const SummaryStatus status = summaryStatus(r.evaluation.status);
-    row.field(statusText(status));
-    row.text(shownUtf8(r.evaluation.message));
-    quantityCells(row, status == SummaryStatus::Report ? &r.evaluation.computation.results : nullptr);
+    row.text(wellFormedUtf8(r.changes));
+    statusCells(row, r.evaluation.status, r.evaluation.message);
+    const bool computed = r.evaluation.status == Evaluation::Status::Computed;
+    quantityCells(row, computed ? &r.evaluation.computation.results : nullptr);
     for (const auto& pct : r.changePct) optionalNumber(row, pct);
     for (const auto& ln : r.split) optionalNumber(row, ln);
     return row.take();
@@ -63,31 +73,34 @@ std::string scenarioRowText(std::string_view file, std::string_view name, const 
 
 TableHead sensitivityHead() {
     HeadBuilder head;
-    for (std::string_view name : {"file", "name", "input"}) head.text(name);
+    for (std::string_view name : {"file", "name", "input", "status", "message"}) head.text(name);
     head.real("value");
     for (StudyOutput o : kSensitivityOutputs) head.real("E_" + std::string(kStudyOutputNames[o]));
     for (StudyOutput o : kSensitivityOutputs) {
         head.real("S1_" + std::string(kStudyOutputNames[o]));
         head.real("ST_" + std::string(kStudyOutputNames[o]));
     }
+    head.integer("sobol_samples");
     return head.take();
 }
 
 std::string sensitivityRowText(std::string_view file, std::string_view name, const SensitivityRow& r) {
     CsvRow row = startRow(file, name);
     row.text(std::string(r.input->symbol));
+    statusCells(row, r.status, r.message);
     optionalNumber(row, r.value);
     for (const auto& e : r.elasticity) optionalNumber(row, e);
     for (const auto& s : r.sobol) {
         optionalNumber(row, s ? std::optional(s->first) : std::nullopt);
         optionalNumber(row, s ? std::optional(s->total) : std::nullopt);
     }
+    optionalCount(row, r.sobolRows);
     return row.take();
 }
 
 TableHead uncertaintyHead() {
     HeadBuilder head;
-    for (std::string_view name : {"file", "name", "quantity"}) head.text(name);
+    for (std::string_view name : {"file", "name", "quantity", "status", "message"}) head.text(name);
     for (std::string_view name : {"samples", "refused"}) head.integer(name);
     for (std::string_view name : {"mean", "sd", "p05", "p50", "p95", "P_I", "P_II", "P_III", "P_IV", "P_V"}) {
         head.real(name);
@@ -100,8 +113,10 @@ std::string uncertaintyRowsText(std::string_view file, std::string_view name, co
     for (int o = 0; o < kStudyOutputs; ++o) {
         CsvRow row = startRow(file, name);
         row.text(kStudyOutputNames[o]);
-        row.field(integerText(static_cast<long>(u.samples)));
-        row.field(integerText(static_cast<long>(u.refused)));
+        statusCells(row, u.status, u.message);
+        const bool sampled = u.samples > 0;
+        optionalCount(row, sampled ? std::optional(u.samples) : std::nullopt);
+        optionalCount(row, sampled ? std::optional(u.refused) : std::nullopt);
         const OutputStatistics& s = u.outputs[o];
         for (const auto& v : {s.mean, s.sd, s.p05, s.p50, s.p95}) optionalNumber(row, v);
         for (const auto& p : u.categories) optionalNumber(row, o == kZ ? p : std::nullopt);

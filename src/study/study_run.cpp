@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "calc/erosion_category.h"
+#include "model/errors.h"
+#include "model/number_text.h"
 #include "model/units.h"
 #include "study/sampling.h"
 
@@ -15,19 +17,64 @@ namespace {
 
 bool computed(const Evaluation& e) { return e.status == Evaluation::Status::Computed; }
 
+// A fraction as a percentage, "1%", as a list entry is written.
+std::string percentText(Ext fraction) { return formatNumber(fraction * 100.0L, NumberFormat::list()) + "%"; }
+
+// An input's texts as the data file holds them: a field's text, a list's
+// entries; a coefficient's shares apart.
+std::string inputText(const WatershedForm& form, const FieldInfo& input) {
+    if (input.role != FieldRole::ContourEntry) return form.text(input.number);
+    std::string out;
+    for (const ContourEntry& e : (input.number == field::Liz ? form.liz : form.f).entries) {
+        if (!out.empty()) out += ' ';
+        out += e.text;
+    }
+    return out;
+}
+
+std::string sharesText(const Shares& shares, CoefKind kind) {
+    std::string out;
+    for (int c = 0; c < categoryCount(kind); ++c) {
+        if (c > 0) out += ' ';
+        out += integerText(shares[static_cast<std::size_t>(c)]);
+    }
+    return out;
+}
+
+// Every input whose texts differ between the two forms, in the form's order:
+// "to=13.6; Xa=0.33 (0 0 0 0 0 50 50)", new shares after their coefficient.
+std::string changedInputs(const WatershedForm& before, const WatershedForm& after) {
+    std::string out;
+    for (const FieldInfo* input : studyInputs()) {
+        const bool coefficient = input->role == FieldRole::Coefficient;
+        const CoefKind kind = coefficient ? coefKindOf(input->number) : CoefKind::Y;
+        const bool newShares = coefficient && before.sharesOf(kind) != after.sharesOf(kind);
+        const std::string now = inputText(after, *input);
+        if (now == inputText(before, *input) && !newShares) continue;
+        if (!out.empty()) out += "; ";
+        out += input->symbol;
+        out += '=';
+        out += now;
+        if (newShares) out += " (" + sharesText(after.sharesOf(kind), kind) + ")";
+    }
+    return out;
+}
+
 // A changed watershed through the checks and the computation; a change
 // that cannot be stored (a list entry beyond the stored real) ends it as an
-// error of its own.
-Evaluation evaluateChanged(const WatershedForm& form, const std::vector<InputChange>& changes) {
+// error of its own. `changed`, when given, gets what was changed.
+Evaluation evaluateChanged(const WatershedForm& form, const std::vector<InputChange>& changes,
+                           std::string* changed = nullptr) {
     WatershedForm out = form;
+    Evaluation e;
     try {
         applyChanges(out, changes);
+        e = evaluate(out);
     } catch (const CommandError& error) {
-        Evaluation e;
         e.message = error.text() + ".";
-        return e;
     }
-    return evaluate(out);
+    if (changed) *changed = changedInputs(form, out);
+    return e;
 }
 
 // The factors of Wgod and Ggod with their exponents, in the split's order.
@@ -58,6 +105,26 @@ Change sampled(const Uncertainty& u, std::uint64_t row, std::size_t input, bool 
     return drawChange(u.inputs[input].distribution, unitInterval(randomBits(u.seed, row, draw)));
 }
 
+// The first uncertain input whose law, alone, has the watershed refused at
+// every one of a spread of its quantiles (none at the middle, where a
+// relative law changes nothing), with the first refusal: such a law would
+// refuse every sample.
+std::optional<std::string> refusingLaw(const WatershedForm& form, const Uncertainty& u) {
+    constexpr int kProbes = 16;
+    for (const UncertainInput& input : u.inputs) {
+        std::string first;
+        bool every = true;
+        for (int p = 0; p < kProbes && every; ++p) {
+            const Change draw = drawChange(input.distribution, (p + 0.5) / kProbes);
+            const Evaluation e = evaluateChanged(form, {{input.input, draw}});
+            every = !computed(e);
+            if (p == 0) first = e.message;
+        }
+        if (every) return "The law of " + std::string(input.input->symbol) + kStudyLawRefusesText + first;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void serialFor(std::size_t count, const std::function<void(std::size_t)>& work) {
@@ -81,7 +148,8 @@ std::vector<ScenarioRow> runScenarios(const WatershedForm& form, const Study& st
     rows[0].scenario = "baseline";
     for (std::size_t i = 0; i < study.scenarios.size(); ++i) rows[i + 1].scenario = study.scenarios[i].name;
     parallel(rows.size(), [&](std::size_t i) {
-        rows[i].evaluation = i == 0 ? evaluate(form) : evaluateChanged(form, study.scenarios[i - 1].changes);
+        rows[i].evaluation =
+            i == 0 ? evaluate(form) : evaluateChanged(form, study.scenarios[i - 1].changes, &rows[i].changes);
     });
     if (!computed(rows[0].evaluation)) return rows;
     for (ScenarioRow& row : rows) {
@@ -110,6 +178,16 @@ std::vector<SensitivityRow> runSensitivity(const WatershedForm& form, Ext step, 
         row.input = inputs[k];
         row.value = inputValue(form, *inputs[k]);
         const Evaluation &down = runs[2 * k + 1], &up = runs[2 * k + 2];
+        if (!computed(runs[0])) {
+            row.status = runs[0].status;
+            row.message = runs[0].message;
+        } else if (!computed(down) || !computed(up)) {
+            const Evaluation& side = computed(down) ? up : down;
+            row.status = side.status;
+            row.message = std::string("At ") + (&side == &down ? "-" : "+") + percentText(step) + ": " + side.message;
+        } else if (!row.value || *row.value == 0.0L) {
+            row.message = kStudyZeroInputText;
+        }
         const bool usable = row.value && *row.value != 0.0L && computed(runs[0]) && computed(down) && computed(up);
         for (std::size_t o = 0; usable && o < kSensitivityOutputs.size(); ++o) {
             const Ext x0 = studyOutput(runs[0].computation.results, kSensitivityOutputs[o]);
@@ -119,7 +197,9 @@ std::vector<SensitivityRow> runSensitivity(const WatershedForm& form, Ext step, 
         }
         if (uncertainty && result) {
             for (std::size_t u = 0; u < result->sobol.size(); ++u) {
-                if (uncertainty->inputs[u].input == inputs[k]) row.sobol = result->sobol[u];
+                if (uncertainty->inputs[u].input != inputs[k]) continue;
+                row.sobol = result->sobol[u];
+                row.sobolRows = result->sobolRows;
             }
         }
         rows.push_back(row);
@@ -162,6 +242,12 @@ OutputStatistics statisticsOf(std::vector<double>& values) {
 
 UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u, bool withSobol,
                                  const ParallelFor& parallel) {
+    if (auto law = refusingLaw(form, u)) {
+        UncertaintyResult refused;
+        refused.status = Evaluation::Status::Error;
+        refused.message = *law;
+        return refused;
+    }
     const std::size_t n = u.samples, k = u.inputs.size();
     // A's outputs by output, NaN for a refused row.
     std::array<std::vector<double>, kStudyOutputs> a;
@@ -210,8 +296,11 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
     UncertaintyResult result;
     result.samples = n;
     std::array<std::size_t, 5> inCategory{};
-    for (double z : a[kZ]) {
+    std::optional<std::size_t> firstRefused;
+    for (std::size_t row = 0; row < n; ++row) {
+        const double z = a[kZ][row];
         if (std::isnan(z)) {
+            if (!firstRefused) firstRefused = row;
             ++result.refused;
             continue;
         }
@@ -225,6 +314,18 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
         result.outputs[o] = statisticsOf(a[o]);
         a[o] = {};  // its room back before the next output's sort
     }
+    if (firstRefused) {
+        // What refused the first of them, said with their count and share.
+        std::vector<InputChange> row(k);
+        for (std::size_t i = 0; i < k; ++i) row[i] = {u.inputs[i].input, sampled(u, *firstRefused, i, false)};
+        const double share = static_cast<double>(result.refused) / static_cast<double>(n);
+        result.status = result.refused == n      ? Evaluation::Status::Error
+                        : share > kRefusedShare ? Evaluation::Status::Refused
+                                                : Evaluation::Status::Computed;
+        result.message = integerText(static_cast<long>(result.refused)) + " of " + integerText(static_cast<long>(n)) +
+                         kStudySamplesRefusedText + formatNumber(share * 100.0, NumberFormat::fixed(2)) +
+                         "%), the first by " + evaluateChanged(form, row).message;
+    }
     if (!withSobol) return result;
     std::vector<SobolSums> total;
     for (double s : shift) total.emplace_back(k, s);
@@ -237,6 +338,17 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
         for (std::size_t o = 0; o < total.size(); ++o) result.sobol[i][o] = total[o].indices(i);
     }
     return result;
+}
+
+double uncertaintyBytes(const Uncertainty& u) {
+    // A's five outputs per sample; the Sobol sums are a few per part.
+    return static_cast<double>(u.samples) * static_cast<double>(kStudyOutputs * sizeof(double));
+}
+
+double scenarioBytes(const Study& study) {
+    // A row with its name, changes and message.
+    constexpr double kRow = sizeof(ScenarioRow) + 256;
+    return (static_cast<double>(study.scenarios.size()) + 1) * kRow;
 }
 
 }  // namespace vodaris

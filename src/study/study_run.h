@@ -42,6 +42,9 @@ inline constexpr std::array<const char*, kSplitFactors> kSplitNames = {"lnT",   
 
 struct ScenarioRow {
     std::string scenario;  // "baseline" first
+    // Every input the scenario changed with its texts as the data file gets
+    // them: "to=13.6; Hgod=788"; empty for the baseline.
+    std::string changes;
     Evaluation evaluation;
     // Change from the baseline in percent; empty unless both are computed and
     // the baseline's value is not 0.
@@ -55,11 +58,16 @@ std::vector<ScenarioRow> runScenarios(const WatershedForm& form, const Study& st
 
 struct SensitivityRow {
     const FieldInfo* input = nullptr;
+    // Computed when every elasticity could be formed; else why not: the
+    // baseline's or a side's refusal or error, or an input of 0.
+    Evaluation::Status status = Evaluation::Status::Computed;
+    std::string message;
     std::optional<Ext> value;  // inputValue() of the data file
     // Elasticities of Z, Wgod, Ggod, Qmax: (X(v(1+h)) - X(v(1-h))) / (2h X(v)).
     // Empty when the input or the output is 0 or a check refuses a side.
     std::array<std::optional<Ext>, kSensitivityOutputs.size()> elasticity{};
     SensitivitySobol sobol{};  // of the uncertain inputs, when the study asks for them
+    std::optional<std::size_t> sobolRows;  // the samples they were formed from
 };
 
 // The uncertainty of the results: `samples` rows of the sample matrix A
@@ -71,7 +79,12 @@ struct OutputStatistics {
     std::optional<double> mean, sd, p05, p50, p95;  // empty with no computed row
 };
 struct UncertaintyResult {
-    std::size_t samples = 0;
+    // Computed when at most kRefusedShare of the samples were refused,
+    // Refused above it, Error when a law refuses every draw or no sample was
+    // computed; the message says how many were refused and by what.
+    Evaluation::Status status = Evaluation::Status::Computed;
+    std::string message;
+    std::size_t samples = 0;  // 0 when the data file was not sampled
     std::size_t refused = 0;  // rows of A refused by a check or ended by an error
     std::array<OutputStatistics, kStudyOutputs> outputs{};
     // The shares of the rows of A in the erosion categories I to V.
@@ -82,8 +95,19 @@ struct UncertaintyResult {
     std::vector<SensitivitySobol> sobol;
     std::size_t sobolRows = 0;
 };
+
+// The share of refused samples above which a data file's uncertainty is
+// flagged refused.
+inline constexpr double kRefusedShare = 0.01;
+
 UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& uncertainty, bool withSobol,
                                  const ParallelFor& parallel);
+
+// The memory runUncertainty holds at once, in bytes, so that a study too
+// large for the machine is refused before it starts.
+double uncertaintyBytes(const Uncertainty& uncertainty);
+// The memory of runScenarios' rows.
+double scenarioBytes(const Study& study);
 
 // One row per study input (studyInputs()), with the Sobol indices of the
 // uncertain inputs when an uncertainty result is given.

@@ -190,11 +190,19 @@ TEST(Scenarios, AChangeBeyondTheStoredRealIsAnError) {
     EXPECT_EQ(rows[1].evaluation.status, Evaluation::Status::Error);
     EXPECT_EQ(rows[1].evaluation.message, "Floating point overflow.");
     EXPECT_EQ(rows[2].evaluation.status, Evaluation::Status::Computed);
-    // Entries of about 10^38 times a normal number: all but the few near 0 overflow.
-    const Study wide = studyOf("[uncertainty]\nsamples = 200\nLiz = \"normal 1e40%\"\n");
+    // Entries of up to 30 times 2e37 times a normal number: those beyond
+    // 1.7e38, from about 0.28 standard deviations on, overflow.
+    const Study wide = studyOf("[uncertainty]\nsamples = 200\nLiz = \"normal 2e39%\"\n");
     const UncertaintyResult u = runUncertainty(workedExampleForm(), *wide.uncertainty, false, fourThreads);
-    EXPECT_GT(u.refused, 150u);
+    EXPECT_GT(u.refused, 120u);
+    EXPECT_LT(u.refused, 190u);
     EXPECT_EQ(u.samples, 200u);
+    // Ten times wider, every draw overflows: the law is named before any sample.
+    const Study wider = studyOf("[uncertainty]\nsamples = 200\nLiz = \"normal 1e40%\"\n");
+    const UncertaintyResult none = runUncertainty(workedExampleForm(), *wider.uncertainty, false, fourThreads);
+    EXPECT_EQ(none.status, Evaluation::Status::Error);
+    EXPECT_EQ(none.message, "The law of Liz refuses every draw: Floating point overflow.");
+    EXPECT_EQ(none.samples, 0u);
 }
 
 TEST(Scenarios, WithoutABaselineNoRowIsCompared) {
@@ -278,6 +286,127 @@ TEST(Uncertainty, RefusedSamplesAreCountedNotDropped) {
     // Qmax in m3/s as the report prints it, 248.82 for the example: a higher Hmin lowers it.
     EXPECT_LT(*u.outputs[kQmax].p95, 248.8);
     EXPECT_GT(*u.outputs[kQmax].p05, 0.0);
+}
+
+
+struct ChangesCase {
+    const char* name;
+    const char* scenario;  // the keys of one [[scenario]]
+    const char* changes;
+};
+
+class ScenarioChanges : public ::testing::TestWithParam<ChangesCase> {};
+
+// What a scenario wrote into the data file, input by input in the form's
+// order, as the data file holds it; nothing for a change that changes nothing.
+TEST_P(ScenarioChanges, ListEveryChangedInputAsWritten) {
+    const auto rows =
+        runScenarios(workedExampleForm(), studyOf((std::string("[[scenario]]\n") + GetParam().scenario).c_str()), serialFor);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].changes, "");
+    EXPECT_EQ(rows[1].changes, GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, ScenarioChanges,
+    ::testing::Values(ChangesCase{"climate", "to = \"+3.6\"\nHgod = \"-21.2%\"\n", "to=13.6; Hgod=788"},
+                      ChangesCase{"inTheFormsOrder", "Hgod = \"+1\"\nto = \"-1\"\n", "to=9; Hgod=1001"},
+                      ChangesCase{"shares", "Xa = [0, 0, 0, 0, 0, 50, 50]\n", "Xa=0.33 (0 0 0 0 0 50 50)"},
+                      ChangesCase{"everyEntryOfAList", "Liz = \"+10%\"\n", "Liz=33 27.5 22 11"},
+                      ChangesCase{"aRefusedValue", "hb = \"-200\"\n", "hb=-100"},
+                      ChangesCase{"nothing", "to = \"+0\"\nY = \"0%\"\n", ""}),
+    vodaris::test::rowName);
+
+struct SensitivityStatusCase {
+    const char* name;
+    int field;
+    const char* text;  // the field's text in the worked example
+    const char* input;
+    Evaluation::Status status;
+    const char* message;
+    bool numbers;  // the elasticities are there
+};
+
+class SensitivityStatus : public ::testing::TestWithParam<SensitivityStatusCase> {};
+
+// A row without its elasticities says why: the baseline's refusal, a side's
+// (with the step), or an input of 0.
+TEST_P(SensitivityStatus, SaysWhyARowHasNoNumbers) {
+    const SensitivityStatusCase& c = GetParam();
+    WatershedForm form = workedExampleForm();
+    form.text(c.field) = c.text;
+    const auto rows = runSensitivity(form, 0.01L, nullptr, nullptr, serialFor);
+    const SensitivityRow& row = rowOf(rows, c.input);
+    EXPECT_EQ(row.status, c.status);
+    EXPECT_EQ(row.message, c.message);
+    EXPECT_EQ(row.elasticity[kZ].has_value(), c.numbers);
+    EXPECT_EQ(rowOf(rows, "F").status, c.field == field::Hmin ? c.status : Evaluation::Status::Computed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, SensitivityStatus,
+    ::testing::Values(
+        SensitivityStatusCase{"computed", field::Hmax, "800", "Hmax", Evaluation::Status::Computed, "", true},
+        SensitivityStatusCase{"aSideRefused", field::Hmax, "605", "Hmax", Evaluation::Status::Refused,
+                              "At -1%: Edit27: Najvisa kota u slivu", false},
+        SensitivityStatusCase{"theBaselineEnded", field::Hmin, "500", "Y", Evaluation::Status::Error,
+                              "Invalid floating point operation.", false}),
+    vodaris::test::rowName);
+
+TEST(Sensitivity, AnInputOfZeroHasNoElasticityAndSaysSo) {
+    WatershedForm form = workedExampleForm();
+    form.text(field::fs) = "0.6";
+    form.text(field::fg) = "0";
+    const auto rows = runSensitivity(form, 0.01L, nullptr, nullptr, serialFor);
+    const SensitivityRow& fg = rowOf(rows, "fg");
+    EXPECT_EQ(fg.status, Evaluation::Status::Computed);
+    EXPECT_EQ(fg.message, "No elasticity of an input of 0.");
+    EXPECT_FALSE(fg.elasticity[kGgod]);
+    EXPECT_EQ(rowOf(rows, "to").message, "");
+}
+
+struct RefusedShareCase {
+    const char* name;
+    const char* law;  // a line of [uncertainty]
+    Evaluation::Status status;
+    const char* message;  // how the message begins
+};
+
+class RefusedShare : public ::testing::TestWithParam<RefusedShareCase> {};
+
+// The refused samples are said where they happen: up to one in a hundred
+// the result stands with its count; beyond, it is flagged refused; a law
+// that refuses every draw is an error before anything is sampled.
+TEST_P(RefusedShare, FlagsTheResult) {
+    const Study study = studyOf((std::string("[uncertainty]\nsamples = 4000\nseed = 3\n") + GetParam().law).c_str());
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
+    EXPECT_EQ(u.status, GetParam().status);
+    EXPECT_EQ(u.message.substr(0, std::string(GetParam().message).size()), GetParam().message) << u.message;
+    if (u.samples == 0) {
+        EXPECT_FALSE(u.outputs[kGgod].mean);
+        return;
+    }
+    EXPECT_LE(u.sobolRows, u.samples - u.refused);
+    EXPECT_EQ(u.message.empty(), u.refused == 0) << u.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Study, RefusedShare,
+    ::testing::Values(
+        RefusedShareCase{"none", "to = \"normal 5%\"\n", Evaluation::Status::Computed, ""},
+        // to below -1 degree leaves T without a root: 2.75 standard deviations.
+        RefusedShareCase{"aFewInAThousand", "to = \"normal 40%\"\n", Evaluation::Status::Computed, ""},
+        RefusedShareCase{"aSixth", "to = \"normal 100%\"\n", Evaluation::Status::Refused, ""},
+        RefusedShareCase{"everyDraw", "Hmin = \"600..700\"\n", Evaluation::Status::Error,
+                         "The law of Hmin refuses every draw: "}),
+    vodaris::test::rowName);
+
+TEST(Uncertainty, TheRefusedCountAndShareAreInTheMessage) {
+    const Study study = studyOf("[uncertainty]\nsamples = 20000\nseed = 1\nto = \"normal 100%\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
+    EXPECT_EQ(u.refused, 3091u);
+    EXPECT_EQ(u.message, "3091 of 20000 samples refused (15.46%), the first by Edit38: Srednja godisnja temperatura vazduha");
+    EXPECT_EQ(u.status, Evaluation::Status::Refused);
 }
 
 }  // namespace

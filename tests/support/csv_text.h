@@ -1,6 +1,6 @@
 #pragma once
 // Reading back the CSV tables the program writes, in the tests: the rows of a
-// table and the cells of a row without quoted cells.
+// table and the cells of a row.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,28 @@ inline std::vector<std::string> cellsOf(const std::string& row) {
 inline std::vector<std::string> plainFields(const std::string& row) {
     EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
     return cellsOf(row.substr(0, row.size() - 2));
+}
+
+// The cells of one written row, which ends with its CR LF, quoted cells
+// read back as a spreadsheet reads them.
+inline std::vector<std::string> fieldsOf(const std::string& row) {
+    EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i + 2 < row.size(); ++i) {
+        const char c = row[i];
+        if (quoted && c == '"' && row[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
 }
 
 }  // namespace vodaris::test
