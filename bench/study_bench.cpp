@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "batch/study_batch.h"
 #include "calc/rezultati.h"
 #include "command/rezultati_command.h"
 #include "report/study_tables.h"
@@ -71,20 +72,6 @@ f = "+-5%"
 
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Work handed out one index at a time from one counter to `threads` threads.
-ParallelFor pool(unsigned threads) {
-    return [threads](std::size_t count, const std::function<void(std::size_t)>& work) {
-        std::atomic<std::size_t> next{0};
-        std::vector<std::thread> all;
-        for (unsigned t = 0; t < threads; ++t) {
-            all.emplace_back([&] {
-                for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
-            });
-        }
-        for (auto& t : all) t.join();
-    };
 }
 
 // A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
@@ -164,7 +151,7 @@ int main(int argc, char** argv) {
     const std::size_t held = statusBytes("VmRSS");
     resetPeak();
     auto start = std::chrono::steady_clock::now();
-    const UncertaintyResult result = runUncertainty(form, u, true, pool(threads));
+    const UncertaintyResult result = runUncertainty(form, u, true, studyPool(threads));
     const double all = seconds(start);
     const std::size_t peak = statusBytes("VmHWM");
     const double perSample = static_cast<double>(peak > held ? peak - held : 0) / static_cast<double>(samples);

@@ -43,22 +43,24 @@ TEST(VodarisReportStudy, ScenarioRowsAreTheSummaryOfTheEditedDataFiles) {
     const auto sums = rowsOf(readFile(dir.file("sum.csv")));
     ASSERT_EQ(rows.size(), 4u);
     ASSERT_EQ(sums.size(), 4u);
-    EXPECT_EQ(rows[0].substr(0, 31), "file,name,scenario,status,messa");
+    EXPECT_EQ(rows[0].substr(0, 39), "file,name,scenario,changes,status,messa");
     for (std::size_t i = 1; i < 4; ++i) {
         const auto cells = cellsOf(rows[i]), sum = cellsOf(sums[i]);
-        ASSERT_EQ(cells.size(), 41u);
+        ASSERT_EQ(cells.size(), 42u);
         EXPECT_EQ(cells[2], (std::vector<std::string>{"", "baseline", "klima", "suma"}[i]));
+        // What was written into the data file, as the edited files have it.
+        EXPECT_EQ(cells[3], (std::vector<std::string>{"", "", "to=13.6; Hgod=788", "Xa=0.33 (0 0 0 0 0 50 50)"}[i]));
         // The status, the message, the 22 quantities, the category and the word.
-        for (std::size_t c = 2; c < sum.size(); ++c) EXPECT_EQ(cells[c + 1], sum[c]) << i << " " << c;
+        for (std::size_t c = 2; c < sum.size(); ++c) EXPECT_EQ(cells[c + 2], sum[c]) << i << " " << c;
     }
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"s.toml", "klima.vdr", "suma.vdr", "sc.csv",
                                                                  "sc.csvt", "sum.csv", "sum.csvt"}));
     // The column types beside the table: a type for every column, the texts
     // String, the quantities and the changes Real.
     const auto types = cellsOf(rowsOf(readFile(dir.file("sc.csvt"))).at(0));
-    ASSERT_EQ(types.size(), 41u);
+    ASSERT_EQ(types.size(), 42u);
     for (std::size_t c = 0; c < types.size(); ++c) {
-        const bool text = c < 5 || c == 27 || c == 28;  // file to message, category, erosion
+        const bool text = c < 6 || c == 28 || c == 29;  // file to message, category, erosion
         EXPECT_EQ(types[c], text ? "\"String\"" : "\"Real\"") << c;
     }
 }
@@ -95,25 +97,112 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"NoUncertainty", "[[scenario]]\nto = \"+1\"\n", " No [uncertainty] table in the study."}),
     vodaris::test::rowName);
 
+// A study over many data files: copies and variants of the example, a
+// refused one and a missing one.
+std::vector<std::string> manyFiles(const TempDir& dir, std::size_t count) {
+    writeFile(dir.file("klima.vdr"), editedExample({{33, "13.6"}, {34, "788"}}));
+    writeFile(dir.file("suma.vdr"), editedExample({{46, "0.33"}, {51, "0"}, {52, "50"}, {53, "50"}}));
+    const std::vector<std::string> kinds = {kExample, dir.file("klima.vdr"), kHmaxAtContour, dir.file("nema.vdr"),
+                                            dir.file("suma.vdr")};
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < count; ++i) files.push_back(kinds[i % kinds.size()]);
+    return files;
+}
+
+const char* const kSmallStudy = "[[scenario]]\nname = \"klima\"\nto = \"+3.6\"\n[[sweep]]\ninputs = [\"Y\", \"Lv\"]\n"
+                                "steps = [\"-10%\", \"+10%\"]\n[uncertainty]\nsamples = 200\nseed = 4\n"
+                                "Hgod = \"+-10%\"\nY = \"0.8..1.2\"\nto = \"normal 40%\"\n";
+
+std::vector<std::string> tablesOf(const TempDir& dir, const std::string& tag) {
+    return {readFile(dir.file(tag + "sc.csv")), readFile(dir.file(tag + "se.csv")), readFile(dir.file(tag + "un.csv"))};
+}
+
+Outcome studyRun(const TempDir& dir, const std::string& tag, const std::string& threads,
+                 const std::vector<std::string>& files) {
+    std::vector<std::string> args = {"--study", dir.file("s.toml"), "-j", threads, "--scenarios", dir.file(tag + "sc.csv"),
+                                     "--sensitivity", dir.file(tag + "se.csv"), "--uncertainty", dir.file(tag + "un.csv")};
+    args.insert(args.end(), files.begin(), files.end());
+    return run(args);
+}
+
+// On one thread, data files one after another; on fifteen, side by side:
+// the same bytes.
 TEST(VodarisReportStudy, SameBytesOnAnyNumberOfThreads) {
     TempDir dir;
-    const Outcome one = run({"--study", kStudy, "-j", "1", "--uncertainty", "u1.csv", "--sensitivity", "s1.csv",
-                             kExample, kExample},
-                            dir.path());
-    const Outcome many = run({"--study", kStudy, "-j", "7", "--uncertainty", "u7.csv", "--sensitivity", "s7.csv",
-                              kExample, kExample},
-                             dir.path());
-    ASSERT_EQ(one.status, 0) << one.err;
-    ASSERT_EQ(many.status, 0) << many.err;
-    const std::string u1 = readFile(dir.file("u1.csv"));
-    EXPECT_EQ(u1, readFile(dir.file("u7.csv")));
-    EXPECT_EQ(readFile(dir.file("s1.csv")), readFile(dir.file("s7.csv")));
-    const auto rows = rowsOf(u1);
-    ASSERT_EQ(rows.size(), 11u);  // the header and five quantities per file
-    EXPECT_EQ(rows[0], "file,name,quantity,samples,refused,mean,sd,p05,p50,p95,P_I,P_II,P_III,P_IV,P_V");
-    EXPECT_EQ(cellsOf(rows[1])[2], "Z");
-    EXPECT_EQ(cellsOf(rows[1])[3], "20000");
-    EXPECT_EQ(rows[1].substr(rows[1].find(',')), rows[6].substr(rows[6].find(',')));
+    writeFile(dir.file("s.toml"), kSmallStudy);
+    const auto files = manyFiles(dir, 60);
+    const Outcome one = studyRun(dir, "1", "1", files);
+    const Outcome many = studyRun(dir, "15", "15", files);
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(one.err, many.err);
+    const auto tables = tablesOf(dir, "1");
+    EXPECT_EQ(tables, tablesOf(dir, "15"));
+    EXPECT_EQ(rowsOf(tables[0]).size(), 1 + 60 * 6u);   // the baseline and five scenarios
+    EXPECT_EQ(rowsOf(tables[1]).size(), 1 + 60 * 26u);  // every input
+    EXPECT_EQ(rowsOf(tables[2]).size(), 1 + 60 * 5u);   // every quantity
+    // With few files, each on every thread.
+    const std::vector<std::string> two(files.begin(), files.begin() + 2);
+    EXPECT_EQ(studyRun(dir, "a", "1", two).status, 0);
+    EXPECT_EQ(studyRun(dir, "b", "15", two).status, 0);
+    EXPECT_EQ(tablesOf(dir, "a"), tablesOf(dir, "b"));
+}
+
+// The rows of a data file in a study of many are those of a study of that
+// file alone.
+TEST(VodarisReportStudy, AFilesRowsAreThoseOfItsStudyAlone) {
+    TempDir dir;
+    writeFile(dir.file("s.toml"), kSmallStudy);
+    const auto files = manyFiles(dir, 40);
+    ASSERT_EQ(studyRun(dir, "all", "15", files).status, 2);
+    const auto all = tablesOf(dir, "all");
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& table : all) rows.push_back(rowsOf(table));
+    const std::size_t perFile[] = {6, 26, 5};
+    for (std::size_t f = 0; f < 5; ++f) {
+        const std::string tag = "alone" + std::to_string(f);
+        studyRun(dir, tag, "4", {files[f]});
+        const auto alone = tablesOf(dir, tag);
+        for (std::size_t t = 0; t < 3; ++t) {
+            const auto own = rowsOf(alone[t]);
+            ASSERT_EQ(own.size(), 1 + perFile[t]);
+            // The file's place in the long run: every fifth file is this one.
+            for (std::size_t at = f; at < files.size(); at += 5) {
+                for (std::size_t r = 0; r < perFile[t]; ++r) {
+                    EXPECT_EQ(rows[t].at(1 + at * perFile[t] + r), own[1 + r]) << files[f] << " table " << t;
+                }
+            }
+        }
+    }
+}
+
+// Every data file has its rows in every table, each with its status and the
+// reason of what it lacks; refused and failed ones are said on standard error.
+TEST(VodarisReportStudy, EveryDataFileHasItsRowsInEveryTable) {
+    TempDir dir;
+    writeFile(dir.file("s.toml"), kSmallStudy);
+    const Outcome o = studyRun(dir, "", "3", {"nema.vdr", kHmaxAtContour});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "nema.vdr: File not found.\n" + kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n");
+    const auto tables = tablesOf(dir, "");
+    const std::size_t perFile[] = {6, 26, 5};
+    for (std::size_t t = 0; t < 3; ++t) {
+        const auto rows = rowsOf(tables[t]);
+        ASSERT_EQ(rows.size(), 1 + 2 * perFile[t]);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const auto cells = vodaris::test::fieldsOf(rows[r] + "\r\n");
+            const bool missing = r <= (rows.size() - 1) / 2;
+            const std::size_t status = t == 0 ? 4 : 3;
+            EXPECT_EQ(cells[0], missing ? "nema.vdr" : kHmaxAtContour);
+            if (t == 0 && !missing && r > (rows.size() - 1) / 2 + 1) continue;  // its scenarios run
+            EXPECT_EQ(cells[status], missing ? "error" : "refused") << t << " " << r;
+            EXPECT_EQ(cells[status + 1], missing ? "File not found." : "Edit27: Najvisa kota u slivu") << t << " " << r;
+            // A refused data file's inputs keep their values.
+            for (std::size_t c = status + 2 + (t == 1 && !missing); c < cells.size(); ++c) {
+                EXPECT_EQ(cells[c], "") << t << " " << r << " " << c;
+            }
+        }
+    }
 }
 
 TEST(VodarisReportStudy, SensitivityWithoutAStudyFile) {
@@ -124,8 +213,9 @@ TEST(VodarisReportStudy, SensitivityWithoutAStudyFile) {
     ASSERT_EQ(rows.size(), 27u);  // the header and 26 inputs
     const auto y = cellsOf(rows[24]);
     EXPECT_EQ(y[2], "Y");
-    EXPECT_EQ(y[5].substr(0, 6), "1.4999");  // E_Wgod of Y, 1.5 by the method
-    EXPECT_EQ(y[8], "");                     // no uncertainty, no Sobol index
+    EXPECT_EQ(y[3], "report");
+    EXPECT_EQ(y[7].substr(0, 6), "1.4999");  // E_Wgod of Y, 1.5 by the method
+    EXPECT_EQ(y[10], "");                    // no uncertainty, no Sobol index
 }
 
 TEST(VodarisReportStudy, TablesOverInputsOrEachOtherAreRefused) {
@@ -153,14 +243,16 @@ TEST(VodarisReportStudy, FilesWithoutABaselineAreRowsThatSaySo) {
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "nema.vdr: File not found.\n" + kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n");
     const auto rows = rowsOf(readFile(dir.file("sc.csv")));
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1], "nema.vdr,,baseline,error,File not found." + std::string(36, ','));
-    const auto refused = cellsOf(rows[2]), higher = cellsOf(rows[3]);
-    EXPECT_EQ(refused[3], "refused");
-    EXPECT_EQ(refused[4], "Edit27: Najvisa kota u slivu");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1], "nema.vdr,,baseline,,error,File not found." + std::string(36, ','));
+    EXPECT_EQ(rows[2], "nema.vdr,,higher,,error,File not found." + std::string(36, ','));
+    const auto refused = cellsOf(rows[3]), higher = cellsOf(rows[4]);
+    EXPECT_EQ(refused[4], "refused");
+    EXPECT_EQ(refused[5], "Edit27: Najvisa kota u slivu");
     EXPECT_EQ(higher[2], "higher");
-    EXPECT_EQ(higher[3], "report");  // Hmax above the highest contour line now
-    EXPECT_EQ(higher[29], "");        // no baseline to compare with
+    EXPECT_EQ(higher[3].substr(0, 5), "Hmax=");
+    EXPECT_EQ(higher[4], "report");  // Hmax above the highest contour line now
+    EXPECT_EQ(higher[30], "");        // no baseline to compare with
 }
 
 TEST(VodarisReportStudy, UsageErrors) {
