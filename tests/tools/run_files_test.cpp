@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     VodarisReport, StandardOutput,
     ::testing::Values(StreamCase{"summary", {"--summary", "-", "a.vdr"}, "file,name,status,message,A,"},
                       StreamCase{"scenarios", {"--study", "s.toml", "--scenarios", "-", "a.vdr"},
-                                 "file,name,scenario,status,"},
-                      StreamCase{"sensitivity", {"--sensitivity", "-", "a.vdr"}, "file,name,input,value,"},
+                                 "file,name,scenario,changes,status,"},
+                      StreamCase{"sensitivity", {"--sensitivity", "-", "a.vdr"}, "file,name,input,status,message,value,"},
                       StreamCase{"uncertainty", {"--study", "s.toml", "--uncertainty", "-", "a.vdr"},
-                                 "file,name,quantity,samples,"},
+                                 "file,name,quantity,status,message,samples,"},
                       StreamCase{"page", {"--html", "-", "a.vdr"}, "<!DOCTYPE html>"}),
     vodaris::test::rowName);
 
