@@ -46,13 +46,11 @@
 #include <string>
 #include <vector>
 
-#include "timed_run.h"
+#include "bench_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using Args = std::vector<std::string>;
+using namespace bench;
 
 // The bench's helpers, built beside it.
 struct Helpers {
@@ -72,49 +70,6 @@ std::vector<int> floorThreads() {
     for (int t = 1; t < cores && t <= 8; t *= 2) threads.push_back(t);
     threads.push_back(cores);
     return threads;
-}
-
-// Runs `args` in `cwd` through timed_run, standard output into `output`.
-TimedRun run(const Helpers& helpers, const Args& args, const fs::path& cwd, const std::string& output = "/dev/null") {
-    Args all{helpers.timedRun, output};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (const auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::chdir(cwd.c_str()) != 0 || ::dup2(fds[1], 3) < 0) ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    TimedRun r{};
-    const bool got = ::read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-    ::close(fds[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !got) throw std::runtime_error("cannot run " + args[0]);
-    return r;
-}
-
-TimedRun runMade(const Helpers& helpers, const Args& args, const fs::path& cwd, const std::string& output = "/dev/null") {
-    const TimedRun r = run(helpers, args, cwd, output);
-    if (r.status != 0) throw std::runtime_error(args[0] + " ended with " + std::to_string(r.status));
-    return r;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // `count` data files data/0000000.vdr ..., the example under its own name each.
@@ -158,14 +113,6 @@ void checkSameFiles(const fs::path& a, const fs::path& b) {
     }
 }
 
-struct Side {
-    std::vector<double> seconds;
-    long maxRssKiB = 0;
-    void add(const TimedRun& r) {
-        seconds.push_back(r.seconds);
-        maxRssKiB = std::max(maxRssKiB, r.maxRssKiB);
-    }
-};
 
 // One row: the program, its floor on one core and its fair floor on
 // `threads`, each given the folder it writes into.
@@ -210,7 +157,7 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
     const std::string tag = std::to_string(count);
     const fs::path ref = work / ("reference" + tag);
     fs::create_directory(ref);
-    runMade(helpers, with({program, "-d", ref.string(), "--summary", (ref / "S.csv").string()}), work);
+    runMade(helpers.timedRun, with({program, "-d", ref.string(), "--summary", (ref / "S.csv").string()}), work);
     Args reports, summary;
     for (const std::string& input : inputs) reports.push_back(fs::path(input).stem().string() + ".DAT");
     for (const char* name : {"S.csv", "S.csvt"}) {
@@ -261,7 +208,7 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
             for (std::size_t k = 0; k < runs; ++k) {
                 const std::size_t which = (round + k) % runs;
                 fs::create_directory(work / intoOf(which));
-                sides[which].add(runMade(helpers, argsOf(which, intoOf(which)), work));
+                sides[which].add(runMade(helpers.timedRun, argsOf(which, intoOf(which)), work));
             }
             if (round == 0) {
                 if (row.sameFiles) checkSameFiles(work / "program", work / "floor");
@@ -269,7 +216,7 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
             }
             if (round == 0 && r == 0) {
                 for (std::size_t which = 0; which < runs; ++which) {
-                    again[which].add(runMade(helpers, argsOf(which, intoOf(which)), work));
+                    again[which].add(runMade(helpers.timedRun, argsOf(which, intoOf(which)), work));
                 }
             }
             for (std::size_t which = 0; which < runs; ++which) fs::remove_all(work / intoOf(which));
@@ -291,10 +238,10 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
 void oneFileRows(const Helpers& helpers, const std::string& program, const fs::path& work, const std::string& input) {
     const fs::path ref = work / "one";
     fs::create_directory(ref);
-    runMade(helpers, {program, "-d", ref.string(), input}, work);
+    runMade(helpers.timedRun, {program, "-d", ref.string(), input}, work);
     const std::string report = (ref / (fs::path(input).stem().string() + ".DAT")).string();
     const std::string toFile = (work / "one.out").string();
-    runMade(helpers, {program, input}, work, toFile);
+    runMade(helpers.timedRun, {program, input}, work, toFile);
     if (readAll(toFile) != readAll(report)) throw std::runtime_error("the report on standard output differs from -d's");
 
     const Args programArgs{program, input}, catArgs{"/bin/cat", report};
@@ -304,7 +251,7 @@ void oneFileRows(const Helpers& helpers, const std::string& program, const fs::p
     for (int i = 0; i < kRuns; ++i) {
         for (int k = 0; k < 4; ++k) {
             const int which = (i + k) % 2, output = k / 2;
-            sides[output][which].add(runMade(helpers, which == 0 ? programArgs : catArgs, work, outputs[output]));
+            sides[output][which].add(runMade(helpers.timedRun, which == 0 ? programArgs : catArgs, work, outputs[output]));
         }
     }
     std::printf("\nOne data file to standard output, median of %d runs each:\n", kRuns);
@@ -335,7 +282,7 @@ int main(int argc, char** argv) {
     try {
         const Args data = makeDataFiles(work, std::max(largest, 1L));
         const std::string help = (work / "help.txt").string();
-        run(helpers, {program, "--help"}, work, help);
+        run(helpers.timedRun, {program, "--help"}, work, help);
         const bool noSync = readAll(help).find("--no-sync") != std::string::npos;
 
         std::printf("%8s  %-24s %10s %10s %4s %7s %10s %7s %9s %13s %13s\n", "files", "run", "program s",
