@@ -30,6 +30,13 @@ string(REPLACE ";" "," window_icon_sizes "${VODARIS_WINDOW_ICON_SIZES}")
 target_compile_definitions(gui_tests PRIVATE VODARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                            VODARIS_WINDOW_ICON_SIZES=${window_icon_sizes})
 target_link_libraries(gui_tests PRIVATE vodaris_ui Qt6::Test GTest::gtest_main)
+# A data file that vodaris-maps measured, in the window.
+if(VODARIS_MAPS)
+  target_sources(gui_tests PRIVATE ui/maps_data_file_test.cpp)
+  add_dependencies(gui_tests vodaris-maps vodaris-report)
+  target_compile_definitions(gui_tests PRIVATE VODARIS_MAPS_PROGRAM="$<TARGET_FILE:vodaris-maps>"
+                             VODARIS_REPORT_PROGRAM="$<TARGET_FILE:vodaris-report>")
+endif()
 gtest_discover_tests(gui_tests NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60
                      TEST_FILTER "-Window/DeviceRefusedInside.*")
 

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "maps/geopackage.h"
 #include "maps/map_error.h"
 #include "maps/measure.h"
 #include "model/errors.h"
 #include "model/number_text.h"
 #include "model/yuscii.h"
 #include "storage/data_file.h"
+#include "storage/file_writer.h"
 
 namespace vodaris::maps {
 
@@ -26,7 +28,7 @@ constexpr const char* kUsage =
     "Usage: vodaris-maps measure --dem DEM --outlet X,Y [--crs EPSG:NNNN] [--snap M]\n"
     "         [--geology MAP --geology-classes TABLE.csv] [--landcover MAP --landcover-classes TABLE.csv]\n"
     "         [--hb MM --to C --hgod MM | --climate CLIMATE.csv] [--dh M] [--streams KM2]\n"
-    "         [--set SYMBOL=TEXT]... [--name NAME] -o FILE.vdr\n"
+    "         [--set SYMBOL=TEXT]... [--name NAME] -o FILE.vdr [--gpkg FILE.gpkg]\n"
     "\n"
     "Measures a watershed on a terrain model and writes its data file, which the\n"
     "window loads and \"Rezultati\" computes. DEM is any raster GDAL reads, in a\n"
@@ -123,7 +125,7 @@ void refuseOverInputs(const std::vector<std::string>& outputs, const std::vector
 }
 
 struct MeasureArgs {
-    std::string dem, outlet, crs, out, name, climate;
+    std::string dem, outlet, crs, out, gpkg, name, climate;
     std::string geology, geologyClasses, geologyField = "class", landCover, landCoverClasses, landCoverField = "class";
     std::string snap, dh, streams, hb, to, hgod;
     std::vector<std::string> sets;
@@ -183,7 +185,12 @@ int runMeasure(const MeasureArgs& a) {
     if (comma == std::string::npos) throw MapError("--outlet: Not X,Y: " + a.outlet);
     double x = numberArgument("--outlet", a.outlet.substr(0, comma));
     double y = numberArgument("--outlet", a.outlet.substr(comma + 1));
-    refuseOverInputs({a.out}, inputs);
+    std::vector<std::string> outputs{a.out};
+    if (!a.gpkg.empty()) outputs.push_back(a.gpkg);
+    refuseOverInputs(outputs, inputs);
+    if (!a.gpkg.empty() && (a.gpkg == a.out || (refuseOverInputs({a.gpkg}, {a.out}), false))) {
+        throw MapError(a.gpkg + ": " + kSameAsOutputText + a.out);
+    }
 
     TerminalProgress progress(!a.quiet);
     Terrain terrain = readTerrain(a.dem, &progress);
@@ -201,7 +208,10 @@ int runMeasure(const MeasureArgs& a) {
     form.text(field::Name) = held(a.name.empty() ? a.outlet : a.name);
     for (const auto& [number, text] : given) form.text(number) = text;
     for (const std::string& w : m.warnings) say("Warning: " + w + ".");
+    // Both outputs are made before either is written.
+    const std::string geoPackage = a.gpkg.empty() ? "" : geoPackageBytes(flow.terrain.grid, {{&m, form}});
     saveDataFile(a.out, form);
+    if (!a.gpkg.empty()) replaceFile(a.gpkg, geoPackage);
 
     std::string empty;
     for (const FieldInfo& f : kFields) {
@@ -255,6 +265,8 @@ int runMapsProgram(int argc, char** argv) {
     measureCommand->add_option("--set", a.sets, "A field's text as it would be typed")->type_name("SYMBOL=TEXT");
     measureCommand->add_option("--name", a.name, "The watershed's name (the outlet's coordinates)")->type_name("NAME");
     measureCommand->add_option("-o", a.out, "The data file to write")->required()->type_name("FILE.vdr");
+    measureCommand->add_option("--gpkg", a.gpkg, "Also write a GeoPackage of the watershed, its streams, contour lines "
+                               "and outlet, styled by erosion category")->type_name("FILE.gpkg");
     measureCommand->add_option("-j", a.threads, "Threads (every core unless told)")->type_name("N");
     measureCommand->add_flag("-q,--quiet", a.quiet, "No progress line on a terminal");
     try {

@@ -11,10 +11,7 @@ namespace vodaris {
 
 namespace {
 
-// Orange to dark red, darkest for the strongest erosion: apart in grey too
-// (relative luminance about 0.10, 0.22, 0.40, 0.66, 0.88).
-constexpr std::array<std::string_view, 5> kCategoryColours = {"#b30000", "#e34a33", "#fc8d59", "#fdcc8a",
-                                                              "#fef0d9"};
+constexpr const std::array<std::string_view, 5>& kCategoryColours = kErosionCategoryColours;
 constexpr std::string_view kRise = "#4575b4", kFall = "#d73027";
 
 // Text on a band of category I needs white for its contrast; on the others dark.

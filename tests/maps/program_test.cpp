@@ -12,7 +12,9 @@
 #include "../support/cases.h"
 #include "../support/run_program.h"
 #include "../support/scratch.h"
+#include "calc/erosion_category.h"
 #include "command/rezultati_command.h"
+#include "maps/geopackage.h"
 #include "model/errors.h"
 #include "model/number_text.h"
 #include "storage/data_file.h"
@@ -255,6 +257,72 @@ TEST_F(MeasureProgram, ATerrainTooLargeForTheMemoryIsRefusedFirst) {
     EXPECT_EQ(o.status, 2) << o.err;
     EXPECT_NE(o.err.find("1000000000 cells need 13352 MiB of memory (14 bytes per cell); "), std::string::npos) << o.err;
     EXPECT_FALSE(exists(out()));
+}
+
+}  // namespace
+}  // namespace vodaris::maps
+
+namespace vodaris::maps {
+namespace {
+
+// The GeoPackage as GDAL's own ogrinfo reads it: the layers, their geometry
+// types, CRS and attribute types; the style a QML document of QGIS's
+// categorised renderer with the five categories.
+TEST_F(MeasureProgram, GeoPackageOpensInOgrinfoWithItsLayersAndStyle) {
+    if (!vodaris::test::haveProgram("ogrinfo")) GTEST_SKIP() << "no ogrinfo";
+    writeMaps();
+    std::vector<std::string> args = base();
+    args.insert(args.end(), {"--gpkg", dir.file("sliv.gpkg"), "--geology", dir.file("geo.tif"), "--geology-classes",
+                             dir.file("geo.csv"), "--landcover", dir.file("lc.gpkg"), "--landcover-classes",
+                             dir.file("lc.csv"), "--hb", "90", "--to", "10.5", "--hgod", "850"});
+    const Outcome o = runProgram(kProgram, args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Outcome info = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-so", "-al", dir.file("sliv.gpkg")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* expected : {
+             "Layer name: watershed\nGeometry: Multi Polygon\nFeature Count: 1\n",
+             "Layer name: main_stream\nGeometry: Line String\nFeature Count: 1\n",
+             "Layer name: streams\nGeometry: Line String\n",
+             "Layer name: contours\nGeometry: Multi Line String\n",
+             "Layer name: outlet\nGeometry: Point\nFeature Count: 1\n",
+             "Layer name: layer_styles\nGeometry: None\nFeature Count: 1\n",
+             "name: String (0.0)\nstatus: String (0.0)\nmessage: String (0.0)\nA: Real (0.0)\n",
+             "Ggod/km2: Real (0.0)\ncategory: String (0.0)\nerosion: String (0.0)\nin_F: Real (0.0)\n",
+             "B: Real (0.0)\na_2: Real (0.0)\n",
+             "order: Integer (0.0)\n",
+             "elevation: Real (0.0)\n",
+             "ID[\"EPSG\",32634]]",
+         }) {
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    }
+    // The watershed's results are those of "Rezultati" on the data file.
+    const Outcome row = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-q", dir.file("sliv.gpkg"), "-sql",
+                                                    "SELECT status, category, erosion, Z, in_F FROM watershed"});
+    const WatershedForm form = readDataFile(readFile(out()), {});
+    const auto result = checkAndCompute(TrimmedForm(form));
+    ASSERT_TRUE(std::holds_alternative<Computation>(result));
+    const Ext z = std::get<Computation>(result).results.Z;
+    EXPECT_NE(row.out.find("status (String) = report"), std::string::npos) << row.out;
+    EXPECT_NE(row.out.find("category (String) = " + std::string(erosionCategory(z).numeral) + "\n"), std::string::npos)
+        << row.out;
+    EXPECT_NE(row.out.find("in_F (Real) = 2.0301\n"), std::string::npos) << row.out;
+
+    const Outcome style = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-q", dir.file("sliv.gpkg"), "-sql",
+                                                      "SELECT f_table_name, useAsDefault, styleQML FROM layer_styles"});
+    EXPECT_NE(style.out.find("f_table_name (String) = watershed"), std::string::npos) << style.out;
+    writeFile(dir.file("style.qml"), categoryStyle());
+    const Outcome xml = runProgram("/usr/bin/env", {"python3", "-c",
+        "import sys, xml.etree.ElementTree as E\n"
+        "root = E.parse(sys.argv[1]).getroot()\n"
+        "r = root.find('renderer-v2')\n"
+        "assert root.tag == 'qgis' and r.get('type') == 'categorizedSymbol' and r.get('attr') == 'category'\n"
+        "cats = [c.get('value') for c in r.find('categories')]\n"
+        "assert cats == ['I', 'II', 'III', 'IV', 'V'], cats\n"
+        "fills = [s.find('layer').find(\"prop[@k='color']\").get('v') for s in r.find('symbols')]\n"
+        "assert fills[0] == '178,24,43,255' and fills[4] == '26,150,65,255', fills\n",
+        dir.file("style.qml")});
+    EXPECT_EQ(xml.status, 0) << xml.err;
+    EXPECT_NE(style.out.find(categoryStyle().substr(0, 60)), std::string::npos) << style.out;
 }
 
 }  // namespace
