@@ -27,8 +27,9 @@ packages=(
 # manager and the tools that drive it, the desktop databases that the
 # install test checks with gio and xdg-utils, bash's completion, the manual
 # page reader, Valgrind, the locale with a decimal comma, the browser and PDF
-# tools of the study report's page, and the GIS and SQLite readers of the
-# tables.
+# tools of the study report's page, the GIS and SQLite readers of the tables,
+# and the GIS peers of vodaris-maps' tests: GRASS GIS and the terrain model
+# that r-cran-terra ships.
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick openbox x11-utils xdotool xclip
@@ -36,7 +37,7 @@ tests=(
   bash-completion man-db
   locales
   valgrind strace
-  chromium poppler-utils gdal-bin grass-core sqlite3
+  chromium poppler-utils gdal-bin grass-core sqlite3 r-cran-terra
   python3
 )
 ((run_only)) || packages+=("${tests[@]}")

@@ -1,6 +1,7 @@
 add_executable(maps_tests
   maps/measure_test.cpp
   maps/program_test.cpp
+  maps/grass_peer_test.cpp
 )
 target_link_libraries(maps_tests PRIVATE vodaris_maps vodaris_core GTest::gtest_main)
 add_dependencies(maps_tests vodaris-maps vodaris-report)
