@@ -319,7 +319,7 @@ TEST_F(MeasureProgram, GeoPackageOpensInOgrinfoWithItsLayersAndStyle) {
         "cats = [c.get('value') for c in r.find('categories')]\n"
         "assert cats == ['I', 'II', 'III', 'IV', 'V'], cats\n"
         "fills = [s.find('layer').find(\"prop[@k='color']\").get('v') for s in r.find('symbols')]\n"
-        "assert fills[0] == '178,24,43,255' and fills[4] == '26,150,65,255', fills\n",
+        "assert fills[0] == '179,0,0,255' and fills[4] == '254,240,217,255', fills\n",
         dir.file("style.qml")});
     EXPECT_EQ(xml.status, 0) << xml.err;
     EXPECT_NE(style.out.find(categoryStyle().substr(0, 60)), std::string::npos) << style.out;
