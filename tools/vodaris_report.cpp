@@ -251,8 +251,9 @@ int main(int argc, char** argv) {
     switch (choice.road) {
     case Road::Page: {
         const auto now = static_cast<std::int64_t>(std::time(nullptr));
-        return runPage({given.html, given.study, VODARIS_VERSION, std::getenv("SOURCE_DATE_EPOCH"), now}, files,
-                       studyPool(threads));
+        return runPage({given.html, given.study, VODARIS_VERSION, std::getenv("SOURCE_DATE_EPOCH"), now,
+                        !quiet && ::isatty(STDERR_FILENO)},
+                       files, studyPool(threads));
     }
     case Road::Study:
         return runStudy({given.study, given.scenarios, given.sensitivity, given.uncertainty, threads,

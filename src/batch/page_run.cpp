@@ -1,7 +1,9 @@
 #include "batch/page_run.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "batch/messages.h"
 #include "batch/run_files.h"
 #include "batch/study_batch.h"
 #include "report/shown_path.h"
@@ -59,13 +61,30 @@ RunStatus runPage(const PageRun& run, std::span<const char* const> files, const 
     const std::optional<Study> study = readStudy(run.study, &bytes);
     if (!study) return kFailed;
     if (!run.study.empty()) page.study = PageStudy{run.study, sha256(bytes), *study};
+    // Every data file's study is kept for the page until it is written.
+    if (!run.study.empty()) {
+        const double perFile = scenarioBytes(*study) + (study->uncertainty ? uncertaintyBytes(*study->uncertainty) : 0);
+        if (const auto refusal = memoryRefusal(perFile + static_cast<double>(files.size()) * scenarioBytes(*study))) {
+            writeStderr(shownPath(run.study) + ": " + *refusal + ".\n");
+            return kFailed;
+        }
+    }
+    Messages messages(files.size(), run.progress);
     RunStatus status = kMade;
     for (const char* file : files) {
         PageFile f = pageFileOf(file, run.study.empty() ? nullptr : &*study, parallel);
-        if (f.status != SummaryStatus::Report) writeStderr(shownPath(f.path) + ": " + f.message + "\n");
-        if (statusOf(f.status) > status) status = statusOf(f.status);
+        SummaryStatus shown = f.status;
+        if (f.status != SummaryStatus::Report) messages.line(shownPath(f.path) + ": " + f.message + "\n");
+        if (f.uncertainty && !f.uncertainty->message.empty()) {
+            messages.line(shownPath(f.path) + ": " + f.uncertainty->message + "\n");
+            shown = std::max(shown, summaryStatus(f.uncertainty->status));
+        }
+        status = std::max(status, statusOf(shown));
+        messages.count(shown);
+        messages.show(false);
         page.files.push_back(std::move(f));
     }
+    messages.show(true);
     try {
         writeRunOutput(run.html, studyPage(page));
     } catch (const CommandError& e) {

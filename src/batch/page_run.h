@@ -24,6 +24,7 @@ struct PageRun {
     std::string version;  // of the program
     const char* sourceDateEpoch = nullptr;  // the environment's, when set
     std::int64_t now = 0;                   // seconds since 1970-01-01 00:00 UTC
+    bool progress = false;                  // the progress line on standard error
 };
 
 // Refuses a page over a data file or named like one, a SOURCE_DATE_EPOCH

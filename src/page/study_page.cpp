@@ -609,6 +609,12 @@ void elasticities(Page& p, const PageFile& f) {
 
 void uncertainty(Page& p, const UncertaintyResult& u) {
     p.out += "<p>Nesigurnost: " + count(u.samples) + " uzoraka, " + count(u.refused) + " odbijeno.</p>";
+    // More than one sample in a hundred refused, or none computed: the
+    // statistics are not those of the laws the study gives.
+    if (u.status != Evaluation::Status::Computed) {
+        p.out += std::string("<p class=\"") + (u.status == Evaluation::Status::Error ? "error" : "warn") + "\">" +
+                 escapedHtml(u.message) + "</p>";
+    }
     std::vector<std::string> columns = {"veli\xC4\x8Dina", "srednja", "st. dev.", "5 %", "50 %", "95 %"};
     p.table("Nesigurnost rezultata", columns);
     int columnDecimals = 0;

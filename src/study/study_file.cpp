@@ -1,6 +1,8 @@
 #include "study/study_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <toml++/toml.h>
 
 #include "coef/coefficients.h"
@@ -96,6 +98,21 @@ private:
         refuse(file_, node.source(), what);
     }
 
+    // A change's text. A TOML number is no change: it cannot say whether it
+    // adds or replaces (TOML reads +3.6 as 3.6), so the hint shows both.
+    std::string_view changeText(const toml::node& node) {
+        if (node.is_number()) {
+            const double v = node.is_integer() ? static_cast<double>(*node.value<std::int64_t>()) : *node.value<double>();
+            char digits[32];
+            const std::string magnitude(digits, std::to_chars(digits, digits + sizeof digits, std::fabs(v)).ptr);
+            refuse(file_, node.source(),
+                   std::string(kStudyNumberNotChangeText) +
+                       (v < 0 ? "\"-" + magnitude + "\" to subtract " + magnitude
+                              : "\"+" + magnitude + "\" to add " + magnitude + ", \"" + magnitude + "\" to replace the value"));
+        }
+        return text(node, kStudyNotChangeText);
+    }
+
     const FieldInfo& input(const toml::key& key) {
         const FieldInfo* info = studyInput(key.str());
         if (!info) unknown(key);
@@ -104,7 +121,7 @@ private:
 
     Change change(const FieldInfo& info, const toml::node& node) {
         if (const toml::array* list = node.as_array()) return shares(info, *list);
-        const auto c = parseChange(text(node, kStudyNotChangeText));
+        const auto c = parseChange(changeText(node));
         if (!c) refuse(file_, node.source(), kStudyNotChangeText);
         listChange(info, *c, node);
         return *c;
@@ -183,10 +200,13 @@ private:
                     inputs.push_back(info);
                 }
             } else if (key.str() == "steps") {
-                for (const auto& [name, element] : texts(node)) {
+                const toml::array* list = node.as_array();
+                if (!list || list->empty()) refuse(file_, node.source(), kStudyNotListText);
+                for (const toml::node& element : *list) {
+                    const std::string name(changeText(element));
                     const auto c = parseChange(name);
-                    if (!c) refuse(file_, element->source(), kStudyNotChangeText);
-                    steps.push_back({name, *c, element});
+                    if (!c) refuse(file_, element.source(), kStudyNotChangeText);
+                    steps.push_back({name, *c, &element});
                 }
             } else if (key.str() == "grid") {
                 const auto g = node.value_exact<bool>();
@@ -198,6 +218,13 @@ private:
         }
         if (inputs.empty()) refuse(file_, t.source(), kStudyNotListText);
         if (steps.empty()) refuse(file_, t.source(), kStudyNotListText);
+        // Counted before any is made: a grid of many steps would not fit in memory.
+        const std::size_t made = grid ? steps.size() * steps.size() : inputs.size() * steps.size();
+        if (out.size() + made > kMaxScenarios) {
+            refuse(file_, t.source(),
+                   "The study has " + integerText(static_cast<long>(out.size() + made)) + kStudyTooManyScenariosText +
+                       integerText(static_cast<long>(kMaxScenarios)) + " a study may have");
+        }
         for (const FieldInfo* info : inputs) {
             for (const Step& step : steps) listChange(*info, step.change, *step.node);
         }

@@ -73,6 +73,9 @@ struct Uncertainty {
     std::vector<UncertainInput> inputs;  // in the form's order
 };
 
+// The most scenarios a study may have, its sweeps' included.
+inline constexpr std::size_t kMaxScenarios = 1'000'000;
+
 struct Study {
     std::vector<Scenario> scenarios;  // the [[scenario]] tables in order, then every sweep's
     Ext step = 0.01L;                 // the relative step of the elasticities

@@ -130,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"tableAndFolder", {"--summary", "DIR/t.csv", "-d", "DIR"}, 1100, true},
                       ProgressCase{"quiet", {"-q", "--summary", "DIR/t.csv"}, 1100, false},
                       ProgressCase{"quietLong", {"--quiet", "-d", "DIR"}, 2, false},
-                      ProgressCase{"oneFile", {"-d", "DIR"}, 1, false}),
+                      ProgressCase{"oneFile", {"-d", "DIR"}, 1, false},
+                      ProgressCase{"sensitivity", {"--sensitivity", "DIR/s.csv"}, 40, true},
+                      ProgressCase{"studyOnOneThread", {"-j", "1", "--sensitivity", "DIR/s.csv"}, 40, true},
+                      ProgressCase{"page", {"--html", "DIR/p.html"}, 40, true},
+                      ProgressCase{"quietStudy", {"-q", "--sensitivity", "DIR/s.csv"}, 40, false}),
     vodaris::test::rowName);
 
 // Standard error on a pipe gets the messages and nothing else.

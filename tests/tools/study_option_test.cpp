@@ -2,6 +2,8 @@
 // checked before anything is written, the scenarios against edited data
 // files, the same bytes on any number of threads.
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -94,7 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                             "3:5: Not a distribution (\"\xC2\xB1" "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", "
                             "\"normal 5%\")."},
                       Fault{"TomlError", "[uncertainty\n", "1:13: Error while parsing table header: expected ']', saw '\\n'."},
-                      Fault{"NoUncertainty", "[[scenario]]\nto = \"+1\"\n", " No [uncertainty] table in the study."}),
+                      Fault{"NoUncertainty", "[[scenario]]\nto = \"+1\"\n", " No [uncertainty] table in the study."},
+                      // A TOML number cannot say whether it adds or replaces: +3.6 is 3.6 to TOML.
+                      Fault{"TomlNumber", "[[scenario]]\nto = 3.6\n",
+                            "2:6: A change is a text: \"+3.6\" to add 3.6, \"3.6\" to replace the value."},
+                      Fault{"TomlNumberWithPlus", "[[scenario]]\nto = +3.6\n",
+                            "2:6: A change is a text: \"+3.6\" to add 3.6, \"3.6\" to replace the value."},
+                      Fault{"NegativeTomlNumber", "[[scenario]]\nHgod = -20\n",
+                            "2:8: A change is a text: \"-20\" to subtract 20."},
+                      Fault{"TomlNumberAsAStep", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1\", 2]\n",
+                            "3:16: A change is a text: \"+2\" to add 2, \"2\" to replace the value."}),
     vodaris::test::rowName);
 
 // A study over many data files: copies and variants of the example, a
@@ -204,6 +215,110 @@ TEST(VodarisReportStudy, EveryDataFileHasItsRowsInEveryTable) {
         }
     }
 }
+
+struct Bound {
+    const char* name;
+    std::string toml;                // the study file; empty for none
+    std::vector<std::string> args;   // before the data files
+    std::size_t files;               // copies of the example
+    int status;
+    std::string error;               // how standard error begins
+};
+
+class SizeBound : public ::testing::TestWithParam<Bound> {};
+
+std::string gridOf(std::size_t steps) {
+    std::string toml = "[[sweep]]\ninputs = [\"to\", \"Hgod\"]\ngrid = true\nsteps = [";
+    for (std::size_t i = 0; i < steps; ++i) toml += (i > 0 ? ", \"+" : "\"+") + std::to_string(i) + "%\"";
+    return toml + "]\n";
+}
+
+// No size in the study file or on the command line ends the program badly:
+// the memory a study needs is worked out before it starts, and the number of
+// threads is bounded by the cores.
+TEST_P(SizeBound, IsRefusedOrBoundedBeforeAnyWork) {
+    const Bound& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = c.args;
+    if (!c.toml.empty()) {
+        writeFile(dir.file("s.toml"), c.toml);
+        args.insert(args.begin(), {"--study", "s.toml"});
+    }
+    args.insert(args.end(), c.files, kExample);
+    const Outcome o = run(args, dir.path());
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.err.substr(0, c.error.size()), c.error) << o.err;
+    if (c.status == 2) {
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;  // one line
+        EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"s.toml"});
+    }
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, 512 * 1024) << "kB at the most of any run so far";
+}
+
+const std::string kSampled = "[uncertainty]\nY = \"0.8..1.2\"\nsamples = ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, SizeBound,
+    ::testing::Values(
+        Bound{"twoBillionSamples", kSampled + "2000000000\n", {"--uncertainty", "u.csv"}, 1, 2,
+              "s.toml: The study needs 74.5 GiB of memory, more than the "},
+        Bound{"twoToTheSixtySecondSamples", kSampled + "4611686018427387904\n", {"--sensitivity", "s.csv"}, 1, 2,
+              "s.toml: The study needs 171798691840.0 GiB of memory, more than the "},
+        Bound{"aGridOfAThousandSteps", gridOf(1001), {"--scenarios", "c.csv"}, 1, 2,
+              "s.toml:1:1: The study has 1002001 scenarios, more than the 1000000 a study may have."},
+        Bound{"aGridOfTwentyThousandSteps", gridOf(20000), {"--scenarios", "c.csv"}, 1, 2,
+              "s.toml:1:1: The study has 400000000 scenarios, more than the 1000000 a study may have."},
+        Bound{"tenMillionThreads", "", {"-j", "10000000", "--sensitivity", "s.csv"}, 3, 0, ""},
+        Bound{"aMillionThreadsOverThreeThousandFiles", "", {"-j", "1000000", "--summary", "t.csv"}, 3000, 0, ""}),
+    vodaris::test::rowName);
+
+// A study within the process's limits but beyond what it needs is refused
+// with both figures, before anything is written.
+TEST(VodarisReportStudy, AStudyBeyondTheProcesssMemoryLimitIsRefused) {
+    TempDir dir;
+    writeFile(dir.file("s.toml"), kSampled + "50000000\n");  // 1.9 GiB of outputs
+    writeFile(dir.file("run.sh"), "ulimit -v 1048576 && exec \"$@\"\n");
+    const Outcome o = runProgram("/bin/sh", {dir.file("run.sh"), kProgram, "--study", "s.toml", "--uncertainty", "u.csv",
+                                             kExample}, dir.path());
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.substr(0, 58), "s.toml: The study needs 1.9 GiB of memory, more than the 1") << o.err;
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"s.toml", "run.sh"}));
+}
+
+struct SampleCase {
+    const char* name;
+    const char* law;
+    int status;
+    const char* line;  // how the data file's line on standard error goes on
+};
+
+class RefusedSamples : public ::testing::TestWithParam<SampleCase> {};
+
+// Refused samples are said where they happen, per data file: the count and
+// share on standard error and in the table; above one in a hundred the run
+// ends with status 1, a law that refuses every draw with 2.
+TEST_P(RefusedSamples, AreSaidPerDataFile) {
+    const SampleCase& c = GetParam();
+    TempDir dir;
+    writeFile(dir.file("s.toml"), std::string("[uncertainty]\nsamples = 20000\nseed = 1\n") + c.law + "\n");
+    const Outcome o = run({"--study", "s.toml", "--uncertainty", "u.csv", "--sensitivity", "se.csv", kExample}, dir.path());
+    EXPECT_EQ(o.status, c.status);
+    const std::string line = kExample + ": " + c.line;
+    EXPECT_EQ(o.err.substr(0, line.size()), line) << o.err;
+    const auto z = vodaris::test::fieldsOf(rowsOf(readFile(dir.file("u.csv"))).at(1) + "\r\n");
+    EXPECT_EQ(z[3], std::vector<std::string>({"report", "refused", "error"}).at(static_cast<std::size_t>(c.status)));
+    EXPECT_EQ(kExample + ": " + z[4] + "\n", o.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, RefusedSamples,
+    ::testing::Values(SampleCase{"fewInAThousand", "to = \"normal 40%\"", 0, ""},
+                      SampleCase{"aSixth", "to = \"normal 100%\"", 1,
+                                 "3091 of 20000 samples refused (15.46%), the first by Edit38: "},
+                      SampleCase{"everyDraw", "Hmin = \"600..700\"", 2, "The law of Hmin refuses every draw: "}),
+    vodaris::test::rowName);
 
 TEST(VodarisReportStudy, SensitivityWithoutAStudyFile) {
     TempDir dir;
