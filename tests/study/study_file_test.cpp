@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UnknownIndented", "[[scenario]]\n  Qmax = \"+1\"\n", "dir/s.toml:2:3: Unknown key 'Qmax'"},
         FaultCase{"UnknownTable", "[scenarios]\n", "dir/s.toml:1:2: Unknown key 'scenarios'"},
         FaultCase{"NotAChange", "[[scenario]]\nto = \"warm\"\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"IntegerChange", "[[scenario]]\nto = 3\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
+        FaultCase{"IntegerChange", "[[scenario]]\nto = 3\n", "dir/s.toml:2:6: A change is a text: \"+3\" to add 3, \"3\" to replace the value"},
         FaultCase{"NameNotText", "[[scenario]]\nname = 5\n", "dir/s.toml:2:8: Not a text"},
         FaultCase{"SharesTooFew", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 60]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
         FaultCase{"SharesSumWrong", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 0, 50]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
