@@ -45,10 +45,14 @@ function(vodaris_note_new_dirs)
 endfunction()
 
 # A path as one argument of a desktop entry's Exec key, with the entry's own
-# escaping of backslashes and the doubling of "%".
+# escaping of backslashes and the doubling of "%". It is quoted only where it
+# holds one of the reserved characters of the desktop entry specification:
+# xdg-utils (1.1.3) looks for a quoted program as it stands, quotes and all,
+# finds none, and passes over the entry, so a path with national letters
+# (/home/marić/.local) stays unquoted.
 function(vodaris_exec_argument path out)
   set(arg "${path}")
-  if(arg MATCHES "[^A-Za-z0-9/._+-]")
+  if(arg MATCHES "[ \t\n\"'\\\\<>~|&;$*?#()`]")
     foreach(c "\\" "\"" "`" "$")
       string(REPLACE "${c}" "\\${c}" arg "${arg}")
     endforeach()

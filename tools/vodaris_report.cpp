@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -27,13 +28,19 @@ namespace {
 
 using namespace vodaris;
 
+// The help, one source with the manual page (help2man makes it): every line
+// fits 80 columns, "Options:", "Files:", "Environment:", "Exit status:",
+// "Examples:" and "See also:" head the page's sections.
+constexpr std::size_t kHelpWidth = 80;
+
 constexpr const char* kUsage =
     "Usage: vodaris-report FILE.vdr\n"
-    "  or:  vodaris-report [--no-sync] -o OUT FILE.vdr\n"
-    "  or:  vodaris-report [-j N] [--no-sync] -d DIR FILE.vdr...\n"
-    "  or:  vodaris-report [-j N] [--no-sync] [-d DIR] --summary TABLE.csv FILE.vdr...\n"
-    "  or:  vodaris-report [--study STUDY.toml] [--scenarios TABLE.csv]\n"
-    "         [--sensitivity TABLE.csv] [--uncertainty TABLE.csv] [-j N] FILE.vdr...\n"
+    "  or:  vodaris-report [--encoding ENC] [--no-sync] -o OUT FILE.vdr\n"
+    "  or:  vodaris-report [--encoding ENC] [-j N] [--no-sync] -d DIR FILE.vdr...\n"
+    "  or:  vodaris-report [--no-sync] [-d DIR] --summary TABLE.csv FILE.vdr...\n"
+    "  or:  vodaris-report --study STUDY.toml --scenarios TABLE.csv FILE.vdr...\n"
+    "  or:  vodaris-report [--study STUDY.toml] --sensitivity TABLE.csv FILE.vdr...\n"
+    "  or:  vodaris-report --study STUDY.toml --uncertainty TABLE.csv FILE.vdr...\n"
     "  or:  vodaris-report [--study STUDY.toml] [-j N] --html STUDY.html FILE.vdr...\n"
     "\n"
     "Reads a watershed data file, checks it and computes it as the window's\n"
@@ -42,38 +49,87 @@ constexpr const char* kUsage =
     "file into DIR, named after the data file with the extension .DAT. With\n"
     "--summary it writes one CSV table with a row per data file (its results,\n"
     "its erosion category, or why it has none); without -d no report is written.\n"
-    "A FILE.vdr of - is standard input, an OUT of - standard output; other names\n"
-    "that begin with - follow --. An output over a data file or over another\n"
-    "output, and an OUT or TABLE.csv ending in .vdr, are refused before anything\n"
-    "is written. No input is read past 1 MiB. A batch reads and computes its\n"
-    "files on -j threads (all cores by default). On a terminal the report comes in\n"
-    "UTF-8, its letters and signs as the window shows them; to a file or a pipe,\n"
-    "the bytes of REZULT.DAT (--encoding chooses either way).\n"
+    "A FILE.vdr of - is standard input, an OUT or a table of - standard output;\n"
+    "other names that begin with - follow --. An output over a data file or over\n"
+    "another output, and an OUT or TABLE.csv ending in .vdr, are refused before\n"
+    "anything is written. No input is read past 1 MiB. A batch reads and computes\n"
+    "its files on -j threads (all cores by default). On a terminal the report\n"
+    "comes in UTF-8, its letters and signs as the window shows them; to a file or\n"
+    "a pipe, the bytes of REZULT.DAT (--encoding chooses either way).\n"
     "\n"
     "A study (--study, a TOML file of scenarios, sweeps and uncertain inputs)\n"
-    "writes its tables instead: --scenarios the baseline and every scenario of\n"
-    "each data file with the change from the baseline and its exact split,\n"
-    "--sensitivity the elasticity of each input (with the Sobol indices of the\n"
-    "uncertain ones), --uncertainty the mean, spread, quantiles and erosion\n"
-    "categories of the sampled results. A wrong study file stops the run before\n"
-    "anything is written, at its line and column. The same seed gives the same\n"
-    "bytes with any number of threads.\n"
+    "writes its tables instead, any of them together and on -j threads:\n"
+    "--scenarios the baseline and every scenario of each data file with the\n"
+    "change from the baseline and its exact split, --sensitivity the elasticity\n"
+    "of each input (with the Sobol indices of the uncertain ones), --uncertainty\n"
+    "the mean, spread, quantiles and erosion categories of the sampled results.\n"
+    "A wrong study file stops the run before anything is written, at its line and\n"
+    "column. The same seed gives the same bytes with any number of threads.\n"
     "\n"
     "--html writes the study report: one HTML page, with no reference outside\n"
     "itself, of every data file's inputs, results and charts (and of the study's\n"
     "scenarios, elasticities and uncertainty), printable on A4, with the SHA-256\n"
-    "of every file it was made from; SOURCE_DATE_EPOCH fixes its date.\n";
+    "of every file it was made from.\n";
 
 constexpr const char* kFooter =
-    "Exit status: 0 every report was made; 1 a check refused an input\n"
-    "(\"FILE: EditNN: TEXT\" on standard error); 2 an error ended the command\n"
-    "(\"FILE: TEXT.\"). With several files, the highest status of all.\n";
+    "Files:\n"
+    "  NAME.DAT            a report, with the bytes of the window's REZULT.DAT\n"
+    "  TABLE.csvt          the column types of TABLE.csv, as GDAL and QGIS read\n"
+    "                      them\n"
+    "  ~/.local/state/vodaris/\n"
+    "                      the copy of a file's earlier bytes while it is\n"
+    "                      rewritten in place, where its folder takes no new file\n"
+    "\n"
+    "Environment:\n"
+    "  XDG_STATE_HOME     the state folder is $XDG_STATE_HOME/vodaris when set\n"
+    "  SOURCE_DATE_EPOCH  the date and time of the study report (--html), in\n"
+    "                     seconds since 1970, so that two runs give one page\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every report was made\n"
+    "  1  a check refused an input (\"FILE: EditNN: TEXT\" on standard error)\n"
+    "  2  an error ended the command (\"FILE: TEXT.\"), or the command line was\n"
+    "     refused; with several files, the highest status of all\n"
+    "\n"
+    "Examples:\n"
+    "  $ vodaris-report primjer.vdr\n"
+    "  $ vodaris-report -d reports --summary slivovi.csv slivovi/*.vdr\n"
+    "  $ vodaris-report --study studija.toml --scenarios sc.csv primjer.vdr\n"
+    "  $ vodaris-report --html studija.html slivovi/*.vdr\n"
+    "\n"
+    "See also:\n"
+    "  vodaris(1), vodaris-large(1)\n";
 
-// CLI11's help with the program's own usage lines and the exit statuses.
+// `text` on lines of at most `width` characters, broken between words.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::size_t word = end - at;
+        if (line > 0 && line + 1 + word > width) {
+            out += '\n';
+            line = 0;
+        } else if (line > 0) {
+            out += ' ';
+            ++line;
+        }
+        out.append(text, at, word);
+        line += word;
+        at = end + 1;
+    }
+    return out;
+}
+
+// CLI11's help with the program's own usage lines and sections, and the
+// options' texts wrapped within 80 columns.
 class Help : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App*, std::string) const override { return kUsage; }
     std::string make_footer(const CLI::App*) const override { return kFooter; }
+    std::string make_option_desc(const CLI::Option* option) const override {
+        return wrapped(CLI::Formatter::make_option_desc(option), kHelpWidth - get_column_width());
+    }
 };
 
 // The command line as CLI11 sees it, with the data file names left in argv:
@@ -190,9 +246,9 @@ int main(int argc, char** argv) {
                  "bytes");
     std::string encoding;
     app.add_option("--encoding", encoding,
-                   "The report on standard output: utf-8 as the results dialog shows it (the default on a "
-                   "terminal), or 8bit, the bytes of REZULT.DAT (the default to a file or a pipe)")
-        ->type_name("utf-8|8bit");
+                   "The reports: utf-8 as the results dialog shows them (the default on a terminal), or 8bit, "
+                   "the bytes of REZULT.DAT (the default to a pipe, to OUT and into DIR)")
+        ->type_name("ENC");
     std::string study, scenarios, sensitivity, uncertainty, jobs;
     app.add_option("--study", study, "Read the study of STUDY.toml: scenarios, sweeps, the elasticities' step, "
                    "uncertain inputs")->type_name("STUDY.toml");
@@ -240,7 +296,9 @@ int main(int argc, char** argv) {
                               .sensitivity = args.resolve(sensitivity),
                               .uncertainty = args.resolve(uncertainty),
                               .html = args.resolve(html),
-                              .encoding = args.resolve(encoding),
+                              .encoding = app.get_option("--encoding")->count() > 0
+                                              ? std::optional<std::string>(args.resolve(encoding))
+                                              : std::nullopt,
                               .jobs = args.resolve(jobs),
                               .noSync = noSync,
                               .emptyName = emptyName,
@@ -262,8 +320,13 @@ int main(int argc, char** argv) {
     case Road::Reports:
         break;
     }
-    const bool inUtf8 = given.encoding.empty() ? shownInUtf8ByDefault() : given.encoding == "utf-8";
-    const Outputs outputs{given.out, given.dir, given.table, inUtf8, noSync ? Durability::Cached : Durability::Synced};
+    const bool askedUtf8 = given.encoding == "utf-8";
+    const Outputs outputs{given.out,
+                          given.dir,
+                          given.table,
+                          given.encoding ? askedUtf8 : shownInUtf8ByDefault(),
+                          askedUtf8,
+                          noSync ? Durability::Cached : Durability::Synced};
     return runReports(outputs, files,
                       {.progress = files.size() > 1 && !quiet && ::isatty(STDERR_FILENO), .threads = threads});
 }

@@ -75,6 +75,7 @@ struct FileResult {
 struct Making {
     bool report = false;  // the report's bytes
     bool row = false;     // the table row
+    bool inUtf8 = false;  // the report in UTF-8 rather than its 8-bit bytes
 };
 
 // The checks and the computation, with the report's bytes where they are written.
@@ -99,7 +100,7 @@ FileResult evaluate(const std::string& file, Making making) {
         } else {
             report.emplace(std::move(std::get<Report>(outcome)));
             r.status = SummaryStatus::Report;
-            r.bytes = std::move(report->bytes);
+            r.bytes = making.inUtf8 ? readableUtf8(report->bytes) : std::move(report->bytes);
         }
     } catch (const CommandError& e) {
         r.fail(e.text());
@@ -186,11 +187,12 @@ private:
 // One file to standard output or to `out`, as the window's command does.
 RunStatus runOne(const std::string& file, const Outputs& outputs) {
     const std::string& out = outputs.out;
-    FileResult r = evaluate(file, {.report = true});
+    const bool toStdout = out.empty() || out == "-";
+    FileResult r = evaluate(file, {.report = true, .inUtf8 = toStdout ? outputs.shownInUtf8 : outputs.filesInUtf8});
     if (r.status == SummaryStatus::Report) {
         try {
-            if (out.empty() || out == "-") {
-                if (!writeStdout(outputs.shownInUtf8 ? readableUtf8(r.bytes) : r.bytes)) {
+            if (toStdout) {
+                if (!writeStdout(r.bytes)) {
                     throw CommandError(kStdoutErrorText);
                 }
             } else {
@@ -225,7 +227,7 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, c
     // committed while the second is written.
     const std::size_t halves = files.size() >= kHalved ? (files.size() + 1) / 2 : pace.group;
     Batch batch(outputs, summary, messages, std::min(pace.group, halves));
-    const Making making{.report = !outputs.dir.empty(), .row = summary.has_value()};
+    const Making making{.report = !outputs.dir.empty(), .row = summary.has_value(), .inUtf8 = outputs.filesInUtf8};
     // Standard input is read where the files are taken, so that each "-"
     // gets what follows the one before it.
     const auto isStdin = [&](std::size_t i) { return std::string_view(files[i]) == "-"; };

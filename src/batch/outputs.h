@@ -18,8 +18,10 @@ struct Outputs {
     std::string dir;    // -d: the folder of the reports, empty for none
     std::string table;  // --summary: the table, "-" for standard output, empty for none
     // A report on standard output in UTF-8, its letters and signs as the
-    // results dialog shows them (for a terminal), rather than its bytes.
+    // results dialog shows them (for a terminal), rather than its bytes; and
+    // the reports of -o FILE and -d so.
     bool shownInUtf8 = false;
+    bool filesInUtf8 = false;
     // Cached with --no-sync: every file whole, none waited for on the disk.
     Durability durability = Durability::Synced;
 };

@@ -16,7 +16,7 @@ std::optional<unsigned> threadCount(std::string_view text) {
 
 RoadChoice chooseRoad(const ReportOptions& o) {
     const auto refused = [](const char* why) { return RoadChoice{.refusal = why}; };
-    if (!o.encoding.empty() && o.encoding != "utf-8" && o.encoding != "8bit") {
+    if (o.encoding && *o.encoding != "utf-8" && *o.encoding != "8bit") {
         return refused("--encoding is utf-8 or 8bit");
     }
     if (!o.emptyName.empty()) return RoadChoice{.refusal = o.emptyName + " needs a file name"};

@@ -15,7 +15,7 @@ struct ReportOptions {
     std::string out{}, dir{}, table{};                              // -o, -d, --summary
     std::string study{}, scenarios{}, sensitivity{}, uncertainty{};  // --study and its tables
     std::string html{};                                             // --html
-    std::string encoding{};                                         // --encoding
+    std::optional<std::string> encoding{};                          // --encoding, nullopt when not named
     std::string jobs{};                                             // -j
     bool noSync = false;                                            // --no-sync
     std::string emptyName{};  // the first option of a file given "" as its name

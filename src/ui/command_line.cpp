@@ -6,14 +6,43 @@
 namespace vodaris::ui {
 
 std::string helpText(const ProgramName& program) {
+    // One source with the manual page (help2man makes it): every line fits
+    // 80 columns, and "Options:", "Files:", "Environment:", "Exit status:",
+    // "Examples:" and "See also:" head the page's sections.
     const std::string command(program.command);
+    const bool large = command == kLargeProgram.command;
+    const std::string other(large ? kStandardProgram.command : kLargeProgram.command);
     std::string text = "Usage: " + command + " [FILE]\n";
-    text += "Assesses one river watershed by the erosion-potential method, in a window with ";
+    text += "  or:  " + command + " -- FILE\n\n";
+    text += "Assesses one river watershed by the erosion-potential method, in a window\nwith ";
     text += program.layout;
-    text += ".\nFILE, a .vdr data file, is loaded at start as \"Ucitavanje\" loads it.\n\n";
+    text += ".\nFILE, a .vdr data file, is loaded at start as \"Ucitavanje\" loads it; a name\n"
+            "that begins with '-' follows '--'. Qt takes no option from the command line\n"
+            "(its environment variables still work). Esc, \"Kraj\" and the window's close\n"
+            "button end the program at once; what was typed is kept in a recovery file.\n\n";
+    text += "Options:\n";
     text += "  -h, --help     show this help and exit\n";
     text += "      --version  show the version and exit\n\n";
-    text += "A name that begins with '-' follows '--': " + command + " -- -sliv.vdr\n";
+    text += "Files:\n";
+    text += "  PROGRAM_FOLDER/REZULT.DAT\n"
+            "                      the report that \"Rezultati\" writes, beside the program\n";
+    text += "  ~/.local/state/" + command + "/\n" +
+            "                      the recovery files, one per window that was typed\n"
+            "                      into, named by its start and process; the newest 20\n"
+            "                      of ended windows stay\n\n";
+    text += "Environment:\n";
+    text += "  XDG_STATE_HOME   where set, the recovery files go into\n"
+            "                   $XDG_STATE_HOME/" + command + "\n";
+    text += "  QT_SCALE_FACTOR  scales the whole window (1.5, or 2 for twice the size)\n\n";
+    text += "Exit status:\n";
+    text += "  0  the window was closed, or the desktop ended the program (SIGTERM)\n";
+    text += "  2  the command line was refused\n\n";
+    text += "Examples:\n";
+    text += "  $ " + command + " primjer.vdr\n";
+    text += "  $ " + command + " -- -sliv.vdr\n";
+    text += "  $ QT_SCALE_FACTOR=1.5 " + command + "\n\n";
+    text += "See also:\n";
+    text += "  " + other + "(1), vodaris-report(1)\n";
     return text;
 }
 

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"otherEncoding", {.encoding = "latin2", .files = 1}, "--encoding is utf-8 or 8bit"},
         // The encoding is the first rule, before the data files are counted.
         RefusalCase{"encodingBeforeNoFile", {.encoding = "UTF-8"}, "--encoding is utf-8 or 8bit"},
+        // Named with no value: no default taken in silence.
+        RefusalCase{"emptyEncoding", {.encoding = "", .files = 1}, "--encoding is utf-8 or 8bit"},
         RefusalCase{"noDataFile", {.out = "r.DAT"}, "no data file given"},
         RefusalCase{"emptyName", {.table = "", .emptyName = "--summary", .files = 1}, "--summary needs a file name"},
         RefusalCase{"standardOutputAsAFolder", {.dir = "-", .files = 1}, "-d needs a folder, not standard output"},

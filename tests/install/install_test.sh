@@ -90,6 +90,15 @@ there=$(cd "$prefix" && find . \( -type f -o -type l \) ! -path ./share/applicat
   LC_ALL=C sort)
 [ "$there" = "$(comm -12 <(echo "$there") <(echo "$known"))" ] || fail "files unknown to the uninstall: $(comm -23 <(echo "$there") <(echo "$known"))"
 
+# Bash's completion of vodaris-report, where Debian's bash-completion finds it
+# for a prefix among the system's data folders.
+completion_of() {
+  env "$@" bash -c 'source /usr/share/bash-completion/bash_completion && __load_completion vodaris-report &&
+    complete -p vodaris-report' 2>&1
+}
+[ "$(completion_of XDG_DATA_DIRS="$prefix/share")" = "complete -F _vodaris_report vodaris-report" ] ||
+  fail "bash-completion does not find the completion of vodaris-report in $prefix: $(completion_of XDG_DATA_DIRS="$prefix/share")"
+
 # The installed program works from any working directory.
 (cd "$work" && "$prefix/bin/vodaris-report" "$src/examples/primjer.vdr") >"$work/report.DAT" ||
   fail "the installed vodaris-report failed"
@@ -154,11 +163,28 @@ fi
 uninstall_from "$prefix"
 expect_contents "$prefix" "after the uninstall from an empty prefix"
 
-# --- A prefix with a national letter, as /home/marić/.local: the uninstall
-# finds every file and folder the install made, and keeps no record.
+# --- A prefix with a national letter, as /home/marić/.local: the entries name
+# the programs unquoted (no reserved character asks for quotes), so xdg-utils
+# and GLib both take the standard layout for a double click; bash-completion
+# finds the completion in the user's data folder; the uninstall finds every
+# file and folder the install made, and keeps no record.
 prefix="$work/marić/.local"
 mkdir -p "$prefix"
 install_into "$prefix"
+if ((${#gui[@]})); then
+  for p in "${gui[@]}"; do
+    desktop=$prefix/share/applications/${entry[$p]}.desktop
+    grep -qxF "Exec=$prefix/${folder[$p]}/$p %f" "$desktop" || fail "$desktop: $(grep ^Exec= "$desktop")"
+  done
+  out=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+    XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share" XDG_CONFIG_HOME="$work/config" \
+    XDG_CONFIG_DIRS="$work/config" xdg-mime query default application/x-vodaris 2>&1)
+  [ "$out" = "${entry[${gui[0]}]}.desktop" ] || fail "xdg-mime's default program of .vdr files under $prefix: $out"
+  out=$(gio_mime "$prefix")
+  [ "$(default_of "$out")" = "${entry[${gui[0]}]}.desktop" ] || fail "gio's default program under $prefix: $out"
+fi
+[ "$(completion_of XDG_DATA_HOME="$prefix/share")" = "complete -F _vodaris_report vodaris-report" ] ||
+  fail "bash-completion does not find the completion of vodaris-report in $prefix"
 uninstall_from "$prefix"
 expect_contents "$prefix" "after the uninstall from $prefix"
 for r in "${records[@]}"; do

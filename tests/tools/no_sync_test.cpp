@@ -177,7 +177,15 @@ TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
 TEST(VodarisReportNoSync, HelpSaysWhatAPowerCutDoes) {
     const auto o = run({"--help"});
     EXPECT_EQ(o.status, 0);
-    const std::string help = o.out.substr(o.out.find("--no-sync"));
+    // The option's text as one line: the help wraps it within 80 columns.
+    std::string help;
+    for (char c : o.out.substr(o.out.find("--no-sync"))) {
+        if (c == '\n' || c == ' ') {
+            if (!help.empty() && help.back() != ' ') help += ' ';
+        } else {
+            help += c;
+        }
+    }
     EXPECT_NE(help.find("replaced whole"), std::string::npos) << help;
     EXPECT_NE(help.find("power cut may lose them"), std::string::npos) << help;
 }

@@ -1,6 +1,6 @@
 // The report on standard output: on a terminal in UTF-8, as the results
 // dialog shows its letters and signs; to a pipe the bytes of REZULT.DAT;
-// --encoding chooses either way.
+// --encoding chooses either way, for the report files of -o and -d too.
 
 #include <pty.h>
 #include <sys/wait.h>
@@ -18,10 +18,10 @@ namespace {
 
 // What the program writes to standard output, on a pseudo-terminal that
 // passes the bytes as they are, or on a pipe.
-std::string output(bool terminal, const std::vector<std::string>& options) {
+std::string output(bool terminal, const std::vector<std::string>& options, const std::string& file = kExample) {
     std::vector<std::string> args = {kProgram};
     args.insert(args.end(), options.begin(), options.end());
-    args.push_back(kExample);
+    args.push_back(file);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -97,5 +97,56 @@ INSTANTIATE_TEST_SUITE_P(VodarisReport, Encoding,
                                            EncodingCase{"pipeAskedUtf8", false, {"--encoding", "utf-8"}, true},
                                            EncodingCase{"dashOutputOnATerminal", true, {"-o", "-"}, true}),
                          vodaris::test::rowName);
+
+// The report files of -o and -d in the encoding asked for, the bytes of
+// REZULT.DAT unless told.
+struct FileEncodingCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string file;  // the report, in the run's folder
+    bool utf8;
+};
+
+class FileEncoding : public ::testing::TestWithParam<FileEncodingCase> {};
+
+TEST_P(FileEncoding, OfTheReportFiles) {
+    const FileEncodingCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = c.options;
+    args.push_back(kExample);
+    const Outcome o = run(args, dir.path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string bytes = readFile(kGolden);
+    EXPECT_EQ(readFile(dir.file(c.file)), c.utf8 ? inUtf8(bytes) : bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VodarisReport, FileEncoding,
+    ::testing::Values(FileEncodingCase{"outBytes", {"-o", "r.DAT"}, "r.DAT", false},
+                      FileEncodingCase{"outUtf8", {"--encoding", "utf-8", "-o", "r.DAT"}, "r.DAT", true},
+                      FileEncodingCase{"outAsked8bit", {"--encoding", "8bit", "-o", "r.DAT"}, "r.DAT", false},
+                      FileEncodingCase{"folderBytes", {"-d", "out"}, "out/primjer.DAT", false},
+                      FileEncodingCase{"folderUtf8", {"-d", "out", "--encoding", "utf-8"}, "out/primjer.DAT", true},
+                      FileEncodingCase{"folderWithTableUtf8",
+                                       {"-d", "out", "--summary", "t.csv", "--encoding", "utf-8"}, "out/primjer.DAT",
+                                       true}),
+    vodaris::test::rowName);
+
+// A name line whose bytes would drive a terminal reaches it as U+FFFD each:
+// an escape, a bell, a lone line feed (no forged line) and a C1 control.
+TEST(VodarisReport, ANameDrivesNoTerminal) {
+    TempDir dir;
+    std::string example = readFile(kExample);
+    const std::string name = "Sliv\x1b]0;x\x07 a\nb\x9b" "2J";
+    example.replace(0, example.find("\r\n"), name);
+    writeFile(dir.file("t.vdr"), example);
+    const std::string shown = output(true, {}, dir.file("t.vdr"));
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_NE(shown.find("Sliv" + fffd + "\xC4\x86" "0;x" + fffd + " a" + fffd + "b" + fffd + "2J\r\n"), std::string::npos)
+        << shown;
+    for (char c : shown) {
+        EXPECT_FALSE((c >= 0 && c < 0x20 && c != '\r' && c != '\n') || c == 0x7F) << static_cast<int>(c);
+    }
+}
 
 }  // namespace
