@@ -470,6 +470,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadFailureCase{"countWithPoint", 13, "3.0", "Invalid numeric input"},
                       ReadFailureCase{"shareWithExponent", 36, "1e2", "Invalid numeric input"},
                       ReadFailureCase{"dollarWithoutDigits", 36, "$", "Invalid numeric input"},
+                      // Beyond the 32-bit range a count is no number at all.
+                      ReadFailureCase{"countBelow32Bit", 7, "-3000000000", "Invalid numeric input"},
+                      ReadFailureCase{"countPast32Bit", 7, "2147483648", "Invalid numeric input"},
+                      ReadFailureCase{"countAtThe32BitLowest", 7, "-2147483648", "Range check error"},
                       ReadFailureCase{"countOf31", 7, "31", "Range check error"},
                       ReadFailureCase{"negativeCount", 13, "-1", "Range check error"},
                       ReadFailureCase{"shareBeyond16Bit", 47, "32768", "Range check error"},

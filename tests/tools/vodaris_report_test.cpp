@@ -23,9 +23,12 @@ TEST(VodarisReport, WritesTheReportToStandardOutput) {
 // A report that cannot reach standard output is a failure, not a success.
 TEST(VodarisReport, FullStandardOutputExitsWithTwo) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    const Outcome o = run({kExample}, {}, kProgram, "/dev/full");
-    EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, kExample + ": I/O error writing standard output.\n");
+    // The message names the data file whose report was lost, also with -o -.
+    for (const auto& args : std::vector<std::vector<std::string>>{{kExample}, {"-o", "-", kExample}}) {
+        const Outcome o = run(args, {}, kProgram, "/dev/full");
+        EXPECT_EQ(o.status, 2) << args.size();
+        EXPECT_EQ(o.err, kExample + ": I/O error writing standard output.\n");
+    }
 }
 
 TEST(VodarisReport, OutputFileReplacesAnEarlierOne) {
