@@ -44,10 +44,10 @@ TEST(Charts, LabelsCutAfterThirtyLetters) {
     std::string thirty;
     for (int i = 0; i < 30; ++i) thirty += "\xC5\xA1";  // š
     const std::string ellipsis = "\xE2\x80\xA6";
-    const std::string whole = barChart({{thirty, 1.0L, "1", -1}}, "t", "u");
+    const std::string whole = barChart({{thirty, 1.0L, "1", -1}}, {"t", "d"}, "u");
     EXPECT_NE(whole.find(">" + thirty + "</text>"), std::string::npos) << whole;
     EXPECT_EQ(whole.find(ellipsis), std::string::npos);
-    const std::string cut = barChart({{thirty + "\xC5\xA1", 1.0L, "1", -1}}, "t", "u");
+    const std::string cut = barChart({{thirty + "\xC5\xA1", 1.0L, "1", -1}}, {"t", "d"}, "u");
     EXPECT_NE(cut.find(">" + thirty + ellipsis + "</text>"), std::string::npos) << cut;
 }
 
