@@ -75,9 +75,9 @@ TEST(StudyPage, TornadoOrderedBySize) {
     PageInput in;
     in.files = {f};
     const std::string page = studyPage(in);
-    const std::size_t tornado = page.find("<h3>Elasti\xC4\x8Dnosti Ggod</h3>");
+    const std::size_t tornado = page.find("Elasti\xC4\x8Dnosti Ggod</figcaption>");
     ASSERT_NE(tornado, std::string::npos);
-    const std::size_t end = page.find("</svg>", tornado);
+    const std::size_t end = page.find("</figure>", tornado);
     // The labels, left of the bars, in the order they are drawn.
     std::vector<std::string> labels;
     const std::string mark = "class=\"e\"";
