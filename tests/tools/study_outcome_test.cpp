@@ -34,7 +34,6 @@ struct StatusCase {
     const char* name;
     std::vector<std::string> files;
     int status;
-    std::size_t rows;  // of the scenario table: a file that cannot be read has its baseline row only
 };
 
 class StudyStatus : public ::testing::TestWithParam<StatusCase> {};
@@ -47,15 +46,16 @@ TEST_P(StudyStatus, IsTheHighestOfItsFiles) {
     args.insert(args.end(), GetParam().files.begin(), GetParam().files.end());
     const Outcome o = run(args, dir.path());
     EXPECT_EQ(o.status, GetParam().status) << o.err;
-    EXPECT_EQ(rowsOf(readFile(dir.file("c.csv"))).size(), GetParam().rows);
+    // The head, then a baseline and the example study's two scenarios for
+    // each data file, whatever became of it.
+    EXPECT_EQ(rowsOf(readFile(dir.file("c.csv"))).size(), 1 + 3 * GetParam().files.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(VodarisReportStudy, StudyStatus,
-                         // The head, then a baseline and the example study's two scenarios per file.
-                         ::testing::Values(StatusCase{"made", {kExample}, 0, 4},
-                                           StatusCase{"refused", {kHmaxAtContour}, 1, 4},
-                                           StatusCase{"refusedAndMade", {kExample, kHmaxAtContour}, 1, 7},
-                                           StatusCase{"failedAndRefused", {"nema.vdr", kHmaxAtContour}, 2, 5}),
+                                                  ::testing::Values(StatusCase{"made", {kExample}, 0},
+                                           StatusCase{"refused", {kHmaxAtContour}, 1},
+                                           StatusCase{"refusedAndMade", {kExample, kHmaxAtContour}, 1},
+                                           StatusCase{"failedAndRefused", {"nema.vdr", kHmaxAtContour}, 2}),
                          vodaris::test::rowName);
 
 }  // namespace
