@@ -5,13 +5,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "maps/geopackage.h"
+#include "maps/join.h"
 #include "maps/map_error.h"
 #include "maps/measure.h"
 #include "model/errors.h"
@@ -25,10 +28,11 @@ namespace vodaris::maps {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vodaris-maps measure --dem DEM --outlet X,Y [--crs EPSG:NNNN] [--snap M]\n"
+    "Usage: vodaris-maps measure --dem DEM (--outlet X,Y [--crs EPSG:NNNN] | --outlets POINTS [--name-field F])\n"
+    "         [--snap M]\n"
     "         [--geology MAP --geology-classes TABLE.csv] [--landcover MAP --landcover-classes TABLE.csv]\n"
     "         [--hb MM --to C --hgod MM | --climate CLIMATE.csv] [--dh M] [--streams KM2]\n"
-    "         [--set SYMBOL=TEXT]... [--name NAME] -o FILE.vdr [--gpkg FILE.gpkg]\n"
+    "         [--set SYMBOL=TEXT]... [--name NAME] -o FILE.vdr|DIR [--gpkg FILE.gpkg]\n"
     "\n"
     "Measures a watershed on a terrain model and writes its data file, which the\n"
     "window loads and \"Rezultati\" computes. DEM is any raster GDAL reads, in a\n"
@@ -42,12 +46,19 @@ constexpr const char* kUsage =
     "(\"class,permeability\" with p, pp, o) and fs, ft, fg (\"class,cover\" with s, t,\n"
     "g), and from their columns Y, Xa, Fi (each class's category) the coefficients;\n"
     "hb, to and Hgod as numbers or as the mean of a raster each (--climate names\n"
-    "them: \"symbol,raster\"). --set gives a field's text as it would be typed.\n";
+    "them: \"symbol,raster\"). --set gives a field's text as it would be typed.\n"
+    "\n"
+    "  or:  vodaris-maps join --summary TABLE.csv --polygons MAP --key NAME -o FILE.gpkg\n"
+    "\n"
+    "Writes the polygons with the columns of vodaris-report's summary table joined\n"
+    "by the key (typed Real and String as its .csvt says) and the style by erosion\n"
+    "category, and names the keys that matched nothing on either side.\n";
 
 constexpr const char* kFooter =
-    "Exit status: 0 every input was measured; 1 the data file was written, but\n"
-    "fields that no map or value gives are empty (named on standard error), to be\n"
-    "filled in the window; 2 an error ended the command and nothing was written.\n";
+    "Exit status: 0 every input was measured (join: every key matched); 1 the data\n"
+    "file was written, but fields that no map or value gives are empty (named on\n"
+    "standard error), to be filled in the window (join: the map was written, and\n"
+    "keys matched nothing); 2 an error ended the command and nothing was written.\n";
 
 // The usage, the options of every command (so that --help and the manual page
 // list them all) and the exit statuses.
@@ -125,7 +136,7 @@ void refuseOverInputs(const std::vector<std::string>& outputs, const std::vector
 }
 
 struct MeasureArgs {
-    std::string dem, outlet, crs, out, gpkg, name, climate;
+    std::string dem, outlet, outlets, nameField = "name", crs, out, gpkg, name, climate;
     std::string geology, geologyClasses, geologyField = "class", landCover, landCoverClasses, landCoverField = "class";
     std::string snap, dh, streams, hb, to, hgod;
     std::vector<std::string> sets;
@@ -181,10 +192,16 @@ int runMeasure(const MeasureArgs& a) {
         given[fieldOfSymbol(s.substr(0, eq))] = s.substr(eq + 1);
     }
 
-    const std::size_t comma = a.outlet.find(',');
-    if (comma == std::string::npos) throw MapError("--outlet: Not X,Y: " + a.outlet);
-    double x = numberArgument("--outlet", a.outlet.substr(0, comma));
-    double y = numberArgument("--outlet", a.outlet.substr(comma + 1));
+    if (a.outlet.empty() == a.outlets.empty()) throw MapError("Give either --outlet X,Y or --outlets POINTS");
+    double x = 0, y = 0;
+    if (!a.outlet.empty()) {
+        const std::size_t comma = a.outlet.find(',');
+        if (comma == std::string::npos) throw MapError("--outlet: Not X,Y: " + a.outlet);
+        x = numberArgument("--outlet", a.outlet.substr(0, comma));
+        y = numberArgument("--outlet", a.outlet.substr(comma + 1));
+    } else {
+        inputs.push_back(a.outlets);
+    }
     std::vector<std::string> outputs{a.out};
     if (!a.gpkg.empty()) outputs.push_back(a.gpkg);
     refuseOverInputs(outputs, inputs);
@@ -194,36 +211,137 @@ int runMeasure(const MeasureArgs& a) {
 
     TerminalProgress progress(!a.quiet);
     Terrain terrain = readTerrain(a.dem, &progress);
-    if (!a.crs.empty()) {
-        OGRSpatialReference from = spatialReference(a.crs), to;
-        to.importFromWkt(terrain.grid.wkt.c_str());
-        to.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-        std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(&from, &to));
-        if (!ct || !ct->Transform(1, &x, &y)) throw MapError("--crs: The outlet cannot be put into the terrain's CRS");
-    }
-    const FlowModel flow = prepareFlow(std::move(terrain), a.threads, &progress);
-    Measurement m = measure(flow, x, y, options, &progress);
+    OGRSpatialReference terrainSrs;
+    terrainSrs.importFromWkt(terrain.grid.wkt.c_str());
+    terrainSrs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
 
-    WatershedForm& form = m.form;
-    form.text(field::Name) = held(a.name.empty() ? a.outlet : a.name);
-    for (const auto& [number, text] : given) form.text(number) = text;
-    for (const std::string& w : m.warnings) say("Warning: " + w + ".");
-    // Both outputs are made before either is written.
-    const std::string geoPackage = a.gpkg.empty() ? "" : geoPackageBytes(flow.terrain.grid, {{&m, form}});
-    saveDataFile(a.out, form);
-    if (!a.gpkg.empty()) replaceFile(a.gpkg, geoPackage);
-
-    std::string empty;
-    for (const FieldInfo& f : kFields) {
-        if (f.role == FieldRole::Number || f.role == FieldRole::Coefficient) {
-            if (form.text(f.number).empty()) empty += (empty.empty() ? "" : ", ") + std::string(f.symbol);
+    // Each outlet: where it comes from (for messages), its name, its point in
+    // the terrain's CRS and its data file.
+    struct Point {
+        std::string where, name, file;
+        double x, y;
+    };
+    std::vector<Point> points;
+    if (!a.outlet.empty()) {
+        if (!a.crs.empty()) {
+            OGRSpatialReference from = spatialReference(a.crs);
+            std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(&from, &terrainSrs));
+            if (!ct || !ct->Transform(1, &x, &y)) throw MapError("--crs: The outlet cannot be put into the terrain's CRS");
+        }
+        points.push_back({"", a.name.empty() ? a.outlet : a.name, a.out, x, y});
+    } else {
+        Dataset ds = openVector(a.outlets);
+        {
+            if (ds->GetLayerCount() < 1) throw MapError(a.outlets + ": No layer");
+            OGRLayer* layer = ds->GetLayer(0);
+            const int nameField = layer->GetLayerDefn()->GetFieldIndex(a.nameField.c_str());
+            if (nameField < 0) throw MapError(a.outlets + ": No field \"" + a.nameField + "\" names the outlets");
+            std::map<std::string, std::string> files;
+            for (auto& feature : *layer) {
+                const std::string where = a.outlets + ":" + std::to_string(feature->GetFID());
+                const OGRGeometry* geometry = feature->GetGeometryRef();
+                if (!geometry || wkbFlatten(geometry->getGeometryType()) != wkbPoint) {
+                    throw MapError(where + ": Not a point");
+                }
+                Geometry point(geometry->clone());
+                if (point->getSpatialReference() && !point->getSpatialReference()->IsSame(&terrainSrs) &&
+                    point->transformTo(&terrainSrs) != OGRERR_NONE) {
+                    throw MapError(where + ": The point cannot be put into the terrain's CRS");
+                }
+                const std::string name = feature->GetFieldAsString(nameField);
+                // The data file's name: the outlet's name, no folder, not hidden.
+                std::string file = name;
+                std::replace(file.begin(), file.end(), '/', '_');
+                file.erase(0, file.find_first_not_of('.'));
+                if (file.empty()) throw MapError(where + ": No name for its data file");
+                file = a.out + "/" + file + ".vdr";
+                if (auto [at, added] = files.emplace(file, where); !added) {
+                    throw MapError(where + ": " + file + " is the data file of " + at->second + " too");
+                }
+                points.push_back({where + " (" + name + ")", name, file, point->toPoint()->getX(), point->toPoint()->getY()});
+            }
+            if (points.empty()) throw MapError(a.outlets + ": No outlet point");
         }
     }
-    if (!empty.empty()) {
-        say(a.out + ": Not measured, to be filled in the window: " + empty + ".");
-        return kFieldsLeft;
+
+    const FlowModel flow = prepareFlow(std::move(terrain), a.threads, &progress);
+    auto at = [](const Point& p, const MapError& e) {
+        return p.where.empty() ? e : MapError(p.where + ": " + e.what());
+    };
+    std::vector<Cell> cells;
+    for (const Point& p : points) {
+        try {
+            cells.push_back(snapped(flow, p.x, p.y, options));
+        } catch (const MapError& e) {
+            throw at(p, e);
+        }
     }
-    return kMeasured;
+    // One pass labels the terrain for every outlet; each watershed is then
+    // measured whole, nested ones too.
+    const Outlets outlets(flow.terrain, flow.dir, cells);
+    std::vector<Measurement> measured;
+    measured.reserve(points.size());
+    std::vector<std::uint8_t> mark;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        try {
+            const Watershed ws = outlets.watershed(i, mark);
+            measured.push_back(measureWatershed(flow, ws, mark, options, &progress));
+        } catch (const MapError& e) {
+            throw at(points[i], e);
+        }
+        WatershedForm& form = measured.back().form;
+        form.text(field::Name) = held(points[i].name);
+        for (const auto& [number, text] : given) form.text(number) = text;
+    }
+    std::vector<MeasuredWatershed> all;
+    for (const Measurement& m : measured) {
+        all.push_back({&m, m.form});
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (const std::string& w : measured[i].warnings) {
+            say((points[i].where.empty() ? "" : points[i].where + ": ") + "Warning: " + w + ".");
+        }
+    }
+    // Every output is made before any is written.
+    const std::string geoPackage = a.gpkg.empty() ? "" : geoPackageBytes(flow.terrain.grid, all);
+    if (!a.outlets.empty()) std::filesystem::create_directories(a.out);
+    int status = kMeasured;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const WatershedForm& form = measured[i].form;
+        saveDataFile(points[i].file, form);
+        std::string empty;
+        for (const FieldInfo& f : kFields) {
+            if (f.role == FieldRole::Number || f.role == FieldRole::Coefficient) {
+                if (form.text(f.number).empty()) empty += (empty.empty() ? "" : ", ") + std::string(f.symbol);
+            }
+        }
+        if (!empty.empty()) {
+            say(points[i].file + ": Not measured, to be filled in the window: " + empty + ".");
+            status = kFieldsLeft;
+        }
+    }
+    if (!a.gpkg.empty()) replaceFile(a.gpkg, geoPackage);
+    return status;
+}
+
+struct JoinArgs {
+    std::string summary, polygons, key, out;
+};
+
+int runJoin(const JoinArgs& a) {
+    refuseOverInputs({a.out}, {a.summary, a.polygons});
+    const Joined joined = joinSummary(a.summary, a.polygons, a.key);
+    replaceFile(a.out, joined.bytes);
+    auto list = [](const std::vector<std::string>& keys) {
+        std::string text;
+        for (const std::string& k : keys) text += (text.empty() ? "" : ", ") + k;
+        return text;
+    };
+    if (!joined.rowsAlone.empty()) say(a.summary + ": Keys that match no polygon: " + list(joined.rowsAlone) + ".");
+    if (!joined.polygonsAlone.empty()) {
+        say(a.polygons + ": Keys that match no row of the table: " + list(joined.polygonsAlone) + ".");
+    }
+    return joined.rowsAlone.empty() && joined.polygonsAlone.empty() ? kMeasured : kFieldsLeft;
 }
 
 }  // namespace
@@ -239,7 +357,11 @@ int runMapsProgram(int argc, char** argv) {
     CLI::App* measureCommand = app.add_subcommand("measure", "Measure a watershed and write its data file");
     measureCommand->formatter(std::make_shared<Help>());
     measureCommand->add_option("--dem", a.dem, "The terrain model")->required()->type_name("DEM");
-    measureCommand->add_option("--outlet", a.outlet, "The outlet's coordinates")->required()->type_name("X,Y");
+    measureCommand->add_option("--outlet", a.outlet, "The outlet's coordinates")->type_name("X,Y");
+    measureCommand->add_option("--outlets", a.outlets,
+                               "Points (any vector file GDAL reads): a data file per point into the folder of -o, "
+                               "nested watersheds each whole")->type_name("POINTS");
+    measureCommand->add_option("--name-field", a.nameField, "The points' field of the names (name)")->type_name("FIELD");
     measureCommand->add_option("--crs", a.crs, "The CRS of the outlet's coordinates (the terrain's unless told)")
         ->type_name("EPSG:NNNN");
     measureCommand->add_option("--snap", a.snap, "Snap the outlet within M metres")->type_name("M");
@@ -264,22 +386,34 @@ int runMapsProgram(int argc, char** argv) {
         ->type_name("KM2");
     measureCommand->add_option("--set", a.sets, "A field's text as it would be typed")->type_name("SYMBOL=TEXT");
     measureCommand->add_option("--name", a.name, "The watershed's name (the outlet's coordinates)")->type_name("NAME");
-    measureCommand->add_option("-o", a.out, "The data file to write")->required()->type_name("FILE.vdr");
+    measureCommand->add_option("-o", a.out, "The data file to write; with --outlets, their folder")->required()
+        ->type_name("FILE.vdr|DIR");
     measureCommand->add_option("--gpkg", a.gpkg, "Also write a GeoPackage of the watershed, its streams, contour lines "
                                "and outlet, styled by erosion category")->type_name("FILE.gpkg");
     measureCommand->add_option("-j", a.threads, "Threads (every core unless told)")->type_name("N");
     measureCommand->add_flag("-q,--quiet", a.quiet, "No progress line on a terminal");
+    JoinArgs j;
+    CLI::App* joinCommand = app.add_subcommand(
+        "join", "Join the summary table's columns to polygons by a key, styled by erosion category");
+    joinCommand->formatter(std::make_shared<Help>());
+    joinCommand->add_option("--summary", j.summary, "The summary table (its .csvt beside it types the columns)")
+        ->required()->type_name("TABLE.csv");
+    joinCommand->add_option("--polygons", j.polygons, "The polygons (their first layer)")->required()->type_name("MAP");
+    joinCommand->add_option("--key", j.key, "The column and field that match a row to its polygon")->required()
+        ->type_name("NAME");
+    joinCommand->add_option("-o", j.out, "The GeoPackage to write")->required()->type_name("FILE.gpkg");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kFailed;
     }
     try {
+        if (joinCommand->parsed()) return runJoin(j);
         return runMeasure(a);
     } catch (const MapError& e) {
         say(std::string(e.what()) + ".");
     } catch (const CommandError& e) {
-        say(a.out + ": " + e.text() + ".");
+        say((joinCommand->parsed() ? j.out : a.out) + ": " + e.text() + ".");
     } catch (const std::bad_alloc&) {
         say("Out of memory.");
     }

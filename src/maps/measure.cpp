@@ -88,15 +88,25 @@ Relief relief(const Terrain& t, const std::vector<std::uint8_t>& mark, const Win
     return rel;
 }
 
+Cell snapped(const FlowModel& flow, double x, double y, const MeasureOptions& options) {
+    const Grid& g = flow.terrain.grid;
+    return snapOutlet(flow.terrain, flow.acc, x, y, options.snap.value_or(3 * std::max(g.cellW, g.cellH)));
+}
+
 Measurement measure(const FlowModel& flow, double x, double y, const MeasureOptions& options, Progress* progress) {
+    std::vector<std::uint8_t> mark;
+    const Watershed ws = delineate(flow.terrain, flow.dir, snapped(flow, x, y, options), mark);
+    return measureWatershed(flow, ws, mark, options, progress);
+}
+
+Measurement measureWatershed(const FlowModel& flow, const Watershed& watershed, std::vector<std::uint8_t>& mark,
+                             const MeasureOptions& options, Progress* progress) {
     const Terrain& t = flow.terrain;
     const Grid& g = t.grid;
     Measurement m;
-    const double radius = options.snap.value_or(3 * std::max(g.cellW, g.cellH));
-    const Cell outlet = snapOutlet(t, flow.acc, x, y, radius);
+    const Cell outlet = watershed.outlet;
     m.outletX = g.x(g.col(outlet)), m.outletY = g.y(g.row(outlet));
-    std::vector<std::uint8_t> mark;
-    m.watershed = delineate(t, flow.dir, outlet, mark);
+    m.watershed = watershed;
     const Watershed& ws = m.watershed;
     const Window& w = ws.window;
     report(progress, "the watershed", 1);

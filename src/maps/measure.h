@@ -68,8 +68,16 @@ struct Measurement {
     std::vector<std::string> warnings;
 };
 
-// Measures the watershed of the point (x, y) in the terrain's CRS.
+// The outlet's cell for the point (x, y) in the terrain's CRS, snapped as
+// the options say.
+Cell snapped(const FlowModel& flow, double x, double y, const MeasureOptions& options);
+
+// Measures the watershed of the point (x, y).
 Measurement measure(const FlowModel& flow, double x, double y, const MeasureOptions& options,
                     Progress* progress = nullptr);
+
+// Measures a delineated watershed, whose cells hold 1 in `mark`.
+Measurement measureWatershed(const FlowModel& flow, const Watershed& watershed, std::vector<std::uint8_t>& mark,
+                             const MeasureOptions& options, Progress* progress = nullptr);
 
 }  // namespace vodaris::maps

@@ -15,8 +15,18 @@ struct Basin {
     const Terrain& t;
     const std::vector<std::uint8_t>& dir;
     const std::vector<std::uint32_t>& acc;
-    const std::vector<std::uint8_t>& mark;
+    std::vector<std::uint8_t>& mark;
     const Window& w;
+
+    // Bit 0 of a cell's mark says it is in the watershed; the bits above hold
+    // the cell's state in each pass, so that a pass needs no memory of its own.
+    std::uint8_t state(Cell c) const { return static_cast<std::uint8_t>(mark[c] >> 1); }
+    void setState(Cell c, std::uint8_t v) const { mark[c] = static_cast<std::uint8_t>((v << 1) | 1); }
+    void clearStates() const {
+        for (int r = w.r0; r <= w.r1; ++r) {
+            for (int c = w.c0; c <= w.c1; ++c) mark[g().at(c, r)] &= 1;
+        }
+    }
 
     const Grid& g() const { return t.grid; }
     std::size_t local(Cell c) const { return w.local(g().col(c), g().row(c)); }
@@ -26,7 +36,7 @@ struct Basin {
         const int nc = g().col(c) + kDc[k], nr = g().row(c) + kDr[k];
         if (!g().inside(nc, nr)) return false;
         n = g().at(nc, nr);
-        return mark[n] == 1 && dir[n] == opposite(k);
+        return (mark[n] & 1) && dir[n] == opposite(k);
     }
 };
 
@@ -42,7 +52,7 @@ int directionTo(const Grid& g, Cell from, Cell to) {
 }  // namespace
 
 Network traceNetwork(const Terrain& t, const std::vector<std::uint8_t>& dir, const std::vector<std::uint32_t>& acc,
-                     const std::vector<std::uint8_t>& mark, const Watershed& ws, std::uint32_t threshold) {
+                     std::vector<std::uint8_t>& mark, const Watershed& ws, std::uint32_t threshold) {
     const Grid& g = t.grid;
     const Window& w = ws.window;
     const Basin b{t, dir, acc, mark, w};
@@ -52,31 +62,32 @@ Network traceNetwork(const Terrain& t, const std::vector<std::uint8_t>& dir, con
     // The longest flow path from the divide down to each cell, in a pass over
     // a topological order as the accumulation takes it.
     std::vector<float> longest(w.cells(), 0.0f);
-    std::vector<std::uint8_t> state(w.cells(), 0);
     for (int r = w.r0; r <= w.r1; ++r) {
         for (int c = w.c0; c <= w.c1; ++c) {
             const Cell i = g.at(c, r);
-            if (mark[i] != 1) continue;
+            if (!(mark[i] & 1)) continue;
             std::uint8_t n = 0;
             Cell up = 0;
             for (int k = 0; k < 8; ++k) n += b.inflowFrom(i, k, up);
-            state[w.local(c, r)] = n;
+            b.setState(i, n);
         }
     }
-    constexpr std::uint8_t kPassed = 0xFF;
+    constexpr std::uint8_t kPassed = 0x7F;
     for (int r = w.r0; r <= w.r1; ++r) {
         for (int c = w.c0; c <= w.c1; ++c) {
             Cell i = g.at(c, r);
-            if (mark[i] != 1 || state[w.local(c, r)] != 0) continue;
+            if (!(mark[i] & 1) || b.state(i) != 0) continue;
             for (;;) {
                 const std::size_t li = b.local(i);
-                state[li] = kPassed;
+                b.setState(i, kPassed);
                 if (i == ws.outlet) break;
                 const std::uint8_t d = dir[i];
                 const Cell n = downstream(g, i, d);
                 const std::size_t ln = b.local(n);
                 longest[ln] = std::max(longest[ln], static_cast<float>(longest[li] + step[d]));
-                if (--state[ln] != 0) break;
+                const std::uint8_t left = static_cast<std::uint8_t>(b.state(n) - 1);
+                b.setState(n, left);
+                if (left != 0) break;
                 i = n;
             }
         }
@@ -116,12 +127,12 @@ Network traceNetwork(const Terrain& t, const std::vector<std::uint8_t>& dir, con
 
     // The cells of the main stream, with the directions to their upstream and
     // downstream neighbours on it.
-    std::fill(state.begin(), state.end(), 0);
+    b.clearStates();
     constexpr std::uint8_t kMain = 1, kSideA = 2, kSideB = 3;
     std::unordered_map<Cell, std::pair<int, int>> bends;
     for (std::size_t j = 0; j < main.cells.size(); ++j) {
         const Cell m = main.cells[j];
-        state[b.local(m)] = kMain;
+        b.setState(m, kMain);
         int down = j + 1 < main.cells.size() ? directionTo(g, m, main.cells[j + 1]) : (dir[m] < 8 ? dir[m] : -1);
         int up = j > 0 ? directionTo(g, m, main.cells[j - 1]) : -1;
         if (up < 0 && down < 0) down = 0;
@@ -141,7 +152,7 @@ Network traceNetwork(const Terrain& t, const std::vector<std::uint8_t>& dir, con
     auto addMouths = [&](Cell of, int order, Cell skip) {
         for (int k = 0; k < 8; ++k) {
             Cell n = 0;
-            if (b.inflowFrom(of, k, n) && acc[n] > threshold && n != skip && state[b.local(n)] != kMain) {
+            if (b.inflowFrom(of, k, n) && acc[n] > threshold && n != skip && b.state(n) != kMain) {
                 mouths.push_back({n, of, order});
             }
         }
@@ -173,22 +184,23 @@ Network traceNetwork(const Terrain& t, const std::vector<std::uint8_t>& dir, con
     for (int r = w.r0; r <= w.r1; ++r) {
         for (int c = w.c0; c <= w.c1; ++c) {
             const Cell start = g.at(c, r);
-            if (mark[start] != 1) continue;
+            if (!(mark[start] & 1)) continue;
             Cell prev = start, i = start;
-            while (state[b.local(i)] == 0) prev = i, i = downstream(g, i, dir[i]);
-            std::uint8_t side = state[b.local(i)];
+            while (b.state(i) == 0) prev = i, i = downstream(g, i, dir[i]);
+            std::uint8_t side = b.state(i);
             if (side == kMain && i != start) {
                 const auto [up, down] = bends.at(i);
                 const int in = directionTo(g, i, prev);
                 side = ((in - up + 8) & 7) < ((down - up + 8) & 7) ? kSideA : kSideB;
             }
-            for (Cell j = start; state[b.local(j)] == 0; j = downstream(g, j, dir[j])) state[b.local(j)] = side;
-            ++counts[state[b.local(start)]];
+            for (Cell j = start; b.state(j) == 0; j = downstream(g, j, dir[j])) b.setState(j, side);
+            ++counts[b.state(start)];
         }
     }
     const double half = static_cast<double>(counts[kMain]) / 2;
     net.partA = (static_cast<double>(counts[kSideA]) + half) * g.cellArea();
     net.partB = (static_cast<double>(counts[kSideB]) + half) * g.cellArea();
+    b.clearStates();
     return net;
 }
 

@@ -26,10 +26,10 @@ struct Network {
     std::uint32_t threshold = 0;  // a stream cell drains more than this many cells
 };
 
-// `mark` holds 1 for the watershed's cells (delineate); it is left as it
-// was. A cell is of the network when more than `threshold` cells drain
+// `mark` holds 1 for the watershed's cells (delineate); its upper bits
+// serve the passes, and it is left as it was. A cell is of the network when more than `threshold` cells drain
 // through it.
 Network traceNetwork(const Terrain& t, const std::vector<std::uint8_t>& dir, const std::vector<std::uint32_t>& acc,
-                     const std::vector<std::uint8_t>& mark, const Watershed& w, std::uint32_t threshold);
+                     std::vector<std::uint8_t>& mark, const Watershed& w, std::uint32_t threshold);
 
 }  // namespace vodaris::maps

@@ -19,11 +19,11 @@ struct Terrain {
 };
 
 // The memory a measurement holds per cell of the terrain at its peak: the
-// elevations, the filled surface, the flow directions, the accumulation,
-// the watershed's mark and, within it, the longest flow paths and their
-// order (4 + 4 + 1 + 4 + 1 + 1 bytes; the filled surface is gone before
-// the last ones come).
-inline constexpr std::size_t kBytesPerCell = 14;
+// elevations, the flow directions, the accumulation, the outlets' labels,
+// the watershed's mark and, within it, the longest flow paths (4 + 1 + 4 +
+// 2 + 1 + 4 bytes). The filled surface (4) is gone before the last three
+// come.
+inline constexpr std::size_t kBytesPerCell = 16;
 
 // The memory this process may still take: the smaller of what the system
 // has available and the process's own limits.

@@ -29,45 +29,89 @@ Cell snapOutlet(const Terrain& t, const std::vector<std::uint32_t>& acc, double 
     return best;
 }
 
-Watershed delineate(const Terrain& t, const std::vector<std::uint8_t>& dir, Cell outlet, std::vector<std::uint8_t>& mark) {
+Outlets::Outlets(const Terrain& t, const std::vector<std::uint8_t>& dir, std::vector<Cell> cells)
+    : t_(t), cells_(std::move(cells)) {
     const Grid& g = t.grid;
-    // 0 not yet known, 1 drains to the outlet, 2 drains elsewhere. Each cell
-    // follows its path down to the first known cell, and the path then takes
-    // that cell's answer: every cell is walked over a bounded number of times
-    // and no list of cells is kept.
-    constexpr std::uint8_t kUnknown = 0, kIn = 1, kOut = 2;
-    mark.assign(g.cells(), kUnknown);
-    mark[outlet] = kIn;
+    if (cells_.size() > kMostOutlets) {
+        throw MapError("More than " + std::to_string(kMostOutlets) + " outlets in one run");
+    }
+    // Not yet known, then 1 + the outlet its water reaches first, or 0. Each
+    // cell follows its path down to the first known cell, and the path then
+    // takes that cell's answer: every cell is walked over a bounded number of
+    // times and no list of cells is kept.
+    constexpr std::uint16_t kUnknown = 0xFFFF;
+    label_.assign(g.cells(), kUnknown);
+    first_.resize(cells_.size());
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const Cell c = cells_[i];
+        first_[i] = label_[c] == kUnknown ? i : static_cast<std::size_t>(label_[c] - 1);
+        if (label_[c] == kUnknown) label_[c] = static_cast<std::uint16_t>(i + 1);
+    }
     for (std::size_t start = 0; start < g.cells(); ++start) {
-        if (mark[start] != kUnknown) continue;
+        if (label_[start] != kUnknown) continue;
         Cell i = static_cast<Cell>(start);
-        while (mark[i] == kUnknown && dir[i] < 8) i = downstream(g, i, dir[i]);
-        const std::uint8_t answer = mark[i] == kUnknown ? kOut : mark[i];
-        for (i = static_cast<Cell>(start); mark[i] == kUnknown; i = downstream(g, i, dir[i])) {
-            mark[i] = answer;
+        while (label_[i] == kUnknown && dir[i] < 8) i = downstream(g, i, dir[i]);
+        const std::uint16_t answer = label_[i] == kUnknown ? 0 : label_[i];
+        for (i = static_cast<Cell>(start); label_[i] == kUnknown; i = downstream(g, i, dir[i])) {
+            label_[i] = answer;
             if (dir[i] >= 8) break;
         }
     }
-    Watershed w;
-    w.outlet = outlet;
-    const int oc = g.col(outlet), orow = g.row(outlet);
+    parent_.assign(cells_.size(), -1);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const Cell c = cells_[i];
+        if (first_[i] == i && dir[c] < 8) parent_[i] = label_[downstream(g, c, dir[c])] - 1;
+    }
+    windows_.resize(cells_.size());
+    counts_.assign(cells_.size(), 0);
     for (int r = 0; r < g.rows; ++r) {
         for (int c = 0; c < g.cols; ++c) {
-            std::uint8_t& m = mark[g.at(c, r)];
-            if (m != kIn) {
-                m = 0;
-                continue;
-            }
-            ++w.cells;
-            w.window.add(c, r);
-            // The outlet and the cells beside it may lie on the edge, where the
-            // river leaves the raster: the divide lies elsewhere.
-            const bool nearOutlet = std::abs(c - oc) <= 1 && std::abs(r - orow) <= 1;
-            if (!w.touchesEdge && !nearOutlet && onEdge(t, c, r)) w.touchesEdge = true;
+            const std::uint16_t l = label_[g.at(c, r)];
+            if (l == 0) continue;
+            windows_[l - 1].add(c, r);
+            ++counts_[l - 1];
+        }
+    }
+}
+
+Watershed Outlets::watershed(std::size_t which, std::vector<std::uint8_t>& mark) const {
+    const Grid& g = t_.grid;
+    const std::size_t i = first_[which];
+    // The outlets upstream of it, itself included, by label.
+    std::vector<bool> inside(cells_.size() + 1, false);
+    Watershed w;
+    w.outlet = cells_[i];
+    for (std::size_t j = 0; j < cells_.size(); ++j) {
+        if (first_[j] != j) continue;
+        int k = static_cast<int>(j);
+        while (k >= 0 && static_cast<std::size_t>(k) != i) k = parent_[static_cast<std::size_t>(k)];
+        if (k < 0) continue;
+        inside[j + 1] = true;
+        w.cells += counts_[j];
+        if (counts_[j]) {
+            w.window.add(windows_[j].c0, windows_[j].r0);
+            w.window.add(windows_[j].c1, windows_[j].r1);
         }
     }
     if (w.cells < 2) throw MapError("The watershed of the outlet is one cell: snap the outlet to the stream (--snap)");
+    mark.assign(g.cells(), 0);
+    const int oc = g.col(w.outlet), orow = g.row(w.outlet);
+    for (int r = w.window.r0; r <= w.window.r1; ++r) {
+        for (int c = w.window.c0; c <= w.window.c1; ++c) {
+            const Cell cell = g.at(c, r);
+            if (!inside[label_[cell]]) continue;
+            mark[cell] = 1;
+            // The outlet and the cells beside it may lie on the edge, where the
+            // river leaves the raster: the divide lies elsewhere.
+            const bool nearOutlet = std::abs(c - oc) <= 1 && std::abs(r - orow) <= 1;
+            if (!w.touchesEdge && !nearOutlet && onEdge(t_, c, r)) w.touchesEdge = true;
+        }
+    }
     return w;
+}
+
+Watershed delineate(const Terrain& t, const std::vector<std::uint8_t>& dir, Cell outlet, std::vector<std::uint8_t>& mark) {
+    return Outlets(t, dir, {outlet}).watershed(0, mark);
 }
 
 }  // namespace vodaris::maps

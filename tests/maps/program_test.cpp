@@ -18,6 +18,7 @@
 #include "model/errors.h"
 #include "model/number_text.h"
 #include "storage/data_file.h"
+#include "maps/gdal_support.h"
 #include "terrain_fixture.h"
 
 namespace vodaris::maps {
@@ -255,7 +256,7 @@ TEST_F(MeasureProgram, ATerrainTooLargeForTheMemoryIsRefusedFirst) {
     for (const std::string& a : args) command += " '" + a + "'";
     const Outcome o = runProgram("/bin/sh", {"-c", command});
     EXPECT_EQ(o.status, 2) << o.err;
-    EXPECT_NE(o.err.find("1000000000 cells need 13352 MiB of memory (14 bytes per cell); "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("1000000000 cells need 15259 MiB of memory (16 bytes per cell); "), std::string::npos) << o.err;
     EXPECT_FALSE(exists(out()));
 }
 
@@ -323,6 +324,122 @@ TEST_F(MeasureProgram, GeoPackageOpensInOgrinfoWithItsLayersAndStyle) {
         dir.file("style.qml")});
     EXPECT_EQ(xml.status, 0) << xml.err;
     EXPECT_NE(style.out.find(categoryStyle().substr(0, 60)), std::string::npos) << style.out;
+}
+
+}  // namespace
+}  // namespace vodaris::maps
+
+namespace vodaris::maps {
+namespace {
+
+// Outlets from a layer of points: one data file each, named by its field,
+// nested watersheds each measured whole, every watershed in the GeoPackage.
+TEST_F(MeasureProgram, ManyOutletsGiveADataFileEachAndNestedWatershedsWhole) {
+    const double vx = valley.valleyX(), cell = valley.spec.cell;
+    // The valley's southern end, and its cell of row 100 (in the middle).
+    const double midY = valley.spec.north - 100.5 * cell;
+    initGdal();
+    {
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+        Dataset ds(driver->Create(dir.file("points.gpkg").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        OGRSpatialReference srs = spatialReference("EPSG:32634");
+        OGRLayer* layer = ds->CreateLayer("outlets", &srs, wkbPoint, nullptr);
+        OGRFieldDefn field("ime", OFTString);
+        ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
+        for (const auto& [name, y] : {std::pair{"Ušće", valley.outletY()}, std::pair{"Sredina", midY}}) {
+            OGRFeature f(layer->GetLayerDefn());
+            f.SetField("ime", name);
+            f.SetGeometryDirectly(new OGRPoint(vx, y));
+            ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE);
+        }
+    }
+    const Outcome o = runProgram(kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"),
+                                            "--name-field", "ime", "--snap", "0", "-o", dir.file("slivovi"),
+                                            "--gpkg", dir.file("all.gpkg")});
+    EXPECT_EQ(o.status, 1) << o.err;
+    const WatershedForm whole = readDataFile(readFile(dir.file("slivovi/Ušće.vdr")), {});
+    const WatershedForm upper = readDataFile(readFile(dir.file("slivovi/Sredina.vdr")), {});
+    EXPECT_EQ(whole.text(field::Name), "U{}e");
+    EXPECT_EQ(whole.text(field::F), "2.030100");
+    // Everything north of row 101 drains through the valley's cell of row 100.
+    EXPECT_EQ(upper.text(field::F), "1.020100");
+    EXPECT_EQ(upper.text(field::Lv), formatNumber((100 + 70) * cell / 1000, NumberFormat::fixed(3)));
+    if (vodaris::test::haveProgram("ogrinfo")) {
+        const Outcome info = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-so", "-al", dir.file("all.gpkg")});
+        EXPECT_NE(info.out.find("Layer name: watershed\nGeometry: Multi Polygon\nFeature Count: 2\n"), std::string::npos)
+            << info.out;
+        EXPECT_NE(info.out.find("Layer name: outlet\nGeometry: Point\nFeature Count: 2\n"), std::string::npos) << info.out;
+    }
+}
+
+TEST_F(MeasureProgram, AnOutletOfManyOutsideTheTerrainStopsTheRunNamingIt) {
+    initGdal();
+    {
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+        Dataset ds(driver->Create(dir.file("points.gpkg").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        OGRSpatialReference srs = spatialReference("EPSG:32634");
+        OGRLayer* layer = ds->CreateLayer("outlets", &srs, wkbPoint, nullptr);
+        OGRFieldDefn field("name", OFTString);
+        ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
+        for (const auto& [name, x] : {std::pair{"in", valley.valleyX()}, std::pair{"out", valley.valleyX() - 1e4}}) {
+            OGRFeature f(layer->GetLayerDefn());
+            f.SetField("name", name);
+            f.SetGeometryDirectly(new OGRPoint(x, valley.outletY()));
+            ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE);
+        }
+    }
+    const Outcome o = runProgram(kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"), "-o",
+                                            dir.file("slivovi")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("points.gpkg:2 (out): The outlet lies outside the terrain."), std::string::npos) << o.err;
+    EXPECT_FALSE(exists(dir.file("slivovi")));
+}
+
+}  // namespace
+}  // namespace vodaris::maps
+
+namespace vodaris::maps {
+namespace {
+
+// vodaris-report's summary table joined to polygons by the watershed's name:
+// the quantities typed Real by the table's .csvt, the category styled, and
+// the keys alone on either side named.
+TEST_F(MeasureProgram, JoinPutsTheSummaryOnThePolygons) {
+    if (!vodaris::test::haveProgram("ogrinfo")) GTEST_SKIP() << "no ogrinfo";
+    writeFile(dir.file("a.vdr"), vodaris::test::exampleNamed("Gornji"));
+    writeFile(dir.file("b.vdr"), vodaris::test::exampleNamed("Donji"));
+    const Outcome summary = runProgram(VODARIS_REPORT_PROGRAM, {"--summary", dir.file("table.csv"), dir.file("a.vdr"),
+                                                                 dir.file("b.vdr")});
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    test::writePolygons(dir.file("basins.gpkg"), "EPSG:32634",
+                        {{"Gornji", "POLYGON((500000 4800000,501000 4800000,501000 4801000,500000 4800000))"},
+                         {"Srednji", "POLYGON((502000 4800000,503000 4800000,503000 4801000,502000 4800000))"}},
+                        "name");
+    // A key that the table lacks.
+    const Outcome o = runProgram(kProgram, {"join", "--summary", dir.file("table.csv"), "--polygons",
+                                            dir.file("basins.gpkg"), "--key", "ime", "-o", dir.file("map.gpkg")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("table.csv: No column ime."), std::string::npos) << o.err;
+    EXPECT_FALSE(exists(dir.file("map.gpkg")));
+
+    const Outcome joined = runProgram(kProgram, {"join", "--summary", dir.file("table.csv"), "--polygons",
+                                                 dir.file("basins.gpkg"), "--key", "name", "-o", dir.file("map.gpkg")});
+    EXPECT_EQ(joined.status, 1) << joined.err;
+    EXPECT_NE(joined.err.find("table.csv: Keys that match no polygon: Donji."), std::string::npos) << joined.err;
+    EXPECT_NE(joined.err.find("basins.gpkg: Keys that match no row of the table: Srednji."), std::string::npos)
+        << joined.err;
+    const Outcome info = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-so", "-al", dir.file("map.gpkg")});
+    for (const char* expected : {"Layer name: classes\nGeometry: Polygon\nFeature Count: 2\n", "Z: Real (0.0)\n",
+                                 "category: String (0.0)\n", "file: String (0.0)\n", "Layer name: layer_styles\n",
+                                 "ID[\"EPSG\",32634]]"}) {
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    }
+    const Outcome rows = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-q", dir.file("map.gpkg"), "-sql",
+                                                     "SELECT name, Z, category FROM classes ORDER BY name"});
+    EXPECT_NE(rows.out.find("name (String) = Gornji\n  Z (Real) = 0.345773797371294\n  category (String) = IV\n"),
+              std::string::npos)
+        << rows.out;
+    EXPECT_NE(rows.out.find("name (String) = Srednji\n  Z (Real) = (null)\n"), std::string::npos) << rows.out;
 }
 
 }  // namespace

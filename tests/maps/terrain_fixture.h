@@ -51,22 +51,23 @@ inline void writeRaster(const std::string& path, const RasterSpec& s, const std:
     GDALClose(ds);
 }
 
-// Writes a GeoPackage of one polygon layer with a text field "class".
+// Writes a GeoPackage of one polygon layer "classes" with a text field, "class" unless told.
 struct ClassPolygon {
     std::string cls;
     std::string wkt;
 };
-inline void writePolygons(const std::string& path, const std::string& crs, const std::vector<ClassPolygon>& polygons) {
+inline void writePolygons(const std::string& path, const std::string& crs, const std::vector<ClassPolygon>& polygons,
+                          const char* fieldName = "class") {
     initGdal();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     GDALDataset* ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     OGRSpatialReference srs = spatialReference(crs);
     OGRLayer* layer = ds->CreateLayer("classes", &srs, wkbPolygon, nullptr);
-    OGRFieldDefn field("class", OFTString);
+    OGRFieldDefn field(fieldName, OFTString);
     layer->CreateField(&field);
     for (const ClassPolygon& p : polygons) {
         OGRFeature feature(layer->GetLayerDefn());
-        feature.SetField("class", p.cls.c_str());
+        feature.SetField(fieldName, p.cls.c_str());
         OGRGeometry* g = nullptr;
         OGRGeometryFactory::createFromWkt(p.wkt.c_str(), &srs, &g);
         feature.SetGeometryDirectly(g);
