@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "storage/io_error.h"
+#include "storage/temporary_file.h"
 
 namespace vodaris {
 
@@ -37,12 +38,13 @@ void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view
     outcomes.push_back({id, {}});
     const auto single = [&] { outcomes[outcome].error = errorText([&] { replaceFile(path, bytes, durability_); }); };
     try {
-        FileReplacement replacement(path, FileReplacement::Use::GroupMember);
+        FileReplacement replacement(path, FileReplacement::Use::GroupMember, &folders_);
         if (replacement.way() != FileReplacement::Way::Replace) return single();
-        if (cleaned_.insert(replacement.folder()).second) removeLeftTemporaries(replacement.folder());
-        const dev_t device = deviceOf(replacement);
+        const Folder& folder = replacement.folder();
+        if (cleaned_.insert(folder.path).second) removeLeftTemporaries(folder);
+        const dev_t device = folder.st.st_dev;
         if (durability_ == Durability::Synced && !filling_.devices.count(device)) {
-            const int fd = ::open(replacement.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int fd = ::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) return single();
             filling_.devices.emplace(device, fd);
         }
@@ -57,25 +59,16 @@ void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view
     if (filling_.members.size() >= groupSize_) startCommit();
 }
 
-// A folder that cannot be looked at takes no temporary either: such a target
-// goes the single-file way, which tells why.
-dev_t ReplaceBatch::deviceOf(const FileReplacement& replacement) {
-    const std::string& folder = replacement.folder();
-    auto known = folders_.find(folder);
-    if (known == folders_.end()) {
-        struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0) throw CommandError(ioErrorText(errno, replacement.path()));
-        known = folders_.emplace(folder, st.st_dev).first;
-    }
-    return known->second;
-}
-
 void ReplaceBatch::commitGroup(Group& group) const {
-    // The temporaries reach the disk first, then the renames, then one sync
-    // per folder. A few temporaries are flushed one by one, which waits for
-    // nothing else on the disk; many by one sync per file system.
+    // The temporaries take their attributes and reach the disk first, then
+    // the renames, then one sync per folder. A few temporaries are flushed
+    // one by one, which waits for nothing else on the disk; many by one sync
+    // per file system.
     const bool synced = durability_ == Durability::Synced;
     const bool eachOnItsOwn = group.members.size() < kFlushedOneByOne;
+    for (Member& m : group.members) {
+        group.outcomes[m.outcome].error = errorText([&] { m.replacement.settle(synced && eachOnItsOwn); });
+    }
     std::unordered_map<dev_t, int> syncErrors;
     for (const auto& [device, fd] : group.devices) {
         syncErrors[device] = eachOnItsOwn || ::syncfs(fd) == 0 ? 0 : errno;
@@ -86,14 +79,16 @@ void ReplaceBatch::commitGroup(Group& group) const {
     std::map<std::string, std::vector<Member*>> folders;
     for (Member& m : group.members) {
         std::string& error = group.outcomes[m.outcome].error;
-        if (const int err = syncErrors[m.device]; err != 0) error = ioErrorText(err, m.replacement.path());
-        if (error.empty() && synced && eachOnItsOwn) error = errorText([&] { m.replacement.flush(); });
+        if (const int err = syncErrors[m.device]; err != 0 && error.empty()) {
+            error = ioErrorText(err, m.replacement.path());
+        }
         if (error.empty()) error = errorText([&] { m.replacement.rename(); });
-        if (error.empty() && synced) folders[m.replacement.folder()].push_back(&m);
+        if (error.empty() && synced) folders[m.replacement.folder().path].push_back(&m);
     }
     for (const auto& folder : folders) {
         const std::vector<Member*>& members = folder.second;
-        const std::string error = errorText([&] { syncFolder(folder.first, members.front()->replacement.path()); });
+        const std::string error = errorText(
+            [&] { syncFolder(members.front()->replacement.folder(), members.front()->replacement.path()); });
         if (error.empty()) continue;
         for (const Member* m : members) group.outcomes[m->outcome].error = error;
     }

@@ -94,14 +94,13 @@ private:
 
     void commitGroup(Group& group) const;
     void finishCommit();
-    dev_t deviceOf(const FileReplacement& replacement);
 
     std::size_t groupSize_;
     Durability durability_;
     Group filling_, committing_;
     std::thread committer_;  // commits `committing_`
     std::atomic<bool> committed_{false};  // its commit has ended
-    std::unordered_map<std::string, dev_t> folders_;  // of the filling group, by name
+    Folders folders_;                                 // of the filling group, by name
     std::unordered_set<std::string> cleaned_;         // folders rid of left temporaries
     std::vector<Outcome> settled_;
 };

@@ -6,25 +6,13 @@
 #include <unistd.h>
 
 #include "model/errors.h"
+#include "storage/descriptor.h"
 #include "storage/io_error.h"
 
 namespace vodaris {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads to the end, or one byte past the limit, which refuses the input.
 std::string readToEnd(int fd, const std::string& name, std::size_t expected) {
@@ -50,7 +38,7 @@ std::string readToEnd(int fd, const std::string& name, std::size_t expected) {
 
 std::string readInputFile(const std::string& path, InputKind kind) {
     // Without O_NONBLOCK opening a FIFO waits for a writer.
-    const int flags = O_RDONLY | O_CLOEXEC | (kind == InputKind::RegularFile ? O_NONBLOCK : 0);
+    const int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC | (kind == InputKind::RegularFile ? O_NONBLOCK : 0);
     const Descriptor fd(::open(path.c_str(), flags));
     if (fd.get() < 0) failWith(errno, path);
     struct stat st {};

@@ -1,39 +1,38 @@
 #pragma once
 // Writing a file safely: whole or not at all, keeping what the target is.
 //
+// What a name reaches is decided on what was opened (file_target.h): a
+// regular file is replaced, a device or a FIFO written straight into, as a
+// shell redirect would, and a name of one of this process's descriptors
+// (/dev/stdout) written into that descriptor; links are followed only as the
+// kernel's protection of shared folders lets them be.
+//
 // A regular file is replaced: the new bytes go to a private temporary in the
 // target's folder (unnamed where the file system allows it, else a unique
 // name created exclusively, mode 0600 while it fills), which takes the
 // target's owner, group, mode, ACLs and extended attributes, reaches the
-// disk and is renamed over the target; the rename is then made durable. A
-// target that is no regular file (a device, a FIFO, a socket) is written
-// straight into, as a shell redirect would, and never replaced by a file. A
-// symbolic link keeps its link: what it points to gets the bytes, a dangling
-// one has its target created; a link in a sticky folder that others may
-// write into is followed only when it is the folder owner's or the user's
-// own, as the kernel's protection of such links has it.
+// disk and is renamed over the target; the rename is then made durable. All
+// of it goes through the folder held open, never by its name again.
 //
 // A file is rewritten in place where a rename would lose something: when it
 // has other hard links, when its folder takes no new file, and when the new
-// file could not get its owner, group or attributes. Such a rewrite keeps a
-// copy of the earlier bytes until the new ones are on disk: beside the file,
-// or in the user's state folder ($XDG_STATE_HOME/vodaris, ~/.local/state/
-// vodaris by default) when its folder takes no new file. The copy is named
-// ".NAME.vodaris-old-XXXXXXXX"; one that is left shows a rewrite cut short,
-// and holds the bytes the file had before it.
+// file could not get its owner, group or attributes; see in_place.h for how
+// (a lock, and a copy of the earlier bytes until the new ones are on disk).
 //
 // A single file's temporary has no name while it fills, so a run killed then
 // leaves none. A group's temporaries, and a single one between its naming
-// and its rename, are named ".vodaris-PID-XXXXXXXX.tmp"; those a killed run
-// left are removed by the next writer into that folder once their process
-// is gone.
+// and its rename, are named (temporary_file.h); those a killed run left are
+// removed by the next writer into that folder once their writer is known to
+// be gone. A group's temporary stays 0600 until its commit.
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/errors.h"
+#include "storage/file_target.h"
 
 namespace vodaris {
 
@@ -70,9 +69,10 @@ public:
         GroupMember,
     };
 
-    // Finds what `path` names and how it must be written; refuses a target
-    // that cannot be written, as the plain write would.
-    explicit FileReplacement(const std::string& path, Use use = Use::OneFile);
+    // Opens what `path` names and finds how it must be written; refuses a
+    // target that cannot be written, as the plain write would. `folders`,
+    // where given, keeps the folders opened for the next files of a group.
+    explicit FileReplacement(const std::string& path, Use use = Use::OneFile, Folders* folders = nullptr);
     // Writes into the open descriptor `fd` (standard output), which stays
     // open: Way::Direct.
     static FileReplacement intoDescriptor(int fd);
@@ -88,43 +88,40 @@ public:
     void commit(Durability durability = Durability::Synced);
 
     // commit() in steps: close the temporary, waiting until it is on disk
-    // where `flush`, else leaving that to one sync of its file system for a
-    // whole group; rename it over the target. The folder is then made
-    // durable with syncFolder, once for all its files.
+    // where `flush`; for a member of a group, give the closed temporary the
+    // target's attributes, on disk where `flush`, else leaving that to one
+    // sync of its file system for the whole group; rename it over the
+    // target. The folder is then made durable with syncFolder, once for all
+    // its files.
     void close(bool flush);
-    // Waits until the closed temporary is on disk.
-    void flush();
+    void settle(bool flush);
     void rename();
 
     Way way() const { return way_; }
-    const std::string& path() const { return path_; }  // links resolved
-    const std::string& folder() const { return dir_; }
+    const std::string& path() const { return target_.path; }  // links resolved
+    const Folder& folder() const { return *target_.folder; }
 
 private:
     FileReplacement() = default;
     [[noreturn]] void abandon(int err);
     void removeTemporary();
 
-    std::string path_, dir_, temp_;
-    std::string staged_;  // the bytes of an in-place rewrite
+    std::string requested_;
+    Target target_;
+    std::optional<Kept> kept_;  // what a replaced regular file keeps
+    std::string temp_;          // the name of the temporary in the folder
+    std::string staged_;        // the bytes of an in-place rewrite
     Way way_ = Way::Replace;
     Use use_ = Use::OneFile;
-    bool exists_ = false;
-    uid_t owner_ = 0;
-    gid_t group_ = 0;
-    mode_t mode_ = 0;
     bool tried_ = false;
     int createError_ = 0;
-    int fd_ = -1;
-    bool ownsFd_ = true;  // not a descriptor the process had
-    bool named_ = false;  // temp_ names the temporary: it is removed unless renamed
+    Descriptor fd_;         // the temporary, or the file written straight into
+    int direct_ = -1;       // where the bytes go with Way::Direct
+    bool named_ = false;    // temp_ names the temporary: it is removed unless renamed
 };
 
-// Removes the named temporaries that killed runs of this user left in `dir`.
-void removeLeftTemporaries(const std::string& dir);
-
-// Makes the renames into `dir` durable. Throws CommandError for `path` when
-// the system reports that they may not be.
-void syncFolder(const std::string& dir, const std::string& path);
+// Makes the renames into `folder` durable. Throws CommandError for `path`
+// when the system reports that they may not be.
+void syncFolder(const Folder& folder, const std::string& path);
 
 }  // namespace vodaris

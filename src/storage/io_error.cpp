@@ -1,20 +1,16 @@
 #include "storage/io_error.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "model/errors.h"
 #include "model/number_text.h"
+#include "storage/path_parts.h"
 
 namespace vodaris {
 
 namespace {
-
-std::string parentOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool isDirectory(const std::string& path) {
     struct stat st {};
@@ -39,8 +35,12 @@ std::string ioErrorText(int err, const std::string& path) {
     case ETXTBSY: return kAccessDeniedText;
     case ENOSPC:
     case EDQUOT: return kDiskFullText;
-    default: return kIoErrorPrefix + integerText(err);
+    default: break;
     }
+    // The system's own words, in English whatever the locale; a number
+    // without them as it is.
+    if (const char* words = err != 0 ? ::strerrordesc_np(err) : nullptr) return words;
+    return kIoErrorPrefix + integerText(err);
 }
 
 void failWith(int err, const std::string& path) { throw CommandError(ioErrorText(err, path)); }

@@ -370,7 +370,7 @@ TEST_P(EveryWriter, FailedRenameKeepsTheEarlierBytes) {
         if (!m.ok()) GTEST_SKIP() << m.reason();
         mount.emplace(std::move(m));
     }
-    EXPECT_EQ(writeError(w, dir.path()), "I/O error 16");  // EBUSY
+    EXPECT_EQ(writeError(w, dir.path()), "Device or resource busy");
     mount.reset();
     EXPECT_EQ(readFile(target), w.bytes(0));
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"cover", w.fileName}));

@@ -54,10 +54,12 @@ INSTANTIATE_TEST_SUITE_P(IoError, IoErrorText,
                                            ErrnoCase{"ETXTBSY", ETXTBSY, "File access denied"},
                                            ErrnoCase{"ENOSPC", ENOSPC, "Disk full"},
                                            ErrnoCase{"EDQUOT", EDQUOT, "Disk full"},
-                                           // Any other number is given as it is.
-                                           ErrnoCase{"EIO", EIO, "I/O error " + std::to_string(EIO)},
-                                           ErrnoCase{"EBUSY", EBUSY, "I/O error " + std::to_string(EBUSY)},
-                                           ErrnoCase{"EEXIST", EEXIST, "I/O error " + std::to_string(EEXIST)},
+                                           // Any other error in the system's words, a number without any as it is.
+                                           ErrnoCase{"EIO", EIO, "Input/output error"},
+                                           ErrnoCase{"EBUSY", EBUSY, "Device or resource busy"},
+                                           ErrnoCase{"ENXIO", ENXIO, "No such device or address"},
+                                           ErrnoCase{"EEXIST", EEXIST, "File exists"},
+                                           ErrnoCase{"unknown", 4095, "I/O error 4095"},
                                            ErrnoCase{"zero", 0, "I/O error 0"}),
                          vodaris::test::rowName);
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "../support/cases.h"
+#include "../support/scoped_env.h"
 #include "../support/scratch.h"
 #include "storage/data_file.h"
 #include "writers.h"
@@ -186,12 +187,15 @@ private:
 // A folder with the writer's file in it, the ordinary user's (writable or
 // not). `noCreate`: the user may not make a new file in the folder; otherwise
 // the folder is the user's and the file has a second name, "other", beside it.
+// `stateFolder`: the user has a state folder for the copy of the earlier
+// bytes; without one, and without room beside the file, nothing is rewritten.
 struct InPlaceCase {
     const char* name;
     const Writer* writer;
     bool noCreate;
     bool fileWritable;
     const char* text;  // what the write ends with
+    bool stateFolder = true;
 };
 
 class InPlace : public ::testing::TestWithParam<InPlaceCase> {};
@@ -216,8 +220,14 @@ TEST_P(InPlace, KeepsTheFileItsNamesAndItsRights) {
     const FolderMode mode(folder, c.noCreate ? 0555 : 0755);
     const std::set<std::string> entries = folderEntries(folder);
     const struct stat before = statOf(target);
+    const std::string state = dir.folder("state");
+    test::giveToOrdinaryUser(state);
 
-    const auto text = test::asOrdinaryUser([&] { return writeError(w, folder); });
+    const auto text = test::asOrdinaryUser([&] {
+        const test::ScopedEnv xdg("XDG_STATE_HOME", c.stateFolder ? state.c_str() : nullptr);
+        const test::ScopedEnv home("HOME", c.stateFolder ? state.c_str() : "/nonexistent");
+        return writeError(w, folder);
+    });
     if (!text) GTEST_SKIP() << "no ordinary user to act as";
     EXPECT_EQ(*text, c.text);
 
@@ -244,7 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"ReadOnlyReportWithHardLink", &kReport, false, false, "File access denied"},
                       InPlaceCase{"BatchInNoCreateFolder", &kBatch, true, true, "(no error)"},
                       InPlaceCase{"BatchWithHardLink", &kBatch, false, true, "(no error)"},
-                      InPlaceCase{"ReadOnlyBatchInNoCreateFolder", &kBatch, true, false, "File access denied"}),
+                      InPlaceCase{"ReadOnlyBatchInNoCreateFolder", &kBatch, true, false, "File access denied"},
+                      InPlaceCase{"ReportWithoutACopyPlace", &kReport, true, true, "File access denied", false},
+                      InPlaceCase{"BatchWithoutACopyPlace", &kBatch, true, true, "File access denied", false}),
     vodaris::test::rowName);
 
 // A new file needs the folder: the user's save into a folder that takes no

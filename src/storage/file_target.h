@@ -1,0 +1,94 @@
+#pragma once
+// What a name to be written reaches, and what the new file must keep of it.
+//
+// The decision is made on what was opened, never on the name looked at
+// again: the path is walked one name at a time from an open folder, each
+// name opened without following a link, a link followed only where the
+// kernel's protection of links in shared folders lets it be (in a sticky
+// folder that others may write into, only a link of the folder's owner or
+// of the user), on every name of the path and not only the last. The last
+// name is opened for writing without following a link, without blocking and
+// without becoming the controlling terminal, and what it is comes from fstat
+// of that descriptor:
+// - a regular file is replaced (or rewritten in place, see file_writer.h),
+//   keeping its owner, group, mode, ACLs and extended attributes;
+// - a device or a FIFO is written straight into, as a shell redirect would
+//   (a FIFO then waits for its reader);
+// - a name that reaches an open descriptor of this process (/dev/stdout,
+//   /dev/fd/N, /proc/self/fd/N) is written into that descriptor, whatever
+//   it is open on;
+// - in a sticky folder that others may write into, an existing regular file
+//   or FIFO that belongs to neither the user nor the folder's owner is
+//   refused, as the kernel's protected_regular and protected_fifos have it,
+//   whatever the machine's settings;
+// - a name that changed from one kind to another between the steps is
+//   refused.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "storage/descriptor.h"
+
+namespace vodaris {
+
+// A folder held open, with the path by which it was reached.
+struct Folder {
+    Descriptor fd;  // readable where the folder allows it, so that it can be synced
+    std::string path;
+    struct stat st {};
+};
+
+// The folders met by the targets of a group of files, by the path given for
+// them: the reports of a batch share one open folder.
+using Folders = std::unordered_map<std::string, std::shared_ptr<const Folder>>;
+
+struct Target {
+    enum class Kind {
+        New,         // nothing of that name yet: a new file
+        Regular,     // an existing regular file, `fd` open on it for writing
+        Special,     // a device or a FIFO, `fd` open on it for writing
+        Descriptor,  // an open descriptor of this process, `fd` (not owned)
+    };
+    Kind kind = Kind::New;
+    std::shared_ptr<const Folder> folder;  // holds `name`; none for a descriptor
+    std::string name;                      // the last name, in `folder`
+    std::string path;                      // the folder's path and the name: links resolved
+    Descriptor fd;
+    int descriptor = -1;  // Kind::Descriptor
+    struct stat st {};    // of what `fd` is open on
+};
+
+// Opens what `requested` names for writing, as above. `folders`, where
+// given, keeps the folders it opens for the next targets. Throws
+// CommandError with the system's text for `requested`.
+Target openTarget(const std::string& requested, Folders* folders = nullptr);
+
+// What a replaced regular file keeps: owner and group, mode, and its
+// extended attributes (ACLs among them) by name.
+struct Kept {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+// What the regular file `target` has, read from its descriptor.
+Kept keptOf(const Target& target);
+
+// Whether a new file of this user can take all of `kept` (root can give it
+// any owner and attribute).
+bool mayKeep(const Kept& kept);
+
+// Gives the new file `fd` what the replaced file had (`kept`). For a new
+// file (`kept` none), what a plain create in `folder` gives it: the mode
+// 0666 less the umask or, where the folder has a default ACL, that ACL as a
+// plain create inherits it. 0 or the error number.
+int takeAttributes(int fd, const Kept* kept, const Folder& folder);
+
+}  // namespace vodaris
