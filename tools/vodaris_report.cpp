@@ -20,6 +20,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/page_run.h"
+#include "batch/shown_path.h"
 #include "batch/report_options.h"
 #include "batch/study_batch.h"
 #include "model/number_text.h"
@@ -208,7 +209,8 @@ private:
 
 // One line that says what is wrong, and where the help is.
 int usageError(const std::string& what) {
-    const std::string text = "vodaris-report: " + what + "\nTry 'vodaris-report --help'.\n";
+    // The parser's message echoes arguments as they were given.
+    const std::string text = "vodaris-report: " + shownPath(what) + "\nTry 'vodaris-report --help'.\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     return kFailed;
 }

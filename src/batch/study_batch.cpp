@@ -242,7 +242,8 @@ std::optional<Study> readStudy(const std::string& path, std::string* read) {
     try {
         return parseStudy(bytes, shownPath(path));
     } catch (const CommandError& e) {
-        writeStderr(e.text() + ".\n");
+        // The message quotes the study file's keys and texts as they stand.
+        writeStderr(shownPath(e.text()) + ".\n");
         return std::nullopt;
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +130,55 @@ TEST(VodarisReportStandardInput, StudyFile) {
     const Outcome page = s.run({"--study", "-", "--html", "-", "a.vdr"}, "s.toml");
     ASSERT_EQ(page.status, 0) << page.err;
     EXPECT_NE(page.out.find("klima 2071-2100"), std::string::npos);
+}
+
+// A name of standard output is written into it where it stands: text before
+// and after it stays, as with "-o -".
+TEST(VodarisReportStandardOutput, NamedOntoAFileKeepsWhatSurroundsIt) {
+    const Scratch s;
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        const std::string command = "cd " + s.dir.path() + " && { echo HEADER; " + kProgram + " -o " + name +
+                                    " a.vdr; echo FOOTER; } > out.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+        EXPECT_EQ(readFile(s.dir.file("out.txt")), "HEADER\n" + readFile(kGolden) + "FOOTER\n") << name;
+    }
+    EXPECT_EQ(folderEntries(s.dir.path()), (std::set<std::string>{"a.vdr", "s.toml", "out.txt"}));
+}
+
+// A table to a name of standard output gets no column types beside it: in a
+// private /dev, where a stray "stdout.csvt" would show.
+TEST(VodarisReportStandardOutput, NamedTableHasNoColumnTypes) {
+    if (!vodaris::test::runningAsRoot()) GTEST_SKIP() << "needs root for a private /dev";
+    const Scratch s;
+    const auto text = vodaris::test::withPrivateDev({{"null", 1, 3}}, [&] {
+        std::filesystem::create_symlink("/proc/self/fd/1", "/dev/stdout");
+        const Outcome o = ::run({"--summary", "/dev/stdout", "a.vdr"}, s.dir.path());
+        std::string entries;
+        for (const std::string& name : folderEntries("/dev")) entries += name + " ";
+        return std::to_string(o.status) + " " + o.out.substr(0, 5) + " " + entries;
+    });
+    if (!text) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*text, "0 file, null stdout ");
+    EXPECT_EQ(folderEntries(s.dir.path()), (std::set<std::string>{"a.vdr", "s.toml"}));
+}
+
+// What comes from the command line or the study file reaches standard error
+// escaped, as file names do.
+TEST(VodarisReport, TextsFromTheUserAreEscapedOnStandardError) {
+    const Scratch s;
+    // A key with an escape sequence for the terminal's title, as TOML writes it.
+    writeFile(s.dir.file("e.toml"), "[[scenario]]\nname = \"x\"\n\"\\u001b]0;owned\\u0007\" = \"1\"\n");
+    const Outcome study = s.run({"--study", "e.toml", "--scenarios", "sc.csv", "a.vdr"});
+    EXPECT_EQ(study.status, 2);
+    EXPECT_EQ(study.err.find('\x1b'), std::string::npos) << study.err;
+    EXPECT_NE(study.err.find("\\x1b]0;owned\\x07"), std::string::npos) << study.err;
+    const Outcome option = s.run({"--\x1b]0;owned", "a.vdr"});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.err.find('\x1b'), std::string::npos) << option.err;
+    EXPECT_NE(option.err.find("\\x1b]0;owned"), std::string::npos) << option.err;
+    const Outcome page = s.run({"--study", "e\x1b[2J.toml", "--html", "p.html", "a.vdr"});
+    EXPECT_EQ(page.status, 2);
+    EXPECT_EQ(page.err, "e\\x1b[2J.toml: File not found.\n");
 }
 
 // An empty name is no file and no option left out; "-" is no folder.
