@@ -20,7 +20,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/page_run.h"
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 #include "batch/report_options.h"
 #include "batch/study_batch.h"
 #include "model/number_text.h"

@@ -78,9 +78,14 @@ Traced traced(const std::string& dir, const std::string& folder, const std::vect
         if (call == "syncfs") {
             t.calls.push_back(Call::FileSystemSync);
         } else if (call.starts_with("rename")) {
+            // The new name: "r/NAME" for rename, NAME in the folder of the
+            // descriptor before it (strace -y: 3</.../r>) for renameat.
             const std::size_t last = line.rfind('"'), first = line.rfind('"', last - 1);
-            t.calls.push_back(line.substr(first + 1, last - first - 1).starts_with("r/") ? Call::Rename
-                                                                                          : Call::OtherSync);
+            const std::size_t dirEnd = line.rfind('>', first), dirAt = line.rfind('<', dirEnd);
+            const bool intoFolder = call == "rename" ? line.substr(first + 1, last - first - 1).starts_with("r/")
+                                                     : dirEnd != std::string_view::npos &&
+                                                           line.substr(dirAt + 1, dirEnd - dirAt - 1) == folder;
+            t.calls.push_back(intoFolder ? Call::Rename : Call::OtherSync);
         } else if (fileSync && path == folder) {
             t.calls.push_back(Call::FolderSync);
         } else if (fileSync && path.starts_with(folder + "/")) {
