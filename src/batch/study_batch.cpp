@@ -210,8 +210,14 @@ bool acrossFiles(const Plan& plan, std::size_t files, unsigned threads) {
     return files >= 2 * std::size_t{threads} || plan.evaluations() < 64.0 * threads;
 }
 
-// How many data files the threads study ahead of the writing.
-std::size_t aheadOf(unsigned threads) { return 4 * std::size_t{threads}; }
+// How many data files the threads study ahead of the writing: as many as
+// the batch's files where their rows are small, so that a thread seldom
+// waits to be woken, and no more than 64 MiB of rows.
+std::size_t aheadOf(const Plan& plan, unsigned threads) {
+    const double byRows = 64.0 * 1024 * 1024 / std::max(plan.rowsBytes(), 1.0);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(std::min(byRows, 1e6)), 4 * std::size_t{threads},
+                                   512 + 32 * std::size_t{threads});
+}
 
 }  // namespace
 
@@ -267,7 +273,7 @@ RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
     // Side by side, the threads' files are studied at once and those ahead
     // wait with their rows.
     const auto need = [&](bool side) {
-        return side ? threads * plan.bytes() + static_cast<double>(aheadOf(threads)) * plan.rowsBytes() : plan.bytes();
+        return side ? threads * plan.bytes() + static_cast<double>(aheadOf(plan, threads)) * plan.rowsBytes() : plan.bytes();
     };
     if (across && memoryRefusal(need(true))) across = false;
     if (const auto refusal = memoryRefusal(need(across))) {
@@ -294,7 +300,7 @@ RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
             // Standard input is read where the files are taken, so that each
             // "-" gets what follows the one before it.
             const auto isStdin = [&](std::size_t i) { return std::string_view(files[i]) == "-"; };
-            OrderedWork<FileStudy> work(threads, files.size(), aheadOf(threads), [&](std::size_t i) {
+            OrderedWork<FileStudy> work(threads, files.size(), aheadOf(plan, threads), [&](std::size_t i) {
                 return isStdin(i) ? FileStudy{} : studyOf(files[i], plan, serialFor);
             });
             for (std::size_t i = 0; i < files.size(); ++i) {
