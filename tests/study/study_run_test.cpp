@@ -158,6 +158,55 @@ Hmin = "-40"
     EXPECT_NEAR(static_cast<double>(*row.split[kLnHgod]), std::log(0.788), 1e-11);
 }
 
+// The split's terms are exact, but Wgod is made of held values: Hgod in km,
+// Z and Wgod itself each rounded to the stored real's 40-bit significand
+// (a relative error of at most u = 2^-40 each, Z's taken to the power 1.5).
+// On each side ln(Wgod) is off by at most 3.5u from the terms' sum, so their
+// sum differs from ln(Wgod1/Wgod0) by at most 7u; Ggod's own rounding adds
+// 2u. Over a grid of changes of every factor the sums stay within those
+// bounds, and the rounding shows.
+TEST(Scenarios, TheSplitsSumIsWithinTheHeldPrecision) {
+    const Study study = studyOf(R"(
+[[sweep]]
+inputs = ["Y", "Hgod"]
+grid = true
+steps = ["-37%", "-21.3%", "-9.7%", "-1.1%", "+0.3%", "+4.9%", "+13.7%", "+29%", "+61.1%"]
+[[sweep]]
+inputs = ["Fi", "to"]
+grid = true
+steps = ["-43%", "-17.9%", "-3.3%", "+2.2%", "+11.1%", "+19.7%", "+47%"]
+[[sweep]]
+inputs = ["Xa", "F"]
+grid = true
+steps = ["-33.3%", "-7.1%", "+0.9%", "+8.3%", "+27.7%"]
+[[sweep]]
+inputs = ["Liz", "f", "Lv", "O", "hb"]
+steps = ["-23%", "-4.1%", "+6.7%", "+19.3%"]
+)");
+    const auto rows = runScenarios(workedExampleForm(), study, fourThreads);
+    constexpr long double u = 0x1p-40L;
+    constexpr long double kExtended = 0x1p-58L;  // the extended operations and logarithms, with room
+    long double worstW = 0.0L, worstG = 0.0L;
+    std::size_t compared = 0;
+    const WatershedResults& r0 = rows[0].evaluation.computation.results;
+    for (const ScenarioRow& row : rows) {
+        if (row.evaluation.status != Evaluation::Status::Computed) continue;
+        long double w = 0.0L;
+        for (int i = 0; i < kLnRu; ++i) w += *row.split[i];
+        const WatershedResults& r1 = row.evaluation.computation.results;
+        const long double dW = std::fabs(w - std::log(r1.Wgod / r0.Wgod));
+        const long double dG = std::fabs(w + *row.split[kLnRu] - std::log(r1.Ggod / r0.Ggod));
+        EXPECT_LE(dW, 7 * u + kExtended) << row.scenario;
+        EXPECT_LE(dG, 9 * u + kExtended) << row.scenario;
+        worstW = std::max(worstW, dW);
+        worstG = std::max(worstG, dG);
+        ++compared;
+    }
+    EXPECT_EQ(compared, rows.size());
+    EXPECT_GT(worstW, u / 2);  // the held rounding is there to be bounded
+    EXPECT_GT(worstG, u / 2);
+}
+
 TEST(Scenarios, NoChangeGivesExactlyZero) {
     const auto rows = runScenarios(workedExampleForm(), studyOf("[[scenario]]\nname = \"same\"\nto = \"+0\"\nfp = \"0%\"\n"),
                                    serialFor);
