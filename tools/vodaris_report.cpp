@@ -43,6 +43,7 @@ constexpr const char* kUsage =
     "  or:  vodaris-report [--study STUDY.toml] --sensitivity TABLE.csv FILE.vdr...\n"
     "  or:  vodaris-report --study STUDY.toml --uncertainty TABLE.csv FILE.vdr...\n"
     "  or:  vodaris-report [--study STUDY.toml] [-j N] --html STUDY.html FILE.vdr...\n"
+    "  or:  any of the last three with --html STUDY.html beside their outputs\n"
     "\n"
     "Reads a watershed data file, checks it and computes it as the window's\n"
     "\"Rezultati\" command does, and writes the report (the bytes of REZULT.DAT):\n"
@@ -70,7 +71,8 @@ constexpr const char* kUsage =
     "--html writes the study report: one HTML page, with no reference outside\n"
     "itself, of every data file's inputs, results and charts (and of the study's\n"
     "scenarios, elasticities and uncertainty), printable on A4, with the SHA-256\n"
-    "of every file it was made from.\n";
+    "of every file it was made from. Beside -o, -d, --summary or the study tables\n"
+    "it is checked with their outputs and written after them, from the same files.\n";
 
 constexpr const char* kFooter =
     "Files:\n"
@@ -304,24 +306,21 @@ int main(int argc, char** argv) {
                               .jobs = args.resolve(jobs),
                               .noSync = noSync,
                               .emptyName = emptyName,
-                              .files = files.size()};
+                              .files = files.size(),
+                              .standardInput = std::any_of(files.begin(), files.end(),
+                                                           [](const char* f) { return std::string_view(f) == "-"; })};
     const RoadChoice choice = chooseRoad(given);
     if (!choice.refusal.empty()) return usageError(choice.refusal);
     const unsigned threads = choice.threads > 0 ? choice.threads : std::max(1u, std::thread::hardware_concurrency());
-    switch (choice.road) {
-    case Road::Page: {
-        const auto now = static_cast<std::int64_t>(std::time(nullptr));
-        return runPage({given.html, given.study, VODARIS_VERSION, std::getenv("SOURCE_DATE_EPOCH"), now,
-                        !quiet && ::isatty(STDERR_FILENO)},
-                       files, studyPool(threads));
-    }
-    case Road::Study:
-        return runStudy({given.study, given.scenarios, given.sensitivity, given.uncertainty, threads,
-                         !quiet && ::isatty(STDERR_FILENO)},
-                        files);
-    case Road::Reports:
-        break;
-    }
+    const bool progress = !quiet && ::isatty(STDERR_FILENO);
+    const PageRun page{given.html, given.study, VODARIS_VERSION, std::getenv("SOURCE_DATE_EPOCH"),
+                       static_cast<std::int64_t>(std::time(nullptr)), progress};
+    if (choice.road == Road::Page) return runPage(page, files, studyPool(threads));
+    // Beside another road: that road shows the progress and says what each file's trouble is.
+    PageRun besides = page;
+    besides.progress = false;
+    besides.fileMessages = false;
+    const StudyOutputs tables{given.study, given.scenarios, given.sensitivity, given.uncertainty, threads, progress};
     const bool askedUtf8 = given.encoding == "utf-8";
     const Outputs outputs{given.out,
                           given.dir,
@@ -329,6 +328,14 @@ int main(int argc, char** argv) {
                           given.encoding ? askedUtf8 : shownInUtf8ByDefault(),
                           askedUtf8,
                           noSync ? Durability::Cached : Durability::Synced};
-    return runReports(outputs, files,
-                      {.progress = files.size() > 1 && !quiet && ::isatty(STDERR_FILENO), .threads = threads});
+    const bool studyRoad = choice.road == Road::Study;
+    // The page beside a batch's other outputs: checked with them first, written after them.
+    if (choice.page && !pageMayGoBeside(studyRoad ? runFilesOf(tables, files) : runFilesOf(outputs, files),
+                                        files.size(), page, studyRoad)) {
+        return kFailed;
+    }
+    const RunStatus status =
+        studyRoad ? runStudy(tables, files)
+                  : runReports(outputs, files, {.progress = files.size() > 1 && progress, .threads = threads});
+    return choice.page ? std::max(status, runPage(besides, files, studyPool(threads))) : status;
 }

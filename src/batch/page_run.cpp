@@ -44,39 +44,57 @@ PageFile pageFileOf(const std::string& file, const Study* study, const ParallelF
     return f;
 }
 
+namespace {
+
+// What a page needs before anything is written: a time, its study (none: an
+// empty one) and the memory its studies keep; nothing once the reason is on
+// standard error.
+std::optional<Study> pageStudy(const PageRun& run, std::size_t files, std::string* bytes = nullptr) {
+    if (!pageTime(run.sourceDateEpoch, run.now)) {
+        writeStderr(std::string(kSourceDateEpochRefused) + "\n");
+        return std::nullopt;
+    }
+    std::optional<Study> study = readStudy(run.study, bytes);
+    if (!study || run.study.empty()) return study;
+    // Every data file's study is kept for the page until it is written.
+    const double perFile = scenarioBytes(*study) + (study->uncertainty ? uncertaintyBytes(*study->uncertainty) : 0);
+    if (const auto refusal = memoryRefusal(perFile + static_cast<double>(files) * scenarioBytes(*study))) {
+        writeStderr(shownPath(run.study) + ": " + *refusal + ".\n");
+        return std::nullopt;
+    }
+    return study;
+}
+
+}  // namespace
+
+bool pageMayGoBeside(RunFiles others, std::size_t files, const PageRun& run, bool studyListed) {
+    if (!run.study.empty() && !studyListed) others.addInput(run.study);
+    others.addOutput(run.html, {.notNamedLikeDataFile = true});
+    return runMayGo(others) && pageStudy(run, files).has_value();
+}
+
 RunStatus runPage(const PageRun& run, std::span<const char* const> files, const ParallelFor& parallel) {
     RunFiles list(files);
     if (!run.study.empty()) list.addInput(run.study);
     list.addOutput(run.html, {.notNamedLikeDataFile = true});
     if (!runMayGo(list)) return kFailed;
-    const auto time = pageTime(run.sourceDateEpoch, run.now);
-    if (!time) {
-        writeStderr(std::string(kSourceDateEpochRefused) + "\n");
-        return kFailed;
-    }
+    std::string bytes;
+    const std::optional<Study> study = pageStudy(run, files.size(), &bytes);
+    if (!study) return kFailed;
     PageInput page;
     page.version = run.version;
-    page.time = *time;
-    std::string bytes;
-    const std::optional<Study> study = readStudy(run.study, &bytes);
-    if (!study) return kFailed;
+    page.time = *pageTime(run.sourceDateEpoch, run.now);
     if (!run.study.empty()) page.study = PageStudy{run.study, sha256(bytes), *study};
-    // Every data file's study is kept for the page until it is written.
-    if (!run.study.empty()) {
-        const double perFile = scenarioBytes(*study) + (study->uncertainty ? uncertaintyBytes(*study->uncertainty) : 0);
-        if (const auto refusal = memoryRefusal(perFile + static_cast<double>(files.size()) * scenarioBytes(*study))) {
-            writeStderr(shownPath(run.study) + ": " + *refusal + ".\n");
-            return kFailed;
-        }
-    }
     Messages messages(files.size(), run.progress);
     RunStatus status = kMade;
     for (const char* file : files) {
         PageFile f = pageFileOf(file, run.study.empty() ? nullptr : &*study, parallel);
         SummaryStatus shown = f.status;
-        if (f.status != SummaryStatus::Report) messages.line(shownPath(f.path) + ": " + f.message + "\n");
+        if (f.status != SummaryStatus::Report && run.fileMessages) {
+            messages.line(shownPath(f.path) + ": " + f.message + "\n");
+        }
         if (f.uncertainty && !f.uncertainty->message.empty()) {
-            messages.line(shownPath(f.path) + ": " + f.uncertainty->message + "\n");
+            if (run.fileMessages) messages.line(shownPath(f.path) + ": " + f.uncertainty->message + "\n");
             shown = std::max(shown, summaryStatus(f.uncertainty->status));
         }
         status = std::max(status, statusOf(shown));

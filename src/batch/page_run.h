@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/run_files.h"
 #include "page/study_page.h"
 #include "study/study_file.h"
 
@@ -25,6 +26,7 @@ struct PageRun {
     const char* sourceDateEpoch = nullptr;  // the environment's, when set
     std::int64_t now = 0;                   // seconds since 1970-01-01 00:00 UTC
     bool progress = false;                  // the progress line on standard error
+    bool fileMessages = true;               // each refused or failed file on standard error
 };
 
 // Refuses a page over a data file or named like one, a SOURCE_DATE_EPOCH
@@ -33,5 +35,12 @@ struct PageRun {
 // error); otherwise writes the page and returns the highest status of the
 // data files, or kFailed when the page could not be written.
 RunStatus runPage(const PageRun& run, std::span<const char* const> files, const ParallelFor& parallel);
+
+// The page beside the outputs of another road, whose files are `others`:
+// the page checked against them all, its time and its study file (added to
+// the list unless `studyListed`) before anything is written; false once the
+// reasons are on standard error. The page is written after that road's
+// outputs, by runPage.
+bool pageMayGoBeside(RunFiles others, std::size_t files, const PageRun& run, bool studyListed);
 
 }  // namespace vodaris

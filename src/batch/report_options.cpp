@@ -34,12 +34,18 @@ RoadChoice chooseRoad(const ReportOptions& o) {
     if (o.noSync && (!o.html.empty() || !o.study.empty() || tables)) {
         return refused("--no-sync goes with -o, -d and --summary only");
     }
-    if (!o.html.empty()) {
-        if (reports || tables) return refused("--html cannot be combined with -o, -d, --summary or the study tables");
+    choice.page = !o.html.empty();
+    if (choice.page && !reports && !tables) {
         choice.road = Road::Page;
         return choice;
     }
-    if (!o.study.empty() && !tables) return refused("--study needs --scenarios, --sensitivity or --uncertainty");
+    // Beside the other outputs the page reads every data file again.
+    if (choice.page && (o.standardInput || o.study == "-")) {
+        return refused("--html beside other outputs reads the files twice: not standard input");
+    }
+    if (!o.study.empty() && !tables && !choice.page) {
+        return refused("--study needs --scenarios, --sensitivity or --uncertainty");
+    }
     if (tables) {
         if ((!o.scenarios.empty() || !o.uncertainty.empty()) && o.study.empty()) {
             return refused("--scenarios and --uncertainty need --study");

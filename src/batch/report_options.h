@@ -20,6 +20,7 @@ struct ReportOptions {
     bool noSync = false;                                            // --no-sync
     std::string emptyName{};  // the first option of a file given "" as its name
     std::size_t files = 0;                                          // how many data files
+    bool standardInput = false;                                     // a data file is "-"
 };
 
 enum class Road { Reports, Study, Page };
@@ -28,6 +29,7 @@ enum class Road { Reports, Study, Page };
 // (the line after "vodaris-report: ").
 struct RoadChoice {
     Road road = Road::Reports;
+    bool page = false;     // --html, alone (Road::Page) or beside the reports or the study tables
     unsigned threads = 0;  // -j's number, 0 when not given
     std::string refusal;   // empty when accepted
 };

@@ -254,6 +254,15 @@ std::optional<Study> readStudy(const std::string& path, std::string* read) {
     }
 }
 
+RunFiles runFilesOf(const StudyOutputs& o, std::span<const char* const> files) {
+    RunFiles list(files);
+    if (!o.study.empty()) list.addInput(o.study);
+    for (const std::string* table : {&o.scenarios, &o.sensitivity, &o.uncertainty}) {
+        if (!table->empty()) list.addOutput(*table, {.columnTypes = true, .notNamedLikeDataFile = true});
+    }
+    return list;
+}
+
 RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
     const std::optional<Study> study = readStudy(o.study);
     if (!study) return kFailed;
@@ -261,12 +270,7 @@ RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
         writeStderr(shownPath(o.study) + ": " + kStudyNoUncertaintyText + ".\n");
         return kFailed;
     }
-    RunFiles list(files);
-    if (!o.study.empty()) list.addInput(o.study);
-    for (const std::string* table : {&o.scenarios, &o.sensitivity, &o.uncertainty}) {
-        if (!table->empty()) list.addOutput(*table, {.columnTypes = true, .notNamedLikeDataFile = true});
-    }
-    if (!runMayGo(list)) return kFailed;
+    if (!runMayGo(runFilesOf(o, files))) return kFailed;
     const Plan plan{*study, !o.scenarios.empty(), !o.sensitivity.empty(), !o.uncertainty.empty()};
     const unsigned threads = threadsFor(o.threads);
     bool across = acrossFiles(plan, files.size(), threads);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch/batch_run.h"
+#include "batch/run_files.h"
 #include "study/study_run.h"
 
 namespace vodaris {
@@ -31,6 +32,10 @@ ParallelFor studyPool(unsigned threads, std::function<void()> between = {});
 // The study file `path` read and checked (none: an empty study), its bytes
 // into `read` where given; or nothing once the reason is on standard error.
 std::optional<Study> readStudy(const std::string& path, std::string* read = nullptr);
+
+// What a study run reads and writes: the data files, the study file, the tables.
+RunFiles runFilesOf(const StudyOutputs& outputs, std::span<const char* const> files);
+
 
 // Why a study whose data files each hold `bytes` at once cannot run: more
 // than the memory this machine has free for the program (its free memory and

@@ -14,8 +14,10 @@ namespace {
 constexpr const std::array<std::string_view, 5>& kCategoryColours = kErosionCategoryColours;
 constexpr std::string_view kRise = "#4575b4", kFall = "#d73027";
 
-// Text on a band of category I needs white for its contrast; on the others dark.
-std::string_view numeralClass(std::size_t category) { return category == 0 ? "m w" : "m"; }
+// Text on a band of category I needs white for its contrast, on the others
+// dark: a style of its own, which also holds where the band is drawn by
+// reference.
+std::string_view numeralFill(std::size_t category) { return category == 0 ? "fill:#fff" : ""; }
 
 std::string fixed(Ext value, int decimals) {
     const std::string text = formatNumber(value, NumberFormat::fixed(decimals));
@@ -44,9 +46,10 @@ public:
                 "\"/>";
     }
     // `cls` is "" (start), "m" (middle) or "e" (end), classes of the style sheet.
-    void text(Ext x, Ext y, std::string_view utf8, std::string_view cls = {}) {
-        out_ += "<text" + (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") + " x=\"" +
-                svgNumber(x) + "\" y=\"" + svgNumber(y) + "\">" + escapedHtml(utf8) + "</text>";
+    void text(Ext x, Ext y, std::string_view utf8, std::string_view cls = {}, std::string_view style = {}) {
+        out_ += "<text" + (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") +
+                (style.empty() ? std::string() : " style=\"" + std::string(style) + "\"") + " x=\"" + svgNumber(x) +
+                "\" y=\"" + svgNumber(y) + "\">" + escapedHtml(utf8) + "</text>";
     }
     void raw(std::string_view element) { out_ += element; }
     std::string take() { return std::move(out_) + "</svg>"; }
@@ -222,44 +225,113 @@ std::string distributionChart(const std::array<std::vector<Ext>, 5>& values, con
     return svg.take();
 }
 
-std::string zGauge(Ext Z, std::string_view zText) {
-    constexpr Ext kLeft = 20, kRight = 680, kTop = 30, kBand = 20;
-    const Ext top = std::max(1.5L, std::ceil(Z * 1.1L * 10.0L) / 10.0L);
-    const auto at = [&](Ext v) { return kLeft + v / top * (kRight - kLeft); };
-    Svg svg(700, 82, {"Z u granicama kategorija",
-                      "Z = " + std::string(zText) + ", kategorija " +
-                          std::string(erosionCategory(Z).numeral) + ", na ljestvici od 0 do " +
-                          formatNumber(top, NumberFormat::fixed(1)) + "."});
-    // From V on the left to I on the right, each from the least Z it takes.
+namespace {
+
+constexpr Ext kGaugeLeft = 20, kGaugeRight = 680, kGaugeTop = 30, kGaugeBand = 20, kGaugeScale = 1.5L;
+
+// The bands of the categories from 0 to `top`, V on the left to I on the
+// right, each from the least Z it takes, with their numerals and bounds.
+void gaugeBands(Svg& svg, Ext top) {
+    const auto at = [&](Ext v) { return kGaugeLeft + v / top * (kGaugeRight - kGaugeLeft); };
     Ext upper = top;
     for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
         const Ext from = categoryStart(i);
-        svg.rect(at(from), kTop, at(upper) - at(from), kBand, kCategoryColours[i], true);
-        svg.text((at(from) + at(upper)) / 2, kTop + 15, std::string(kErosionCategories[i].category.numeral),
-                 numeralClass(i));
+        svg.rect(at(from), kGaugeTop, at(upper) - at(from), kGaugeBand, kCategoryColours[i], true);
+        svg.text((at(from) + at(upper)) / 2, kGaugeTop + 15, std::string(kErosionCategories[i].category.numeral), "m",
+                 numeralFill(i));
         if (i + 1 < kErosionCategories.size()) {
-            svg.line(at(from), kTop + kBand, at(from), kTop + kBand + 5);
-            svg.text(at(from), kTop + kBand + 17, formatNumber(from, NumberFormat::fixed(3)), "m");
+            svg.line(at(from), kGaugeTop + kGaugeBand, at(from), kGaugeTop + kGaugeBand + 5);
+            svg.text(at(from), kGaugeTop + kGaugeBand + 17, formatNumber(from, NumberFormat::fixed(3)), "m");
         }
         upper = from;
     }
-    svg.text(at(0), kTop + kBand + 17, "0", "m");
-    svg.text(at(top), kTop + kBand + 17, formatNumber(top, NumberFormat::fixed(1)), "m");
+    svg.text(at(0), kGaugeTop + kGaugeBand + 17, "0", "m");
+    svg.text(at(top), kGaugeTop + kGaugeBand + 17, formatNumber(top, NumberFormat::fixed(1)), "m");
+}
+
+constexpr Ext kCurveLeft = 56, kCurveRight = 326, kCurveTop = 14, kCurveBottom = 254;
+
+// The frame of the hypsometric curve: its grid, axes and their titles.
+void curveFrame(Svg& svg) {
+    const auto px = [&](Ext a) { return kCurveLeft + a * (kCurveRight - kCurveLeft); };
+    const auto py = [&](Ext h) { return kCurveBottom - h * (kCurveBottom - kCurveTop); };
+    for (int i = 0; i <= 5; ++i) {
+        const Ext v = i / 5.0L;
+        const std::string label = formatNumber(v, NumberFormat::fixed(1));
+        svg.line(px(v), kCurveTop, px(v), kCurveBottom, "grid");
+        svg.line(kCurveLeft, py(v), kCurveRight, py(v), "grid");
+        svg.text(px(v), kCurveBottom + 15, label, "m");
+        svg.text(kCurveLeft - 6, py(v) + 4, label, "e");
+    }
+    svg.line(kCurveLeft, kCurveBottom, kCurveRight, kCurveBottom);
+    svg.line(kCurveLeft, kCurveTop, kCurveLeft, kCurveBottom);
+    svg.text((kCurveLeft + kCurveRight) / 2, kCurveBottom + 34, "relativna povr\xC5\xA1ina iznad visine a/\xCE\xA3" "f",
+             "m");
+    svg.raw("<text class=\"m\" transform=\"translate(16 " + svgNumber((kCurveTop + kCurveBottom) / 2) +
+            ")rotate(-90)\">relativna visina (h \xE2\x88\x92 Hmin)/(Hmax \xE2\x88\x92 Hmin)</text>");
+}
+
+// The parts that every watershed's charts share, drawn once in the page's
+// definitions and used by reference.
+class Symbol {
+public:
+    explicit Symbol(std::string_view id, Ext width, Ext height) : svg_(width, height, {}) {
+        head_ = "<symbol id=\"" + std::string(id) + "\" viewBox=\"0 0 " + svgNumber(width) + " " + svgNumber(height) +
+                "\">";
+    }
+    Svg& svg() { return svg_; }
+    std::string take() {
+        std::string body = svg_.take();
+        // The elements without the <svg ...> around them.
+        body = body.substr(body.find("</title>") + 8);
+        body.resize(body.size() - 6);
+        return head_ + body + "</symbol>";
+    }
+
+private:
+    Svg svg_;
+    std::string head_;
+};
+
+}  // namespace
+
+std::string chartDefinitions() {
+    Symbol gauge("zg", 700, 82);
+    gaugeBands(gauge.svg(), kGaugeScale);
+    Symbol curve("hg", 440, 294);
+    curveFrame(curve.svg());
+    return "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>" + gauge.take() + curve.take() +
+           "<marker id=\"pt\" viewBox=\"0 0 6 6\" refX=\"3\" refY=\"3\" markerWidth=\"6\" markerHeight=\"6\" "
+           "markerUnits=\"userSpaceOnUse\"><circle cx=\"3\" cy=\"3\" r=\"2.5\"/></marker></defs></svg>";
+}
+
+std::string zGauge(Ext Z, std::string_view zText) {
+    const Ext top = std::max(kGaugeScale, std::ceil(Z * 1.1L * 10.0L) / 10.0L);
+    const auto at = [&](Ext v) { return kGaugeLeft + v / top * (kGaugeRight - kGaugeLeft); };
+    Svg svg(700, 82, {"Z u granicama kategorija",
+                      "Z = " + std::string(zText) + ", kategorija " + std::string(erosionCategory(Z).numeral) + "."});
+    // The common scale from the page's definitions; a Z beyond it widens its own.
+    if (top == kGaugeScale) {
+        svg.raw("<use href=\"#zg\"/>");
+    } else {
+        gaugeBands(svg, top);
+    }
     const Ext x = at(std::clamp(Z, 0.0L, top));
-    svg.raw("<path class=\"mark\" d=\"M" + svgNumber(x) + " " + svgNumber(kTop + kBand + 2) + "l-6 -10h12z\"/>");
-    svg.line(x, kTop - 6, x, kTop + kBand, "mark");
-    svg.text(std::clamp(x, kLeft + 40, kRight - 40), kTop - 9, "Z = " + std::string(zText), "m");
+    svg.raw("<path class=\"mark\" d=\"M" + svgNumber(x) + " " + svgNumber(kGaugeTop + kGaugeBand + 2) + "l-6 -10h12z\"/>");
+    svg.line(x, kGaugeTop - 6, x, kGaugeTop + kGaugeBand, "mark");
+    svg.text(std::clamp(x, kGaugeLeft + 40, kGaugeRight - 40), kGaugeTop - 9, "Z = " + std::string(zText), "m");
     return svg.take();
 }
 
 std::vector<std::optional<Ext>> spreadLabels(const std::vector<Ext>& wanted, const std::vector<bool>& keep, Ext gap,
-                                             Ext top, Ext bottom) {
+                                             Ext top, Ext bottom, std::size_t most) {
     const std::size_t n = wanted.size();
     std::vector<bool> shown(n);
     for (std::size_t i = 0; i < n; ++i) shown[i] = keep[i];
     // Take the others one by one, every other one first, while they all fit.
     const auto fits = [&](const std::vector<bool>& s) {
-        return static_cast<Ext>(std::count(s.begin(), s.end(), true) - 1) * gap <= bottom - top;
+        const auto shown = static_cast<std::size_t>(std::count(s.begin(), s.end(), true));
+        return shown <= most && static_cast<Ext>(shown - 1) * gap <= bottom - top;
     };
     for (std::size_t stride : {std::size_t{2}, std::size_t{1}}) {
         for (std::size_t i = stride == 2 ? 1 : 0; i < n; i += stride) {
@@ -286,29 +358,14 @@ std::vector<std::optional<Ext>> spreadLabels(const std::vector<Ext>& wanted, con
 }
 
 std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartText& text) {
-    constexpr Ext kLeft = 56, kRight = 326, kTop = 14, kBottom = 254;
     Svg svg(440, 294, text);
-    const auto px = [&](Ext a) { return kLeft + std::clamp(a, 0.0L, 1.0L) * (kRight - kLeft); };
-    const auto py = [&](Ext h) { return kBottom - std::clamp(h, 0.0L, 1.0L) * (kBottom - kTop); };
-    for (int i = 0; i <= 5; ++i) {
-        const Ext v = i / 5.0L;
-        const std::string label = formatNumber(v, NumberFormat::fixed(1));
-        svg.line(px(v), kTop, px(v), kBottom, "grid");
-        svg.line(kLeft, py(v), kRight, py(v), "grid");
-        svg.text(px(v), kBottom + 15, label, "m");
-        svg.text(kLeft - 6, py(v) + 4, label, "e");
-    }
-    svg.line(kLeft, kBottom, kRight, kBottom);
-    svg.line(kLeft, kTop, kLeft, kBottom);
-    svg.text((kLeft + kRight) / 2, kBottom + 34, "relativna povr\xC5\xA1ina iznad visine a/\xCE\xA3" "f", "m");
-    svg.raw("<text class=\"m\" transform=\"translate(16 " + svgNumber((kTop + kBottom) / 2) +
-            ")rotate(-90)\">relativna visina (h \xE2\x88\x92 Hmin)/(Hmax \xE2\x88\x92 Hmin)</text>");
+    const auto px = [&](Ext a) { return kCurveLeft + std::clamp(a, 0.0L, 1.0L) * (kCurveRight - kCurveLeft); };
+    const auto py = [&](Ext h) { return kCurveBottom - std::clamp(h, 0.0L, 1.0L) * (kCurveBottom - kCurveTop); };
+    svg.raw("<use href=\"#hg\"/>");
+    // A dot at every elevation: the marker of the frame's definitions.
     std::string path;
     for (const CurvePoint& p : points) {
-        path += path.empty() ? 'M' : 'L';
-        path += svgNumber(px(p.area));
-        path += ' ';
-        path += svgNumber(py(p.height));
+        path += (path.empty() ? "M" : "L") + svgNumber(px(p.area)) + " " + svgNumber(py(p.height));
     }
     svg.raw("<path class=\"curve\" d=\"" + path + "\"/>");
     // The elevations on the right, top down, apart enough to be read, each
@@ -319,21 +376,25 @@ std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartT
         wanted.push_back(py(points[i].height) + 4);
         keep.push_back(i == 0 || i + 1 == points.size());
     }
-    const auto at = spreadLabels(wanted, keep, 13, kTop + 4, kBottom + 4);
+    // Eight elevations say the relief; the inputs list them all.
+    const auto at = spreadLabels(wanted, keep, 13, kCurveTop + 4, kCurveBottom + 4, 8);
+    std::string leads, labels;
     for (std::size_t k = 0; k < points.size(); ++k) {
-        const CurvePoint& p = points[points.size() - 1 - k];
-        const Ext x = px(p.area), y = py(p.height);
-        svg.raw("<circle cx=\"" + svgNumber(x) + "\" cy=\"" + svgNumber(y) + "\" r=\"2.5\"/>");
         if (!at[k]) continue;
-        svg.raw("<polyline class=\"lead\" points=\"" + svgNumber(x) + "," + svgNumber(y) + " " + svgNumber(kRight + 4) +
-                "," + svgNumber(y) + " " + svgNumber(kRight + 14) + "," + svgNumber(*at[k] - 4) + "\"/>");
-        svg.text(kRight + 18, *at[k], p.label);
+        const CurvePoint& p = points[points.size() - 1 - k];
+        const Ext y = py(p.height);
+        leads += "M" + svgNumber(px(p.area)) + " " + svgNumber(y) + "H" + svgNumber(kCurveRight + 4);
+        // A label moved off its point's height gets a slanted end.
+        if (std::abs(*at[k] - 4 - y) > 0.5L) leads += "L" + svgNumber(kCurveRight + 14) + " " + svgNumber(*at[k] - 4);
+        labels += "<text y=\"" + svgNumber(*at[k]) + "\">" + escapedHtml(p.label) + "</text>";
     }
+    svg.raw("<path class=\"lead\" d=\"" + leads + "\"/><g transform=\"translate(" + svgNumber(kCurveRight + 18) +
+            " 0)\">" + labels + "</g>");
     return svg.take();
 }
 
 std::string shareBar(int percent) {
-    return "<span class=\"bar\"><span style=\"width:" + integerText(std::clamp(percent, 0, 100)) + "%\"></span></span>";
+    return "<td class=\"bar\"><i style=\"width:" + integerText(std::clamp(percent, 0, 100)) + "%\"></i>";
 }
 
 std::string spreadChart(const Spread& s, const ChartText& text, std::string_view unit) {

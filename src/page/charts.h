@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ std::string_view categoryColour(std::size_t category);
 
 // The five categories with their words, colours and Z ranges.
 std::string categoryLegend();
+
+// What the charts of every watershed share (the gauge's bands on its common
+// scale, the frame of the hypsometric curve), once per page, before the
+// first chart that refers to it.
+std::string chartDefinitions();
 
 // What a chart says about itself: its title and a sentence for a reader who
 // does not see it.
@@ -64,10 +70,10 @@ struct CurvePoint {
 std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartText& text);
 
 // The y of each label, in order of `wanted` (top to bottom, as y grows),
-// at least `gap` apart within [top, bottom]; none for a label that found no
-// room. Labels with `keep` are placed first and always.
+// at least `gap` apart within [top, bottom], at most `most` of them; none for
+// a label that found no room. Labels with `keep` are placed first and always.
 std::vector<std::optional<Ext>> spreadLabels(const std::vector<Ext>& wanted, const std::vector<bool>& keep, Ext gap,
-                                             Ext top, Ext bottom);
+                                             Ext top, Ext bottom, std::size_t most = SIZE_MAX);
 
 // A share of a coefficient's category as a bar of 0 to 100 %.
 std::string shareBar(int percent);

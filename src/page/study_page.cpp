@@ -34,8 +34,8 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;margin:2px 0 8px;break-inside:avoid}caption,figcaption{text-align:left;"
     "font-weight:bold;padding:2px 0;caption-side:top}th,td{border:1px solid #bbb;padding:0 4px;text-align:left;"
     "vertical-align:top}td{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}"
-    "td.t,td.u{text-align:left;white-space:normal}td.list{max-width:24em;font-size:8pt}.shares{max-width:21em}"
-    "th.t{font-weight:normal}section.shed table{font-size:8.5pt;line-height:1.2}td.msg{min-width:14em}.path{overflow-wrap:anywhere;min-width:8em;max-width:15em}td.name{min-width:7em}"
+    "td.t,table.q td+td{text-align:left;white-space:normal}td.list{max-width:24em;font-size:8pt}.shares{max-width:21em}"
+    ".shares tbody th{font-weight:normal;text-align:left}.shares th.k{font-weight:bold;padding-top:3px}section.shed table{font-size:8.5pt;line-height:1.2}td.msg{min-width:14em}.path{overflow-wrap:anywhere}th.path{min-width:8em;max-width:15em}td.name{min-width:7em}"
     "table.wide{font-size:7pt;break-inside:auto}table.wide th{white-space:nowrap}thead{display:table-header-group}"
     ".a1::after{content:'0'}.a2::after{content:'00'}.a3::after{content:'000'}.a4::after{content:'0000'}"
     ".b1::after{content:'.0'}.b2::after{content:'.00'}.b3::after{content:'.000'}.b4::after{content:'.0000'}"
@@ -44,12 +44,12 @@ constexpr std::string_view kStyle =
     "figure{margin:4px 0 8px;break-inside:avoid}.cols>figure{flex:none}figure p{margin:2px 0}"
     "svg{display:block;margin:2px 0 6px;max-width:100%;height:auto;break-inside:avoid}"
     "svg text{font:11px 'Liberation Sans',Arial,sans-serif;fill:#111}.m{text-anchor:middle}.e{text-anchor:end}"
-    "svg .w{fill:#fff}svg .n{font-style:italic}"
+    "svg .n{font-style:italic}"
     "svg line{stroke:#111}.grid{stroke:#ddd;stroke-width:.5}.lead{fill:none;stroke:#999;stroke-dasharray:2 2}"
     ".c{stroke:#333;stroke-width:.5}.mark{stroke:#000;stroke-width:2;fill:#000}.thin{stroke-width:1}"
-    ".curve{fill:none;stroke:#08519c;stroke-width:2}.mean{fill:#fff;stroke:#000;stroke-width:1.5}"
-    ".bar{display:inline-block;width:60px;height:8px;background:#eee;border:1px solid #999}"
-    ".bar span{display:block;height:100%;background:#555}"
+    ".curve{fill:none;stroke:#08519c;stroke-width:2;marker:url(#pt)}marker circle{fill:#111}"
+    "svg.defs{position:absolute}.mean{fill:#fff;stroke:#000;stroke-width:1.5}"
+    "td.bar{width:60px;padding:2px}td.bar i{display:block;height:8px;background:#555;border:1px solid #333}"
     ".refused{color:#8a5a00}.error{color:#b2182b}.note{color:#444}.warn{color:#8a5a00;font-weight:bold}"
     "ol.toc{columns:16em;font-size:8.5pt}ol.toc li{break-inside:avoid}a{color:#0b4f8a}"
     "section.shed{break-before:page;content-visibility:auto;contain-intrinsic-size:auto 1400px}"
@@ -89,15 +89,53 @@ int inputDecimals(const std::vector<InputLine>& lines, std::string_view symbol) 
     return 0;
 }
 
+// The class that pads a number of `decimals` to a column of `columnDecimals`
+// (a1 to a4, b1 to b4), empty for none.
+std::string padClass(int decimals, int columnDecimals) {
+    const int pad = std::min(columnDecimals - decimals, 4);
+    if (pad <= 0) return {};
+    return (decimals == 0 ? "b" : "a") + integerText(pad);
+}
+
 // A number's cell, lined up on the decimal point with a column of up to
 // `columnDecimals` decimals.
 std::string numberCell(const std::string& text, int columnDecimals) {
     if (text.empty() || text.find_first_of("eE") != std::string::npos) return "<td>" + text;
     const std::size_t point = text.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-    const int pad = std::min(columnDecimals - decimals, 4);
-    if (pad <= 0) return "<td>" + text;
-    return std::string("<td class=\"") + (decimals == 0 ? "b" : "a") + integerText(pad) + "\">" + text;
+    const std::string pad =
+        padClass(point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1), columnDecimals);
+    return pad.empty() ? "<td>" + text : "<td class=\"" + pad + "\">" + text;
+}
+
+bool hasValue(const InputLine& line) { return line.value.has_value(); }  // not a list's head
+bool hasValue(const ResultLine&) { return true; }
+
+// Every watershed's inputs and results have the same rows with the same
+// decimals: their padding is in the style sheet, by row, not in each cell.
+template <class Lines>
+std::string rowPadding(std::string_view table, const Lines& lines) {
+    int columnDecimals = 0;
+    for (const auto& line : lines) columnDecimals = std::max(columnDecimals, line.decimals);
+    std::string style;
+    int row = 0;
+    for (const auto& line : lines) {
+        if (!line.symbol.empty()) ++row;  // a list's entries share its row
+        if (line.symbol.empty() || !hasValue(line)) continue;
+        const std::string pad = padClass(line.decimals, columnDecimals);
+        if (pad.empty()) continue;
+        const int n = pad[1] - '0';
+        style += "table." + std::string(table) + " tr:nth-child(" + integerText(row) + ")>td:first-of-type::after{content:'" +
+                 (pad[0] == 'b' ? "." : "") + std::string(static_cast<std::size_t>(n), '0') + "'}";
+    }
+    return style;
+}
+
+std::string alignmentStyle() {
+    // A watershed of one contour line: the lists' rows as every watershed has them.
+    Computation one{};
+    one.input.liz.resize(1);
+    one.input.f.resize(1);
+    return rowPadding("i", inputLines(one.input, one.results)) + rowPadding("r", resultLines(one.results));
 }
 
 std::string_view statusWord(SummaryStatus status) {
@@ -190,13 +228,16 @@ public:
     std::string out;
 
     // A numbered table: its caption, the header row of `columns` (HTML).
+    // One of more than four columns scrolls on a narrow screen.
     void table(std::string_view caption, const std::vector<std::string>& columns, std::string_view cls = {}) {
-        out += "<div class=\"scroll\"><table" + (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") +
+        scrolls_ = columns.size() > 4;
+        out += std::string(scrolls_ ? "<div class=\"scroll\">" : "") + "<table" +
+               (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") +
                "><caption>Tablica " + integerText(++tables_) + ". " + std::string(caption) + "</caption><thead><tr>";
         for (const std::string& c : columns) out += "<th scope=\"col\">" + c;
         out += "</thead><tbody>\n";
     }
-    void endTable() { out += "</tbody></table></div>"; }
+    void endTable() { out += scrolls_ ? "</tbody></table></div>" : "</tbody></table>"; }
 
     // A numbered figure: its caption (HTML), the chart, then notes.
     void figure(std::string_view caption, std::string_view chart, std::string_view notes = {}) {
@@ -208,6 +249,7 @@ public:
 
 private:
     long tables_ = 0, figures_ = 0;
+    bool scrolls_ = false;
 };
 
 std::string title(const PageInput& in) {
@@ -228,7 +270,7 @@ void front(Page& p, const PageInput& in, std::size_t computed) {
         for (std::size_t i = 0; i < in.files.size(); ++i) {
             const PageFile& f = in.files[i];
             if (f.status != SummaryStatus::Report || !f.computation) continue;
-            p.out += "<li value=\"" + count(i + 1) + "\"><a href=\"#" + anchorOf(i) + "\">" +
+            p.out += "<li><a href=\"#" + anchorOf(i) + "\">" +
                      escapedHtml(shownName(f)) + "</a>";
         }
         p.out += "</ol>";
@@ -258,8 +300,8 @@ void overview(Page& p, const PageInput& in) {
         p.out += "<tr><th scope=\"row\" class=\"path\">" +
                  (computed ? "<a href=\"#" + anchorOf(i) + "\">" + paths[i] + "</a>" : paths[i]) +
                  "<td class=\"t name\">" + escapedHeld(f.name) + "<td class=\"t " + std::string(statusText(f.status)) +
-                 "\">" + std::string(statusWord(f.status)) + "<td class=\"t msg\">" +
-                 escapedHtml(shownText(summaryMessage(row)));
+                 "\">" + std::string(statusWord(f.status)) +
+                 (computed ? "<td>" : "<td class=\"t msg\">" + escapedHtml(shownText(summaryMessage(row))));
         if (computed) {
             const WatershedResults& r = f.computation->results;
             for (const ResultLine& line : resultLines(r)) p.out += "<td>" + number(line.value, line.decimals);
@@ -394,10 +436,7 @@ void assumptions(Page& p, const PageStudy& s) {
 
 void inputTable(Page& p, const Computation& c) {
     const std::vector<InputLine> lines = inputLines(c.input, c.results);
-    int columnDecimals = 0;
-    for (const InputLine& line : lines) columnDecimals = std::max(columnDecimals, line.decimals);
-    p.out += "<div>";
-    p.table("Ulazni podaci", {"veli\xC4\x8Dina", "vrijednost", "jedinica"});
+    p.table("Ulazni podaci", {"veli\xC4\x8Dina", "vrijednost", "jedinica"}, "q i");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const InputLine& line = lines[i];
         if (!line.value) {
@@ -407,32 +446,24 @@ void inputTable(Page& p, const Computation& c) {
                 entries += (entries.empty() ? "" : " ") + number(*lines[i + 1].value, lines[i + 1].decimals);
                 unit = escapedHtml(shownUnit(lines[i + 1].unit));
             }
-            p.out += "<tr><th scope=\"row\">" + escapedHtml(line.symbol) + "<td class=\"t list\">" + entries + "<td class=\"u\">" +
-                     unit + "\n";
+            p.out += "<tr><th>" + escapedHtml(line.symbol) + "<td class=\"t list\">" + entries + "<td>" + unit;
             continue;
         }
-        p.out += "<tr><th scope=\"row\">" + escapedHtml(line.symbol) +
-                 numberCell(number(*line.value, line.decimals), columnDecimals) + "<td class=\"u\">" + escapedHtml(shownUnit(line.unit)) + "\n";
+        p.out += "<tr><th>" + escapedHtml(line.symbol) + "<td>" + number(*line.value, line.decimals) + "<td>" +
+                 escapedHtml(shownUnit(line.unit));
     }
     p.endTable();
-    p.out += "</div>";
 }
 
 void resultTable(Page& p, const Computation& c) {
-    const auto lines = resultLines(c.results);
-    int columnDecimals = 0;
-    for (const ResultLine& line : lines) columnDecimals = std::max(columnDecimals, line.decimals);
-    p.out += "<div>";
-    p.table("Izlazni podaci", {"veli\xC4\x8Dina", "vrijednost", "jedinica"});
-    for (const ResultLine& line : lines) {
-        p.out += "<tr><th scope=\"row\">" + escapedHtml(line.symbol) +
-                 numberCell(number(line.value, line.decimals), columnDecimals) + "<td class=\"u\">" + escapedHtml(shownUnit(line.unit)) + "\n";
+    p.table("Izlazni podaci", {"veli\xC4\x8Dina", "vrijednost", "jedinica"}, "q r");
+    for (const ResultLine& line : resultLines(c.results)) {
+        p.out += "<tr><th>" + escapedHtml(line.symbol) + "<td>" + number(line.value, line.decimals) + "<td>" +
+                 escapedHtml(shownUnit(line.unit));
     }
     const ErosionCategory category = erosionCategory(c.results.Z);
-    p.out += "<tr><th scope=\"row\">kategorija<td>" + std::string(category.numeral) + "<td>" +
-             std::string(category.word) + "\n";
+    p.out += "<tr><th>kategorija<td>" + std::string(category.numeral) + "<td>" + std::string(category.word);
     p.endTable();
-    p.out += "</div>";
 }
 
 void hypsometricFigure(Page& p, const Computation& c) {
@@ -470,32 +501,33 @@ void hypsometricFigure(Page& p, const Computation& c) {
                  " %; udjeli krivulje su od \xCE\xA3" "f.</p>";
     }
     const std::string integral = number(h->integral, 3);
-    p.figure("Hipsometrijska kriva, integral (povr\xC5\xA1ina ispod krivulje) = <b>" + integral + "</b>",
+    p.figure("Hipsometrijska kriva, integral = <b>" + integral + "</b>",
              hypsometricCurve(points, {"Hipsometrijska kriva",
-                                       "Udio povr\xC5\xA1ine pojasa iznad svake visine od Hmin do Hmax prema "
-                                       "relativnoj visini; integral " + integral + "."}),
+                                       "Udio povr\xC5\xA1ine iznad visine od Hmin do Hmax."}),
              notes);
 }
 
-// The three coefficients' tables, one under the other.
+// The shares of the three coefficients in one table, each under its caption
+// and value.
 void shares(Page& p, const WatershedForm& form) {
     p.out += "<div class=\"shares\">";
+    p.table("Udjeli kategorija", {"kategorija", "udio", ""});
     for (CoefKind kind : kCoefKinds) {
         const FieldInfo* info = fieldInfo(coefField(kind));
-        p.table(escapedHeld(info ? info->caption : "") + " " + escapedHeld(form.text(coefField(kind))),
-                {"kategorija", "udio", ""});
+        p.out += "<tr><th colspan=\"3\" class=\"k\">" + escapedHeld(info ? info->caption : "") + " " +
+                 escapedHeld(form.text(coefField(kind)));
         const Shares& s = form.sharesOf(kind);
         bool any = false;
         for (int i = 1; i <= categoryCount(kind); ++i) {
             const int share = s[static_cast<std::size_t>(i - 1)];
             if (share == 0) continue;
             any = true;
-            p.out += "<tr><th scope=\"row\" class=\"t\">" + integerText(i) + ". " + escapedHeld(categoryText(kind, i)) + "<td>" +
-                     integerText(share) + " %<td>" + shareBar(share) + "\n";
+            p.out += "<tr><th>" + integerText(i) + ". " + escapedHeld(categoryText(kind, i)) + "<td>" +
+                     integerText(share) + " %" + shareBar(share);
         }
-        if (!any) p.out += "<tr><td class=\"t\" colspan=\"3\">bez udjela\n";
-        p.endTable();
+        if (!any) p.out += "<tr><td class=\"t\" colspan=\"3\">bez udjela";
     }
+    p.endTable();
     p.out += "</div>";
 }
 
@@ -653,7 +685,7 @@ void uncertainty(Page& p, const UncertaintyResult& u) {
 void watershed(Page& p, const PageFile& f, std::size_t index, const Study* study) {
     const Computation& c = *f.computation;
     p.out += "<section class=\"shed\" id=\"" + anchorOf(index) + "\"><h2>" + escapedHtml(shownName(f)) +
-             "</h2><p class=\"note path\">" + escapedPath(f.path) + "</p><div class=\"cols\">";
+             "</h2><p class=\"path\">" + escapedPath(f.path) + "</p><div class=\"cols\">";
     inputTable(p, c);
     resultTable(p, c);
     p.out += "</div>";
@@ -763,9 +795,11 @@ std::string studyPage(const PageInput& in) {
              "content=\"width=device-width,initial-scale=1\"><title>" +
              escapedHtml(name) + "</title><style>";
     p.out += kStyle;
+    p.out += alignmentStyle();
     // The study's title at the top of every printed page.
     p.out += "@page{@top-left{content:" + cssString(name) +
              ";font:8pt 'Liberation Sans',Arial,sans-serif;color:#333}}</style></head><body>";
+    p.out += chartDefinitions();
     front(p, in, computed);
     overview(p, in);
     if (in.study) assumptions(p, *in.study);

@@ -25,6 +25,7 @@ TEST_P(AcceptedRoad, IsTaken) {
     EXPECT_EQ(choice.refusal, "");
     EXPECT_EQ(choice.road, GetParam().road);
     EXPECT_EQ(choice.threads, GetParam().threads);
+    EXPECT_EQ(choice.page, !GetParam().options.html.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,6 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"standardStreams", {.study = "-", .scenarios = "-", .files = 1}, Road::Study, 0},
         RoadCase{"pageOnStandardOutput", {.html = "-", .files = 1}, Road::Page, 0},
         RoadCase{"pageOfAStudy", {.study = "s.toml", .html = "s.html", .jobs = "1", .files = 1}, Road::Page, 1},
+        // The page beside the other outputs of a batch: their road, then the page.
+        RoadCase{"pageWithOut", {.out = "r.DAT", .html = "s.html", .files = 1}, Road::Reports, 0},
+        RoadCase{"pageWithAFolderAndASummary", {.dir = "r", .table = "t.csv", .html = "s.html", .files = 3},
+                 Road::Reports, 0},
+        RoadCase{"pageOfAStudyWithReports", {.dir = "r", .study = "s.toml", .html = "s.html", .files = 2},
+                 Road::Reports, 0},
+        RoadCase{"pageWithScenarios",
+                 {.study = "s.toml", .scenarios = "a.csv", .html = "s.html", .jobs = "2", .files = 1}, Road::Study, 2},
+        RoadCase{"pageWithSensitivity", {.sensitivity = "a.csv", .html = "s.html", .files = 1}, Road::Study, 0},
+        RoadCase{"pageAloneFromStandardInput", {.html = "s.html", .files = 1, .standardInput = true}, Road::Page, 0},
         RoadCase{"leadingZeros", {.jobs = "007", .files = 1}, Road::Reports, 7},
         RoadCase{"largestThreadCount", {.jobs = "2147483647", .files = 1}, Road::Reports, 2147483647u}),
     vodaris::test::rowName);
@@ -62,7 +73,7 @@ TEST_P(RefusedCommandLine, SaysWhy) { EXPECT_EQ(chooseRoad(GetParam().options).r
 
 constexpr const char* kThreads = "-j needs a number of threads, 1 or more";
 constexpr const char* kNoSync = "--no-sync goes with -o, -d and --summary only";
-constexpr const char* kPage = "--html cannot be combined with -o, -d, --summary or the study tables";
+constexpr const char* kPageTwice = "--html beside other outputs reads the files twice: not standard input";
 constexpr const char* kTables = "the study tables cannot be combined with -o, -d or --summary";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,12 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"noSyncWithAPage", {.html = "s.html", .noSync = true, .files = 1}, kNoSync},
         RefusalCase{"noSyncWithAStudy", {.study = "s.toml", .noSync = true, .files = 1}, kNoSync},
         RefusalCase{"noSyncWithATable", {.sensitivity = "s.csv", .noSync = true, .files = 1}, kNoSync},
-        RefusalCase{"pageWithOut", {.out = "r.DAT", .html = "s.html", .files = 1}, kPage},
-        RefusalCase{"pageWithAFolder", {.dir = "r", .html = "s.html", .files = 1}, kPage},
-        RefusalCase{"pageWithASummary", {.table = "t.csv", .html = "s.html", .files = 1}, kPage},
-        RefusalCase{"pageWithScenarios", {.study = "s.toml", .scenarios = "a.csv", .html = "s.html", .files = 1}, kPage},
-        RefusalCase{"pageWithSensitivity", {.sensitivity = "a.csv", .html = "s.html", .files = 1}, kPage},
-        RefusalCase{"pageWithUncertainty", {.uncertainty = "a.csv", .html = "s.html", .files = 1}, kPage},
+        RefusalCase{"pageWithAFolderFromStandardInput",
+                    {.dir = "r", .html = "s.html", .files = 2, .standardInput = true}, kPageTwice},
+        RefusalCase{"pageWithAStudyFromStandardInput",
+                    {.study = "-", .sensitivity = "a.csv", .html = "s.html", .files = 1}, kPageTwice},
+        RefusalCase{"pageWithATableFromStandardInput",
+                    {.sensitivity = "a.csv", .html = "s.html", .files = 1, .standardInput = true}, kPageTwice},
+        RefusalCase{"pageWithTablesAndReports", {.dir = "r", .sensitivity = "a.csv", .html = "s.html", .files = 1},
+                    "the study tables cannot be combined with -o, -d or --summary"},
         RefusalCase{"studyWithoutATable", {.study = "s.toml", .files = 1},
                     "--study needs --scenarios, --sensitivity or --uncertainty"},
         RefusalCase{"studyWithReportsOnly", {.dir = "r", .study = "s.toml", .files = 1},

@@ -147,7 +147,7 @@ echo "hundred: $pages pages, $computed watersheds"
 
 # No page refers to anything outside itself; its links are to its own sections.
 for page in one batch names thousand hundred; do
-  grep -qE 'https?:|url\(|@import|src=' "$page.html" && fail "$page: an external reference"
+  grep -qE 'https?:|url\([^#]|@import|src=' "$page.html" && fail "$page: an external reference"
   grep -oE 'href="[^"]*"' "$page.html" | grep -qv 'href="#' && fail "$page: a link out of the page"
 done
 

@@ -111,17 +111,32 @@ TEST(StudyPage, PrintsEveryValueAsTheReportDoes) {
 }
 
 // A column of numbers lines up on the decimal point: a cell with fewer
-// decimals than the column's most gets the missing ones as hidden text.
+// decimals than the column's most gets the missing ones as hidden text. The
+// inputs and results have the same rows in every watershed: their padding is
+// the style sheet's, by row.
 TEST(StudyPage, ValuesAlignOnTheDecimalPoint) {
     const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "primjer.vdr")}));
-    // The results have up to four decimals (W, Wgod): Z three, Qmax two, none of them none.
-    EXPECT_NE(page.find("Z<td class=\"a1\">0.346<td"), std::string::npos);
-    EXPECT_NE(page.find("Qmax<td class=\"a2\">248.82<td"), std::string::npos);
-    EXPECT_NE(page.find("Wgod<td>66993.7571<td"), std::string::npos);
-    // The inputs up to three (fp): h0 none, Hmin one.
-    EXPECT_NE(page.find("h0<td class=\"b3\">300<td"), std::string::npos);
-    EXPECT_NE(page.find("Hmin<td class=\"a2\">250.0<td"), std::string::npos);
-    EXPECT_NE(page.find(".b3::after{content:'.000'}"), std::string::npos);
+    const auto rule = [](const char* table, int row, const char* pad) {
+        return std::string("table.") + table + " tr:nth-child(" + std::to_string(row) +
+               ")>td:first-of-type::after{content:'" + pad + "'}";
+    };
+    // The results have up to four decimals (W, Wgod): Qmax (row 16) two, Z (row 18) three.
+    EXPECT_NE(page.find(rule("r", 16, "00")), std::string::npos);
+    EXPECT_NE(page.find(rule("r", 18, "0")), std::string::npos);
+    EXPECT_EQ(page.find("table.r tr:nth-child(19)>"), std::string::npos) << "Wgod has the four";
+    // The inputs up to three (fp): h0 (row 9, after the two lists' rows) none, Hmin (row 11) one.
+    EXPECT_NE(page.find(rule("i", 9, ".000")), std::string::npos);
+    EXPECT_NE(page.find(rule("i", 11, "00")), std::string::npos);
+    EXPECT_EQ(page.find("table.i tr:nth-child(15)>"), std::string::npos) << "fp has the three";
+    EXPECT_NE(page.find("<tr><th>h0<td>300<td>m"), std::string::npos);
+    EXPECT_NE(page.find("td::after{visibility:hidden}"), std::string::npos);
+    // The tables whose rows differ: a class in each cell.
+    PageFile f = pageFile(workedExampleForm(), "primjer.vdr");
+    const Study laws = parseStudy("[uncertainty]\nsamples = 20\nY = \"0.8..1.2\"\n", "s.toml");
+    f.uncertainty = runUncertainty(*f.form, *laws.uncertainty, false, serialFor);
+    const std::string study = studyPage(pageOf({f}));
+    EXPECT_NE(study.find("<td class=\"a2\">248.82"), std::string::npos) << "Qmax of two decimals among Wgod's four";
+    EXPECT_NE(study.find(".a2::after{content:'00'}"), std::string::npos);
 }
 
 // The integral is the area under the drawn curve; with bands that add up to
@@ -133,7 +148,7 @@ TEST(StudyPage, HypsometricIntegralOfTheExample) {
     EXPECT_NEAR(static_cast<double>(h->integral), 197.5 / 550.0, 1e-12);
     EXPECT_FALSE(h->clamped);
     const std::string page = studyPage(pageOf({f}));
-    EXPECT_NE(page.find("integral (povr\xC5\xA1ina ispod krivulje) = <b>0.359</b>"), std::string::npos);
+    EXPECT_NE(page.find("Hipsometrijska kriva, integral = <b>0.359</b>"), std::string::npos);
     EXPECT_EQ(page.find("class=\"warn\""), std::string::npos) << "the bands add up to F";
     // The curve's elevations: Hmin, the four contour lines from h0 by dh, Hmax.
     for (const char* label : {"Hmin 250.0 m", ">300 m<", ">400 m<", ">500 m<", ">600 m<", "Hmax 800.0 m"}) {
@@ -408,9 +423,16 @@ TEST(StudyPage, LegendNamesTheFiveCategoriesWithTheirRanges) {
 // where the categories do, at 0.195, 0.405, 0.705 and 1.005.
 class GaugeTest : public ::testing::TestWithParam<Ext> {};
 
+// The gauge as the page draws it: on the common scale, its bands from the
+// page's definitions.
+std::string drawnGauge(Ext Z, const std::string& text) {
+    const std::string gauge = zGauge(Z, text);
+    return gauge.find("<use href=\"#zg\"/>") == std::string::npos ? gauge : chartDefinitions() + gauge;
+}
+
 TEST_P(GaugeTest, MarkInTheBandOfItsCategory) {
     const Ext Z = Real48::store(GetParam());
-    const std::string gauge = zGauge(Z, printedValue(Z, 3));
+    const std::string gauge = drawnGauge(Z, printedValue(Z, 3));
     const auto attribute = [](const std::string& element, const std::string& name) {
         const std::size_t at = element.find(" " + name + "=\"") + name.size() + 3;
         return std::stod(element.substr(at, element.find('"', at) - at));
@@ -420,7 +442,8 @@ TEST_P(GaugeTest, MarkInTheBandOfItsCategory) {
     const double x = attribute(gauge.substr(mark, 80), "x1");
     // The bands from V to I, each labelled with its numeral.
     std::vector<std::pair<double, double>> bands;
-    for (std::size_t at = gauge.find("<rect"); at != std::string::npos; at = gauge.find("<rect", at + 1)) {
+    for (std::size_t at = gauge.find("<rect"); at != std::string::npos && bands.size() < 5;
+         at = gauge.find("<rect", at + 1)) {
         const std::string rect = gauge.substr(at, gauge.find("/>", at) - at);
         bands.emplace_back(attribute(rect, "x"), attribute(rect, "x") + attribute(rect, "width"));
     }
@@ -437,12 +460,12 @@ INSTANTIATE_TEST_SUITE_P(Bounds, GaugeTest,
                                            1.006L, 1.4L, 2.4L));
 
 TEST(StudyPage, GaugeTicksAtTheCategoryBounds) {
-    const std::string gauge = zGauge(0.346L, "0.346");
+    const std::string gauge = drawnGauge(0.346L, "0.346");
     for (const char* tick : {">0.195<", ">0.405<", ">0.705<", ">1.005<", ">1.5<"}) {
         EXPECT_NE(gauge.find(tick), std::string::npos) << tick;
     }
     EXPECT_NE(gauge.find("Z = 0.346"), std::string::npos);
-    EXPECT_NE(zGauge(2.4L, "2.400").find(">2.7<"), std::string::npos) << "a Z above 1.5 widens the scale";
+    EXPECT_NE(zGauge(2.4L, "2.400").find(">2.7<"), std::string::npos) << "a Z above 1.5 widens its own scale";
 }
 
 // Printed in grey, the five colours keep their order, I darkest, and stay apart.
@@ -464,7 +487,7 @@ TEST(StudyPage, SharesWithTheirCategoryCaptions) {
     // Y all in category 5, Xa half and half in 5 and 6, Fi in 6 and 7.
     for (auto [kind, category, share] : {std::tuple{CoefKind::Y, 5, 100}, {CoefKind::Xa, 5, 50},
                                          {CoefKind::Xa, 6, 50}, {CoefKind::Fi, 6, 50}, {CoefKind::Fi, 7, 50}}) {
-        const std::string row = "<tr><th scope=\"row\" class=\"t\">" + std::to_string(category) + ". " +
+        const std::string row = "<tr><th>" + std::to_string(category) + ". " +
                                 escapedHeld(categoryText(kind, category)) + "<td>" + std::to_string(share) + " %";
         EXPECT_NE(page.find(row), std::string::npos) << row;
     }
@@ -476,8 +499,11 @@ TEST(StudyPage, SharesWithTheirCategoryCaptions) {
 TEST(StudyPage, NoExternalReference) {
     PageFile refused = pageFile(WatershedForm{}, "x.vdr");
     const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "primjer.vdr"), refused}));
-    for (const char* reference : {"http:", "https:", "url(", "@import", "src=", "<script", "<link"}) {
+    for (const char* reference : {"http:", "https:", "@import", "src=", "<script", "<link"}) {
         EXPECT_EQ(page.find(reference), std::string::npos) << reference;
+    }
+    for (std::size_t at = page.find("url("); at != std::string::npos; at = page.find("url(", at + 1)) {
+        EXPECT_EQ(page[at + 4], '#') << page.substr(at, 20);
     }
     std::size_t links = 0;
     for (std::size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
@@ -506,12 +532,14 @@ TEST(StudyPage, ReadsLikeAReport) {
     EXPECT_EQ(occurrences(page, "<figure>"), occurrences(page, "<figcaption>Slika "));
     EXPECT_GE(occurrences(page, "<figure>"), 4u);
     std::size_t charts = 0;
-    for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1), ++charts) {
+    for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
+        if (page.substr(at, 17) == "<svg class=\"defs\"") continue;  // the charts' shared parts
         EXPECT_EQ(page.substr(page.find('>', at) + 1, 7), "<title>") << "chart " << charts;
+        ++charts;
     }
     EXPECT_EQ(charts, occurrences(page, "<desc>"));
     EXPECT_NE(page.find("<th scope=\"col\">"), std::string::npos);
-    EXPECT_NE(page.find("<th scope=\"row\">"), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"row\""), std::string::npos);
     EXPECT_NE(page.find("counter(page)"), std::string::npos);
     EXPECT_NE(page.find("@top-left{content:\"Vodaris\\3a  studija klima \\22 2071\\22 \\2e toml\";"),
               std::string::npos);

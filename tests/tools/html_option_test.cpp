@@ -30,7 +30,7 @@ TEST(HtmlOption, ThePageOfTheDataFiles) {
     version = version.substr(version.find(' ') + 1);
     version.pop_back();
     EXPECT_NE(page.find("Vodaris " + version + ", izra\xC4\x8Dunato 2000-02-29 00:00:00 UTC."), std::string::npos);
-    EXPECT_NE(page.find("Ggod<td class=\"a2\">14034.97<td class=\"u\">m\xC2\xB3/god"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th>Ggod<td>14034.97<td>m\xC2\xB3/god"), std::string::npos);
     EXPECT_NE(page.find("= <b>0.359</b>"), std::string::npos);
     EXPECT_EQ(dated({"--html", "t.html", kExample}, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("t.html")), page) << "two runs, the same bytes";
@@ -79,14 +79,72 @@ TEST(HtmlOption, Refusals) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err, c.err);
     }
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--html", "s.html", "-o", "r.DAT", "a.vdr"},
-                                                 {"--html", "s.html", "--summary", "t.csv", "a.vdr"}}) {
-        const Outcome o = run(args, dir.path());
-        EXPECT_EQ(o.status, 2);
-        EXPECT_NE(o.err.find("--html"), std::string::npos) << o.err;
-    }
     EXPECT_EQ(readFile(dir.file("a.vdr")), readFile(kExample));
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.vdr"}));
+}
+
+// The page beside the other outputs of a batch: the same page as alone, the
+// other outputs as without it, each file's trouble said once, the highest
+// status.
+TEST(HtmlOption, BesideTheOtherOutputsOfABatch) {
+    TempDir dir;
+    writeFile(dir.file("a.vdr"), readFile(kExample));
+    const std::vector<std::string> files = {"a.vdr", kHmaxAtContour};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), files.begin(), files.end());
+        return dated(args, dir.path());
+    };
+    ASSERT_EQ(with({"--html", "alone.html"}).status, 1);
+    const Outcome o = with({"-d", "reports", "--summary", "t.csv", "--html", "s.html"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n");
+    EXPECT_EQ(readFile(dir.file("s.html")), readFile(dir.file("alone.html")));
+    EXPECT_EQ(readFile(dir.file("reports/a.DAT")), readFile(kGolden));
+    ASSERT_EQ(with({"--summary", "u.csv"}).status, 1);
+    EXPECT_EQ(readFile(dir.file("t.csv")), readFile(dir.file("u.csv")));
+
+    // With the study tables: the page of the study, the tables as without it.
+    ASSERT_EQ(with({"--study", kStudy, "--html", "study-alone.html"}).status, 1);
+    const Outcome study = with({"--study", kStudy, "--sensitivity", "se.csv", "--html", "study.html", "-j", "2"});
+    EXPECT_EQ(study.status, 1) << study.err;
+    EXPECT_EQ(readFile(dir.file("study.html")), readFile(dir.file("study-alone.html")));
+    ASSERT_EQ(with({"--study", kStudy, "--sensitivity", "se2.csv"}).status, 1);
+    EXPECT_EQ(readFile(dir.file("se.csv")), readFile(dir.file("se2.csv")));
+    // A study for the page alone, beside the reports.
+    EXPECT_EQ(with({"-d", "r2", "--study", kStudy, "--html", "study2.html"}).status, 1);
+    EXPECT_EQ(readFile(dir.file("study2.html")), readFile(dir.file("study-alone.html")));
+}
+
+// Refused before anything is written: the page over another output, a bad
+// study or time, a data file from standard input that would be read twice.
+TEST(HtmlOption, BesideOtherOutputsRefusals) {
+    TempDir dir;
+    writeFile(dir.file("a.vdr"), readFile(kExample));
+    writeFile(dir.file("bad.toml"), "[[scenario]]\nname = \"x\"\nQ = \"1\"\n");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string err;
+    } cases[] = {
+        {{"-d", "r", "--html", "r/a.DAT", "a.vdr"}, {}, "r/a.DAT: Same file as the output r/a.DAT.\n"},
+        {{"--summary", "t.csv", "--html", "t.csv", "a.vdr"}, {}, "t.csv: Same file as the output t.csv.\n"},
+        {{"--sensitivity", "s.csv", "--html", "s.csv", "a.vdr"}, {}, "s.csv: Same file as the output s.csv.\n"},
+        {{"-d", "r", "--study", "bad.toml", "--html", "s.html", "a.vdr"}, {}, "bad.toml:3:1: Unknown key 'Q'.\n"},
+        {{"-d", "r", "--html", "s.html", "a.vdr"},
+         {"SOURCE_DATE_EPOCH=x"},
+         "SOURCE_DATE_EPOCH: Not a whole number of seconds from 0 to 253402300799.\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args, dir.path(), kProgram, {}, c.env);
+        EXPECT_EQ(o.status, 2) << c.err;
+        EXPECT_EQ(o.err, c.err);
+    }
+    const Outcome twice = run({"-d", "r", "--html", "s.html", "-"}, dir.path());
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_NE(twice.err.find("--html beside other outputs reads the files twice: not standard input"),
+              std::string::npos)
+        << twice.err;
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.vdr", "bad.toml"}));
 }
 
 // A SOURCE_DATE_EPOCH that gives no time of the page is refused, never
