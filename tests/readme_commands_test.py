@@ -3,8 +3,9 @@
 command-line programs in build/bin, on the example files, so that none can go
 stale: each must end with exit status 0 or 1 (1: a check refused a data file),
 never 2 (an unknown option, a refused combination, an error). A line that is
-a synopsis (options in [brackets]) is not run: every option it names must be
-one that the program's --help lists. The build and test machinery (scripts/,
+a synopsis (options in [brackets]) is not run, nor is a command on input
+files that the examples do not have (a terrain model): every option either
+names must be one that the program's --help lists. The build and test machinery (scripts/,
 cmake, ctest, the test programs) is left out. Blocks are found as they stand,
 so sections added later are run too.
 
@@ -103,16 +104,23 @@ def main():
             if not os.path.exists(program):
                 skipped.append(line + "   (not built)")
                 continue
-            if re.search(r"\[-", line):
-                # A synopsis: its options must be the program's.
+            def options_known():
+                """A synopsis, or a command on files the examples do not have:
+                every option it names must be one of the program's."""
+                unknown = 0
                 words = shlex.split(line[line.index(path) + len(path):].replace("[", " ").replace("]", " ")
                                     .replace("|", " "))
                 sub = [words[0]] if words and not words[0].startswith("-") else []
-                helptext = subprocess.run([program, *sub, "--help"], capture_output=True, text=True, env=env).stdout
-                for option in sorted({w for w in words if w.startswith("--")}):
+                helptext = subprocess.run([program, *sub, "--help"], capture_output=True, env=env).stdout.decode(
+                    "utf-8", "replace")
+                for option in sorted({w.split("=")[0] for w in words if w.startswith("--")}):
                     if re.search(r"(^|[\s,\[])" + re.escape(option) + r"([\s,=\]]|$)", helptext) is None:
                         print(f"FAIL: {line}\n  {option} is no option of {name} {' '.join(sub)}")
-                        failures += 1
+                        unknown += 1
+                return unknown
+
+            if re.search(r"\[-", line):
+                failures += options_known()
                 checked += 1
                 continue
             # A placeholder that feeds standard input gets the example.
@@ -123,10 +131,16 @@ def main():
                     line = "cat " + shlex.quote(example) + " |" + "|".join(segments[1:])
             result = subprocess.run(["bash", "-c", line], cwd=cwd, env=env, capture_output=True,
                                     stdin=subprocess.DEVNULL, timeout=300)
+            err = result.stderr.decode("utf-8", "replace")
+            if result.returncode == 2 and ("No such file or directory" in err or "File not found" in err):
+                # Input files of its own (a terrain model, a map), not among the examples.
+                failures += options_known()
+                checked += 1
+                skipped.append(line + "   (its files are no example: options checked)")
+                continue
             ran += 1
             if result.returncode not in (0, 1):
-                print(f"FAIL: {raw.strip()}\n  exit status {result.returncode}\n  "
-                      + result.stderr.decode("utf-8", "replace").strip())
+                print(f"FAIL: {raw.strip()}\n  exit status {result.returncode}\n  {err.strip()}")
                 failures += 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
