@@ -14,6 +14,7 @@
 #include "page/charts.h"
 #include "page/html_text.h"
 #include "report/report_writer.h"
+#include "report/study_tables.h"
 #include "study/evaluation.h"
 
 namespace vodaris {
@@ -145,12 +146,6 @@ std::string_view statusWord(SummaryStatus status) {
     case SummaryStatus::Error: break;
     }
     return "gre\xC5\xA1ka";
-}
-
-SummaryStatus statusOf(Evaluation::Status s) {
-    return s == Evaluation::Status::Computed ? SummaryStatus::Report
-           : s == Evaluation::Status::Refused ? SummaryStatus::Refused
-                                              : SummaryStatus::Error;
 }
 
 // The name a watershed goes by in charts and headings, UTF-8 with its
@@ -550,7 +545,7 @@ void scenarios(Page& p, const PageFile& f, const Study* study) {
     for (const ScenarioRow& row : f.scenarios) {
         const Evaluation& e = row.evaluation;
         const bool computed = e.status == Evaluation::Status::Computed;
-        const SummaryStatus status = statusOf(e.status);
+        const SummaryStatus status = summaryStatus(e.status);
         const std::string name = shownText(row.scenario);
         p.out += "<tr><th scope=\"row\">" + escapedHtml(name) + "<td class=\"t " + std::string(statusText(status)) +
                  "\">" + std::string(statusWord(status));

@@ -270,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
               "s.toml:1:1: The study has 1002001 scenarios, more than the 1000000 a study may have."},
         Bound{"aGridOfTwentyThousandSteps", gridOf(20000), {"--scenarios", "c.csv"}, 1, 2,
               "s.toml:1:1: The study has 400000000 scenarios, more than the 1000000 a study may have."},
-        Bound{"tenMillionThreads", "", {"-j", "10000000", "--sensitivity", "s.csv"}, 3, 0, ""},
+        Bound{"tenMillionThreads", "", {"-j", "10000000", "--summary", "t.csv"}, 3, 0, ""},
+        Bound{"tenMillionThreadsOfAStudy", "", {"-j", "10000000", "--sensitivity", "s.csv"}, 40, 0, ""},
         Bound{"aMillionThreadsOverThreeThousandFiles", "", {"-j", "1000000", "--summary", "t.csv"}, 3000, 0, ""}),
     vodaris::test::rowName);
 
