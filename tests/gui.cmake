@@ -114,11 +114,11 @@ foreach(scale 1.25 1.5)
   set_tests_properties(WindowAtScale${scale} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}")
 endforeach()
 
-# The open dialog's side bar, a contour list scrolled to its new row and the
-# list boxes' frames, as they are on X under a window manager.
+# The open dialog's side bar and columns, a contour list scrolled to its new
+# row and the list boxes' frames, as they are on X under a window manager.
 add_test(NAME OpenDialogAndListsUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh $<TARGET_FILE:gui_tests>
-                 --gtest_filter=OpenDialog.TheSideBarShowsTheHomeAndTheRecoveryFolder:Lists.AnAddedRowIsScrolledIntoView:Window/ListFrames.*)
+                 --gtest_filter=OpenDialog.*:QtTexts.TheOpenDialogsColumnsAreCroatianAndWhole:Lists.AnAddedRowIsScrolledIntoView:Window/ListFrames.*)
 
 # 25 windows of one program at once, 12 of them started together, all ended
 # by SIGTERM: every form in a file of its own.

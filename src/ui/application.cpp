@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QWindow>
 
@@ -78,6 +79,8 @@ void loadFileArgument(TGlavniForm& window, const QStringList& arguments) {
 }
 
 bool installQtTexts(QTranslator& translator) {
+    // The names of file types in the file dialogs follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Croatian, QLocale::Croatia));
     return translator.load(QStringLiteral("qtbase_hr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
            QCoreApplication::installTranslator(&translator);
 }

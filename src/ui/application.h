@@ -25,8 +25,9 @@ class TGlavniForm;
 // Qt's own texts that the program does not set (the file dialogs, the
 // fields' right-click menu, the save dialog's question) in the program's
 // language, Croatian, whatever the locale: Qt's translation from the
-// system's Qt translations folder, when it is there. Needs the application
-// object; `translator` must outlive the windows.
+// system's Qt translations folder, when it is there, and the default
+// locale Croatian, in which the dialogs name file types. Needs the
+// application object; `translator` must outlive the windows.
 bool installQtTexts(QTranslator& translator);
 
 // Shows the main window maximised and active. The icon follows once the

@@ -8,12 +8,21 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QListView>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "model/errors.h"
 #include "ui/recovery.h"
@@ -49,6 +58,27 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text, 
     box.exec();
 }
 
+// The dialog's columns in Croatian, as Qt's Croatian texts leave them: its
+// file model writes sizes and dates in the system's language and a folder's
+// type as "Folder".
+class CroatianColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() == 0 || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        const QLocale croatian(QLocale::Croatian, QLocale::Croatia);
+        switch (index.column()) {
+        case 1: return files->isDir(file) ? QString() : croatian.formattedDataSize(files->size(file));
+        case 2: return files->isDir(file) ? QStringLiteral("Mapa") : QIdentityProxyModel::data(index, role);
+        case 3: return croatian.toString(files->lastModified(file), QLocale::ShortFormat);
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
 const QString kVodarisFilter = QStringLiteral("Vodaris (*.vdr)");
 const QString kAllFilesFilter = QStringLiteral("Svi fajlovi (*.*)");
 
@@ -66,6 +96,13 @@ public:
         if (save) setDefaultSuffix(QStringLiteral("vdr"));
         setNameFilters({kVodarisFilter, kAllFilesFilter});
         selectNameFilter(kVodarisFilter);
+        setProxyModel(new CroatianColumns(this));
+        // The detail view's columns as wide as their texts, none cut.
+        if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            for (int column = 1; column < 4; ++column) {
+                view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            }
+        }
         // The dialog takes a filter's patterns as they are written, and
         // "*.*" would hide the names without a dot.
         connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
@@ -83,6 +120,23 @@ public:
 
     // The file chosen once the dialog has been accepted.
     QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+    // The side bar's places, each shown whole ("vodaris-large" too): the
+    // side bar is widened to its longest name.
+    void showPlaces(const QList<QUrl>& places) {
+        if (!places.isEmpty()) setSidebarUrls(places);
+        auto* sidebar = findChild<QListView*>(QStringLiteral("sidebar"));
+        auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (!sidebar || !splitter || splitter->count() < 2) return;
+        const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                           sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sidebar);
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() < 2 || sizes[0] >= needed) return;
+        sizes[1] = std::max(sizes[1] - (needed - sizes[0]), 0);
+        sizes[0] = needed;
+        sidebar->setMinimumWidth(needed);
+        splitter->setSizes(sizes);
+    }
 
 protected:
     void accept() override {
@@ -123,7 +177,7 @@ private:
 std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request, bool save,
                                      const QList<QUrl>& sidebar = {}) {
     DataFileDialog dialog(parent, save);
-    if (!sidebar.isEmpty()) dialog.setSidebarUrls(sidebar);
+    dialog.showPlaces(sidebar);
     if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty()) return std::nullopt;
     return dialog.chosen();

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/scoped_env.h"
 #include "ui/modal_script.h"
 #include "ui/window_fixture.h"
 
@@ -186,6 +188,40 @@ TEST(OpenDialog, TheSideBarShowsTheHomeAndTheRecoveryFolder) {
     EXPECT_TRUE(script.done());
     EXPECT_EQ(shown, (QList<QUrl>{QUrl::fromLocalFile(QDir::homePath()), QUrl::fromLocalFile(recovery)}));
     EXPECT_TRUE(QFileInfo(recovery).isDir()) << "a side bar place that does not exist is not shown";
+}
+
+// The large layout's folder "vodaris-large", the longest name, shows whole,
+// also after the standard layout's dialog, whose shorter names Qt's dialog
+// history keeps the side bar's width for (every Qt program shares it).
+TEST(OpenDialog, TheSideBarShowsEveryPlaceWhole) {
+    test::ensureQApplication();
+    QTemporaryDir state, home;
+    const vodaris::test::ScopedEnv shortHome("HOME", QFile::encodeName(home.filePath(QStringLiteral("a"))).constData());
+    ASSERT_TRUE(QDir().mkpath(QDir::homePath()));
+    int needed = 0, room = 0;
+    QStringList names;
+    for (const char* program : {"vodaris", "vodaris-large"}) {
+        DesktopPlatform platform(state.filePath(QString::fromLatin1(program)));
+        test::ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* sidebar = w->findChild<QListView*>(QStringLiteral("sidebar"));
+            ASSERT_NE(sidebar, nullptr);
+            QApplication::processEvents();
+            names.clear();
+            needed = 0;
+            for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+                const QModelIndex place = sidebar->model()->index(row, 0);
+                names << place.data().toString();
+                needed = std::max(needed, sidebar->visualRect(place).left() + sidebar->sizeHintForIndex(place).width());
+            }
+            room = sidebar->viewport()->width();
+            static_cast<QDialog*>(w)->reject();
+        });
+        EXPECT_EQ(platform.openFileName(nullptr, {}), std::nullopt);
+        EXPECT_TRUE(script.done());
+        EXPECT_GE(room, needed) << program << ": a place's name is cut";
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("vodaris-large"))) << names.join(u'|').toStdString();
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTreeView>
 
 #include "../support/cases.h"
 #include "ui/Rezult.h"
@@ -83,6 +86,72 @@ TEST(QtTexts, TheOpenDialogIsCroatian) {
     EXPECT_EQ(nameLabel, QCoreApplication::translate("QFileDialog", "File &name:"));
     EXPECT_NE(nameLabel, QStringLiteral("File &name:"));
     EXPECT_NE(typeLabel, QStringLiteral("Files of type:"));
+}
+
+// The open dialog's detail view in Croatian, every column as wide as its
+// texts: a folder's type, a file's size, type and date, and the headers.
+TEST(QtTexts, TheOpenDialogsColumnsAreCroatianAndWhole) {
+    CroatianQtTexts croatian;
+    ASSERT_TRUE(croatian.installed);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("slivovi")));
+    QFile file(dir.filePath(QStringLiteral("primjer.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    DesktopPlatform platform;
+    ModalScript script;
+    QStringList folderRow, fileRow, headers;
+    bool whole = false;
+    script.then([&](QWidget* w) {
+        auto* dialog = static_cast<QFileDialog*>(w);
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->selectNameFilter(QStringLiteral("Svi fajlovi (*.*)"));
+        dialog->setDirectory(dir.path());
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = view->model();
+        const auto rowOf = [&](const QString& name) {
+            QStringList row;
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < model->rowCount(root); ++r) {
+                if (model->index(r, 0, root).data().toString() != name) continue;
+                for (int c = 1; c < 4; ++c) row << model->index(r, c, root).data().toString();
+            }
+            return row;
+        };
+        if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 5000)) ADD_FAILURE() << "no rows";
+        view->resizeColumnToContents(0);
+        QApplication::processEvents();
+        folderRow = rowOf(QStringLiteral("slivovi"));
+        fileRow = rowOf(QStringLiteral("primjer.txt"));
+        whole = true;
+        for (int c = 0; c < 4; ++c) {
+            headers << model->headerData(c, Qt::Horizontal).toString();
+            const QAbstractItemView* cells = view;
+            const int needed = std::max(cells->sizeHintForColumn(c), view->header()->sectionSizeHint(c));
+            if (c > 0 && view->columnWidth(c) < needed) {
+                ADD_FAILURE() << "column " << c << ": " << view->columnWidth(c) << " of " << needed;
+                whole = false;
+            }
+        }
+        dialog->reject();
+    });
+    EXPECT_EQ(platform.openFileName(nullptr, {}), std::nullopt);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Ime"), QString::fromUtf8("Veličina"), QStringLiteral("Vrsta"),
+                                    QStringLiteral("Datum promjene")}));
+    const QString date = QLocale(QLocale::Croatian, QLocale::Croatia)
+                             .toString(QFileInfo(file.fileName()).lastModified(), QLocale::ShortFormat);
+    EXPECT_EQ(folderRow, (QStringList{QString(), QStringLiteral("Mapa"),
+                                      QLocale(QLocale::Croatian, QLocale::Croatia)
+                                          .toString(QFileInfo(dir.filePath(QStringLiteral("slivovi"))).lastModified(),
+                                                    QLocale::ShortFormat)}));
+    ASSERT_EQ(fileRow.size(), 3);
+    EXPECT_EQ(fileRow[0], QStringLiteral("3 bajtovi"));
+    EXPECT_NE(fileRow[1], QStringLiteral("plain text document"));
+    EXPECT_FALSE(fileRow[1].isEmpty());
+    EXPECT_EQ(fileRow[2], date);
+    EXPECT_TRUE(whole);
 }
 
 // Every text a window shows on its buttons, labels and group boxes, by
