@@ -2,6 +2,11 @@
 # directories that the sources of one layer of the core build with (INCLUDES,
 # joined by "|"), and checks the answer EXPECT: "seen" (it compiles) or
 # "hidden" (the compiler finds no such file; any other error fails the check).
+# The header must be in the tree (SOURCES, the folder of src/), so that a
+# "hidden" answer means hidden, not gone.
+if(NOT EXISTS "${SOURCES}/${HEADER}")
+  message(FATAL_ERROR "${HEADER} is no header of the core")
+endif()
 string(REPLACE "|" ";" includes "${INCLUDES}")
 list(TRANSFORM includes PREPEND -I)
 string(MAKE_C_IDENTIFIER "${LAYER}_${HEADER}" probe)
