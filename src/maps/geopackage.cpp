@@ -15,6 +15,7 @@
 #include "model/number_text.h"
 #include "model/yuscii.h"
 #include "report/report_writer.h"
+#include "report/summary_table.h"
 
 namespace vodaris::maps {
 
@@ -169,7 +170,7 @@ std::string geoPackageBytes(const Grid& g, const std::vector<MeasuredWatershed>&
         addField(polygons, "message", OFTString);
         std::vector<int> resultFields, inputFields;
         for (const ResultLine& line : resultLines(WatershedResults{})) {
-            addField(polygons, std::string(line.symbol), OFTReal);
+            addField(polygons, std::string(quantityColumn(line.symbol)), OFTReal);
             resultFields.push_back(polygons->GetLayerDefn()->GetFieldCount() - 1);
         }
         addField(polygons, "category", OFTString);

@@ -289,7 +289,8 @@ TEST_F(MeasureProgram, GeoPackageOpensInOgrinfoWithItsLayersAndStyle) {
              "Layer name: layer_styles\nGeometry: None\nFeature Count: 1\n",
              "name: String (0.0)\nstatus: String (0.0)\nmessage: String (0.0)\nA: Real (0.0)\n",
              "Ggod/km2: Real (0.0)\ncategory: String (0.0)\nerosion: String (0.0)\nin_F: Real (0.0)\n",
-             "B: Real (0.0)\na_2: Real (0.0)\n",
+             // The report's a, beside A, under its column name of the tables.
+             "B: Real (0.0)\nasymmetry: Real (0.0)\n",
              "order: Integer (0.0)\n",
              "elevation: Real (0.0)\n",
              "ID[\"EPSG\",32634]]",
