@@ -150,14 +150,14 @@ std::string oneBarChart(const std::vector<Bar>& bars, const ChartText& text, std
 std::string_view categoryColour(std::size_t category) { return kCategoryColours.at(category); }
 
 std::string categoryLegend() {
-    Svg svg(1000, 24, {"Kategorije erozije", "Boja i rimski broj svake od pet kategorija s rasponom Z."});
+    // HTML, not a chart: it wraps on a narrow screen.
+    std::string out = "<ul class=\"legend\" aria-label=\"Kategorije erozije\">";
     for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
-        const Ext x = static_cast<Ext>(i) * 200;
-        svg.rect(x + 1, 5, 14, 14, kCategoryColours[i], true);
         const ErosionCategory& c = kErosionCategories[i].category;
-        svg.text(x + 20, 16, std::string(c.numeral) + " " + std::string(c.word) + ": " + zRange(i));
+        out += "<li><i style=\"background:" + std::string(kCategoryColours[i]) + "\"></i>" +
+               escapedHtml(std::string(c.numeral) + " " + std::string(c.word) + ": " + zRange(i));
     }
-    return svg.take();
+    return out + "</ul>";
 }
 
 std::string barChart(const std::vector<Bar>& bars, const ChartText& text, std::string_view unit,

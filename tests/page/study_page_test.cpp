@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -468,17 +469,55 @@ TEST(StudyPage, GaugeTicksAtTheCategoryBounds) {
     EXPECT_NE(zGauge(2.4L, "2.400").find(">2.7<"), std::string::npos) << "a Z above 1.5 widens its own scale";
 }
 
+// The relative luminance of "#rrggbb" or "#rgb", as WCAG defines it.
+double luminance(std::string hex) {
+    if (hex.size() == 4) hex = {'#', hex[1], hex[1], hex[2], hex[2], hex[3], hex[3]};
+    const auto channel = [&](std::size_t at) {
+        const double c = std::stoi(hex.substr(at, 2), nullptr, 16) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+}
+
+double contrast(const std::string& a, const std::string& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 // Printed in grey, the five colours keep their order, I darkest, and stay apart.
 TEST(StudyPage, CategoryColoursOrderedInLightness) {
-    const auto luminance = [](std::string_view hex) {
-        const auto channel = [&](std::size_t at) {
-            const double c = std::stoi(std::string(hex.substr(at, 2)), nullptr, 16) / 255.0;
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
-    };
     for (std::size_t i = 1; i < 5; ++i) {
-        EXPECT_GT(luminance(categoryColour(i)), luminance(categoryColour(i - 1)) + 0.1) << i;
+        EXPECT_GT(luminance(std::string(categoryColour(i))), luminance(std::string(categoryColour(i - 1))) + 0.1) << i;
+    }
+}
+
+// Every text colour of the style sheet on white, and each band's numeral on
+// its band, at least 4.5:1.
+TEST(StudyPage, TextContrast) {
+    const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "primjer.vdr")}));
+    const std::string style = page.substr(page.find("<style>"), page.find("</style>") - page.find("<style>"));
+    std::size_t colours = 0;
+    for (std::size_t at = style.find("color:#"); at != std::string::npos; at = style.find("color:#", at + 1)) {
+        if (at > 0 && style[at - 1] == '-') continue;  // background-color
+        std::size_t end = at + 7;
+        while (end < style.size() && std::isxdigit(static_cast<unsigned char>(style[end]))) ++end;
+        const std::string colour = style.substr(at + 6, end - at - 6);
+        EXPECT_GE(contrast(colour, "#ffffff"), 4.5) << colour;
+        ++colours;
+    }
+    EXPECT_GE(colours, 5u);
+    // The numerals of the gauge's bands, V to I, and the chart text's colour.
+    const std::string bands = chartDefinitions();
+    const std::string text = style.substr(style.find("svg text{"), 80);
+    const std::string ink = text.substr(text.find("fill:") + 5, 4);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string numeral(kErosionCategories[i].category.numeral);
+        const std::size_t at = bands.find(">" + numeral + "</text>");
+        ASSERT_NE(at, std::string::npos) << numeral;
+        const std::string element = bands.substr(bands.rfind("<text", at), at - bands.rfind("<text", at));
+        const std::size_t fill = element.find("fill:");
+        const std::string colour = fill == std::string::npos ? ink : element.substr(fill + 5, 4);
+        EXPECT_GE(contrast(colour, std::string(categoryColour(i))), 4.5) << numeral << " in " << colour;
     }
 }
 
