@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "batch/outputs.h"
@@ -75,11 +77,19 @@ public:
     // "-" is standard output.
     Identity of(std::string path, int links = 0) {
         // One look at the name itself tells for all but a link, also that it
-        // does not exist, as most reports of a new batch do not.
+        // does not exist, as most reports of a new batch do not; in a folder
+        // met again, its listing tells that without a look.
         struct stat st {};
         if (path == kStandard) {
             if (::fstat(STDOUT_FILENO, &st) != 0) return {};
             return {{st.st_dev, st.st_ino}, {}, isSpecial(st)};
+        }
+        if (listed_ && path.size() > lastFolder_.size() && path.compare(0, lastFolder_.size(), lastFolder_) == 0 &&
+            path[lastFolder_.size()] == '/') {
+            std::string name = path.substr(lastFolder_.size() + 1);
+            if (name.find('/') == std::string::npos && name != "." && name != ".." && !names_.count(name)) {
+                return {lastIdentity_.inode, std::move(name), false};
+            }
         }
         const bool found = ::lstat(path.c_str(), &st) == 0;
         const bool link = found && S_ISLNK(st.st_mode);
@@ -114,12 +124,35 @@ private:
         if (path != lastFolder_) {
             lastIdentity_ = of(path, links);
             lastFolder_ = path;
+            listed_ = tried_ = false;
+            names_.clear();
+        } else if (!tried_ && lastIdentity_.rest.empty() && !lastIdentity_.special) {
+            // Met again, as by the reports of a batch: listed once.
+            tried_ = true;
+            list(path);
         }
         return lastIdentity_;
     }
 
+    void list(const std::string& path) {
+        DIR* dir = ::opendir(path.c_str());
+        if (dir == nullptr) return;
+        struct stat st {};
+        // The listing is of the folder looked up, not one put in its place.
+        if (::fstat(::dirfd(dir), &st) == 0 && st.st_dev == lastIdentity_.inode.device &&
+            st.st_ino == lastIdentity_.inode.inode) {
+            errno = 0;
+            while (const dirent* e = ::readdir(dir)) names_.emplace(e->d_name);
+            listed_ = errno == 0;
+        }
+        ::closedir(dir);
+        if (!listed_) names_.clear();
+    }
+
     std::string lastFolder_;
     Identity lastIdentity_;
+    bool tried_ = false, listed_ = false;
+    std::unordered_set<std::string> names_;  // of the last folder, where listed_
 };
 
 bool namedLikeDataFile(std::string_view path) {
@@ -162,7 +195,6 @@ std::vector<std::string> RunFiles::refusals() const {
     // a FIFO may be written too, as standard input and output on one terminal.
     const std::size_t count = files.size();
     const auto inputName = [&](std::size_t i) -> std::string { return i < count ? files[i] : inputs_[i - count]; };
-    std::unordered_map<Inode, std::size_t, InodeHash> inputs;
     bool standardInput = false;
     for (std::size_t i = 0; i < count + inputs_.size(); ++i) {
         const std::string name = inputName(i);
@@ -170,10 +202,22 @@ std::vector<std::string> RunFiles::refusals() const {
             if (standardInput && i >= count) refuse(name, kSameAsDataFileText, name);
             standardInput = true;
         }
-        if (const auto st = statOf(name, STDIN_FILENO); st && S_ISREG(st->st_mode)) {
-            inputs.emplace(Inode{st->st_dev, st->st_ino}, i);
-        }
     }
+    // Only an output that exists can be an input: they are looked at once
+    // one is met, so a batch into a new folder looks at none.
+    std::optional<std::unordered_map<Inode, std::size_t, InodeHash>> inputs;
+    const auto inputAt = [&](const Inode& inode) -> const std::size_t* {
+        if (!inputs) {
+            inputs.emplace();
+            for (std::size_t i = 0; i < count + inputs_.size(); ++i) {
+                if (const auto st = statOf(inputName(i), STDIN_FILENO); st && S_ISREG(st->st_mode)) {
+                    inputs->emplace(Inode{st->st_dev, st->st_ino}, i);
+                }
+            }
+        }
+        const auto at = inputs->find(inode);
+        return at == inputs->end() ? nullptr : &at->second;
+    };
 
     // The outputs by the hash of their identity, as their place: the single
     // ones first, each table followed by its column types, then those made
@@ -194,8 +238,8 @@ std::vector<std::string> RunFiles::refusals() const {
     const auto check = [&](std::size_t k) {
         const std::string path = pathOf(k);
         const Identity id = identities.of(path);
-        if (const auto input = inputs.find(id.inode); id.rest.empty() && input != inputs.end()) {
-            refuse(path, kSameAsDataFileText, shownPath(inputName(input->second)));
+        if (const std::size_t* input = id.rest.empty() ? inputAt(id.inode) : nullptr) {
+            refuse(path, kSameAsDataFileText, shownPath(inputName(*input)));
             return true;
         }
         const std::size_t hash = id.hash();

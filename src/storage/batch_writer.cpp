@@ -38,7 +38,7 @@ void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view
     outcomes.push_back({id, {}});
     const auto single = [&] { outcomes[outcome].error = errorText([&] { replaceFile(path, bytes, durability_); }); };
     try {
-        FileReplacement replacement(path, FileReplacement::Use::GroupMember, &folders_);
+        FileReplacement replacement(path, FileReplacement::Use::GroupMember, &folders_, &names_);
         if (replacement.way() != FileReplacement::Way::Replace) return single();
         const Folder& folder = replacement.folder();
         if (cleaned_.insert(folder.path).second) removeLeftTemporaries(folder);

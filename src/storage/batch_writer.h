@@ -101,6 +101,7 @@ private:
     std::thread committer_;  // commits `committing_`
     std::atomic<bool> committed_{false};  // its commit has ended
     Folders folders_;                                 // of the filling group, by name
+    FolderNames names_;                               // of the whole batch
     std::unordered_set<std::string> cleaned_;         // folders rid of left temporaries
     std::vector<Outcome> settled_;
 };

@@ -1,6 +1,7 @@
 #include "storage/file_target.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -72,6 +73,22 @@ std::string upFrom(const std::string& path) {
     return parentOf(path);
 }
 
+// An extended attribute of `fd`, or nothing.
+std::optional<std::string> attributeOf(int fd, const char* name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t n = ::fgetxattr(fd, name, value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<std::size_t>(n));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;  // grown meanwhile: again
+    }
+    return std::nullopt;
+}
+
 struct Place {
     std::shared_ptr<const Folder> folder;
     std::string name;
@@ -85,6 +102,7 @@ std::shared_ptr<const Folder> finish(Descriptor walked, std::string path, const 
     folder->fd = readable >= 0 ? Descriptor(readable) : std::move(walked);
     folder->path = std::move(path);
     folder->st = st;
+    folder->defaultAcl = attributeOf(folder->fd.get(), kDefaultAcl);
     return folder;
 }
 
@@ -212,22 +230,6 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-// An extended attribute of `fd`, or nothing.
-std::optional<std::string> attributeOf(int fd, const char* name) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
-        if (size < 0) return std::nullopt;
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t n = ::fgetxattr(fd, name, value.data(), value.size());
-        if (n >= 0) {
-            value.resize(static_cast<std::size_t>(n));
-            return value;
-        }
-        if (errno != ERANGE) return std::nullopt;  // grown meanwhile: again
-    }
-    return std::nullopt;
-}
-
 // The access ACL a plain create with `mode` inherits from the default ACL
 // `acl` (the kernel's posix_acl_create): the owner's, the mask's (or the
 // group's, without a mask) and the others' entries narrowed to the mode.
@@ -258,7 +260,25 @@ std::string inheritedAcl(std::string acl, mode_t mode) {
 
 }  // namespace
 
-Target openTarget(const std::string& requested, Folders* folders) {
+bool FolderNames::takeNew(const Folder& folder, const std::string& name) {
+    auto [at, first] = folders_[folder.st.st_dev].try_emplace(folder.st.st_ino);
+    Listing& listing = at->second;
+    if (first) {
+        const int fd = ::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (dir == nullptr && fd >= 0) ::close(fd);
+        if (dir != nullptr) {
+            errno = 0;
+            while (const dirent* e = ::readdir(dir)) listing.names.emplace(e->d_name);
+            listing.listed = errno == 0;
+            ::closedir(dir);
+        }
+        if (!listing.listed) listing.names.clear();
+    }
+    return listing.names.insert(name).second && listing.listed;
+}
+
+Target openTarget(const std::string& requested, Folders* folders, FolderNames* names) {
     std::string path = requested;
     for (int links = 0;;) {
         Place place = walk(path, links, folders, requested);
@@ -273,6 +293,10 @@ Target openTarget(const std::string& requested, Folders* folders) {
             target.folder.reset();
             if (::fstat(fd, &target.st) != 0) fail(errno, requested);
             return target;
+        }
+        if (names && names->takeNew(folder, target.name)) {
+            target.unseen = true;
+            return target;  // Kind::New
         }
         const char* name = target.name.c_str();
         target.fd.reset(::openat(folder.fd.get(), name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -329,7 +353,7 @@ bool mayKeep(const Kept& kept) {
 
 int takeAttributes(int fd, const Kept* kept, const Folder& folder) {
     if (!kept) {
-        if (const auto acl = attributeOf(folder.fd.get(), kDefaultAcl); acl && !acl->empty()) {
+        if (const auto& acl = folder.defaultAcl; acl && !acl->empty()) {
             const std::string access = inheritedAcl(*acl, 0666);
             return ::fsetxattr(fd, kAccessAcl, access.data(), access.size(), 0) == 0 ? 0 : errno;
         }

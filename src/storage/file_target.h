@@ -27,9 +27,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,11 +46,35 @@ struct Folder {
     Descriptor fd;  // readable where the folder allows it, so that it can be synced
     std::string path;
     struct stat st {};
+    // Its default ACL, which a new file inherits; read once with the folder.
+    std::optional<std::string> defaultAcl;
 };
 
 // The folders met by the targets of a group of files, by the path given for
 // them: the reports of a batch share one open folder.
 using Folders = std::unordered_map<std::string, std::shared_ptr<const Folder>>;
+
+// The names that the folders of a batch held when the batch first met each
+// of them (by device and inode), so that a target that was not there then,
+// as most reports of a new batch are not, is taken for new without a look of
+// its own. Such a target is renamed into place only if its name is still
+// free (see FileReplacement::rename), so one that appears meanwhile is never
+// replaced unseen. A name the batch has taken is looked at again when it is
+// met again. A folder that cannot be read is not listed: its names are all
+// looked at.
+class FolderNames {
+public:
+    // Whether `name` in `folder` was not there, and is not taken by this
+    // batch yet; the name is taken by this call.
+    bool takeNew(const Folder& folder, const std::string& name);
+
+private:
+    struct Listing {
+        bool listed = false;
+        std::unordered_set<std::string> names;  // there, or taken
+    };
+    std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, Listing>> folders_;  // by device, inode
+};
 
 struct Target {
     enum class Kind {
@@ -62,12 +90,14 @@ struct Target {
     Descriptor fd;
     int descriptor = -1;  // Kind::Descriptor
     struct stat st {};    // of what `fd` is open on
+    bool unseen = false;  // Kind::New from a folder's listing, not looked at
 };
 
 // Opens what `requested` names for writing, as above. `folders`, where
-// given, keeps the folders it opens for the next targets. Throws
-// CommandError with the system's text for `requested`.
-Target openTarget(const std::string& requested, Folders* folders = nullptr);
+// given, keeps the folders it opens for the next targets; `names`, where
+// given, tells which names need no look. Throws CommandError with the
+// system's text for `requested`.
+Target openTarget(const std::string& requested, Folders* folders = nullptr, FolderNames* names = nullptr);
 
 // What a replaced regular file keeps: owner and group, mode, and its
 // extended attributes (ACLs among them) by name.

@@ -1,6 +1,7 @@
 #include "storage/file_writer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +20,8 @@ void replaceFile(const std::string& path, std::string_view bytes, Durability dur
     replacement.commit(durability);
 }
 
-FileReplacement::FileReplacement(const std::string& requested, Use use, Folders* folders)
-    : requested_(requested), target_(openTarget(requested, folders)), use_(use) {
+FileReplacement::FileReplacement(const std::string& requested, Use use, Folders* folders, FolderNames* names)
+    : requested_(requested), target_(openTarget(requested, folders, names)), use_(use) {
     switch (target_.kind) {
     case Target::Kind::New: return;
     case Target::Kind::Descriptor:
@@ -134,6 +135,17 @@ void FileReplacement::settle(bool flush) {
 
 void FileReplacement::rename() {
     const int dir = target_.folder->fd.get();
+    // A target taken for new from its folder's listing is renamed into place
+    // only while its name is free: one that appeared meanwhile was never
+    // looked at, so it is not replaced (EEXIST). Where the file system has no
+    // such rename, the name was free a moment ago.
+    if (target_.unseen) {
+        if (::renameat2(dir, temp_.c_str(), dir, target_.name.c_str(), RENAME_NOREPLACE) == 0) {
+            named_ = false;
+            return;
+        }
+        if (errno != EINVAL && errno != ENOSYS) abandon(errno);
+    }
     if (::renameat(dir, temp_.c_str(), dir, target_.name.c_str()) != 0) abandon(errno);
     named_ = false;
 }

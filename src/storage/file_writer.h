@@ -71,8 +71,10 @@ public:
 
     // Opens what `path` names and finds how it must be written; refuses a
     // target that cannot be written, as the plain write would. `folders`,
-    // where given, keeps the folders opened for the next files of a group.
-    explicit FileReplacement(const std::string& path, Use use = Use::OneFile, Folders* folders = nullptr);
+    // where given, keeps the folders opened for the next files of a group,
+    // and `names` what they held (see FolderNames).
+    explicit FileReplacement(const std::string& path, Use use = Use::OneFile, Folders* folders = nullptr,
+                             FolderNames* names = nullptr);
     // Writes into the open descriptor `fd` (standard output), which stays
     // open: Way::Direct.
     static FileReplacement intoDescriptor(int fd);

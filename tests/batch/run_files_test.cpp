@@ -100,6 +100,33 @@ TEST(RunFiles, OutputsPerDataFile) {
     EXPECT_EQ(two.refusals(), std::vector<std::string>{r + "/a: Same file as the output " + r + "/a."});
 }
 
+// Reports into one folder are looked up from its listing after the first
+// few: a report that is a data file is still refused wherever it stands
+// among them, also when no other output exists.
+TEST(RunFiles, AReportThatIsADataFileAmongMany) {
+    for (int linked : {0, 1, 7}) {
+        TempDir dir;
+        dir.folder("d");
+        dir.folder("r");
+        std::vector<std::string> files;
+        for (int i = 0; i < 10; ++i) {
+            files.push_back(dir.file("d/" + std::to_string(i) + ".vdr"));
+            writeFile(files.back(), std::to_string(i));
+        }
+        const std::string report = dir.file("r/" + std::to_string(linked));
+        std::filesystem::create_hard_link(files[3], report);
+        std::vector<const char*> names;
+        for (const std::string& f : files) names.push_back(f.c_str());
+        RunFiles run(names);
+        run.addPerDataFile([&](std::string_view file) {
+            const std::string name(file.substr(file.rfind('/') + 1));
+            return dir.file("r/" + name.substr(0, name.find('.')));
+        });
+        EXPECT_EQ(run.refusals(), std::vector<std::string>{report + ": Same file as the data file " + files[3] + "."})
+            << linked;
+    }
+}
+
 // A table's column types are an output of their own, not for a table that
 // is a device.
 TEST(RunFiles, ColumnTypesOfFilesOnly) {

@@ -93,6 +93,31 @@ TEST(ReplaceBatch, OneTargetTwiceInAGroup) {
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"x.DAT", "y.DAT"}));
 }
 
+// The batch looks at its folder once: a report whose name was free then is
+// taken for new without a look of its own, and one that appears meanwhile
+// under such a name is not replaced unseen; a new name written twice still
+// gets the later bytes.
+TEST(ReplaceBatch, ANameTakenMeanwhileIsNotReplacedUnseen) {
+    TempDir dir;
+    writeFile(dir.file("old.DAT"), "older");
+    ReplaceBatch batch;
+    batch.add(0, dir.file("a.DAT"), "a");
+    writeFile(dir.file("b.DAT"), "the neighbour's");
+    batch.add(1, dir.file("b.DAT"), "b");
+    batch.add(2, dir.file("old.DAT"), "newer");
+    batch.add(3, dir.file("c.DAT"), "first");
+    batch.add(4, dir.file("c.DAT"), "second");
+    const auto outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (std::size_t i : {0, 2, 3, 4}) EXPECT_EQ(outcomes[i].error, "") << i;
+    EXPECT_NE(outcomes[1].error, "");
+    EXPECT_EQ(readFile(dir.file("b.DAT")), "the neighbour's");
+    EXPECT_EQ(readFile(dir.file("a.DAT")), "a");
+    EXPECT_EQ(readFile(dir.file("old.DAT")), "newer");
+    EXPECT_EQ(readFile(dir.file("c.DAT")), "second");
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.DAT", "b.DAT", "c.DAT", "old.DAT"}));
+}
+
 TEST(ReplaceBatch, AFailureStaysWithItsFile) {
     TempDir dir;
     const std::string kept = dir.file("kept.DAT");

@@ -169,7 +169,7 @@ TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
         }
         if (words.size() >= 5 && words[0].find('.') != std::string::npos) calls[words.back()] = std::stol(words[3]);
     }
-    ASSERT_GT(calls["rename"] + calls["renameat"], kFiles - 1) << table;  // the table was read
+    ASSERT_GT(calls["rename"] + calls["renameat"] + calls["renameat2"], kFiles - 1) << table;  // the table was read
     EXPECT_LT(calls["getrandom"], kFiles / 10) << table;
     EXPECT_LT(calls["getpid"], kFiles / 10) << table;
 }
