@@ -90,6 +90,12 @@ inline constexpr const char* kStudyListLawText =
     "A contour list is scaled, every entry by one factor: a law of a percentage (\"\xC2\xB1" "10%\", \"normal 5%\") "
     "or a normal amount added to its sum (\"normal 2\"), never a range of values";
 inline constexpr const char* kStudyStepText = "Not a step (\"1%\", more than 0 and less than 100 %)";
+inline constexpr const char* kStudyCorrelationPairText =
+    "Not a pair of two uncertain inputs of this table (\"to,Hgod\")";
+inline constexpr const char* kStudyCorrelationText = "Not a correlation (a number above -1 and below 1)";
+inline constexpr const char* kStudyCorrelationTwiceText = "A pair given twice";
+inline constexpr const char* kStudyNotPositiveDefiniteText =
+    "The correlations are not positive definite: no inputs can have them together";
 // --uncertainty with a study file that has no [uncertainty] table, or none.
 inline constexpr const char* kStudyNoUncertaintyText = "No [uncertainty] table in the study";
 // A TOML number where a change is a text: "A change is a text: \"+3.6\" to

@@ -1,6 +1,10 @@
 #include "study/sampling.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+
+#include "study/statistics.h"
 
 namespace vodaris {
 
@@ -66,6 +70,81 @@ Change drawChange(const Distribution& law, double u) {
     const Ext z = normalQuantile(u);
     if (law.relative) return relative(law.a * z);
     return {Change::Kind::Add, law.a * z, {}};
+}
+
+namespace {
+
+// The order of the indices by their values, ties by index: the same on any
+// machine and standard library.
+void rankOrder(const std::vector<double>& values, std::vector<std::uint32_t>& order) {
+    order.resize(values.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return values[a] < values[b] || (values[a] == values[b] && a < b);
+    });
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> correlatedStreams(const Uncertainty& u) {
+    const std::size_t n = u.samples, k = u.inputs.size();
+    if (u.correlation.empty() || n < 2) return {};
+    // Each input's draws in order (its streams by rank) and each row's rank.
+    std::vector<std::uint32_t> byRank(n * k), rankOf(n * k), order;
+    std::vector<double> values(n);
+    for (std::size_t i = 0; i < k; ++i) {
+        for (std::size_t j = 0; j < n; ++j) values[j] = unitInterval(randomBits(u.seed, j, i));
+        rankOrder(values, order);
+        for (std::size_t r = 0; r < n; ++r) {
+            byRank[i * n + r] = order[r];
+            rankOf[i * n + order[r]] = static_cast<std::uint32_t>(r);
+        }
+    }
+    // The van der Waerden scores, centred: every column holds them all once.
+    std::vector<double> score(n);
+    for (std::size_t r = 0; r < n; ++r) score[r] = normalQuantile(static_cast<double>(r + 1) / static_cast<double>(n + 1));
+    long double mean = 0.0L;
+    for (double s : score) mean += s;
+    mean /= static_cast<long double>(n);
+    long double spread = 0.0L;
+    for (double& s : score) {
+        s = static_cast<double>(s - mean);
+        spread += static_cast<long double>(s) * s;
+    }
+    const auto S = [&](std::size_t row, std::size_t input) { return score[rankOf[input * n + row]]; };
+    // The scores' own correlation E = Q Q^T and the wanted one P P^T:
+    // T = S Q^-T P^T has the wanted correlation.
+    std::vector<double> e(k * k);
+    for (std::size_t a = 0; a < k; ++a) {
+        for (std::size_t b = 0; b <= a; ++b) {
+            long double sum = 0.0L;
+            for (std::size_t j = 0; j < n; ++j) sum += static_cast<long double>(S(j, a)) * S(j, b);
+            e[a * k + b] = e[b * k + a] = static_cast<double>(sum / spread);
+        }
+    }
+    const auto q = choleskyFactor(e, k);
+    const auto p = choleskyFactor(scoreCorrelation(u.correlation, k), k);
+    if (!q || !p) return {};
+    // M = Q^-T P^T, column by column: Q^T M = P^T by back substitution.
+    std::vector<double> m(k * k, 0.0);
+    for (std::size_t c = 0; c < k; ++c) {
+        for (std::size_t r = k; r-- > 0;) {
+            long double sum = (*p)[c * k + r];  // (P^T)[r][c]
+            for (std::size_t l = r + 1; l < k; ++l) sum -= static_cast<long double>((*q)[l * k + r]) * m[l * k + c];
+            m[r * k + c] = static_cast<double>(sum / (*q)[r * k + r]);
+        }
+    }
+    std::vector<std::uint32_t> streams(n * k);
+    for (std::size_t i = 0; i < k; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            long double t = 0.0L;
+            for (std::size_t l = 0; l < k; ++l) t += static_cast<long double>(S(j, l)) * m[l * k + i];
+            values[j] = static_cast<double>(t);
+        }
+        rankOrder(values, order);
+        for (std::size_t r = 0; r < n; ++r) streams[i * n + order[r]] = byRank[i * n + r];
+    }
+    return streams;
 }
 
 }  // namespace vodaris

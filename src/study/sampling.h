@@ -3,6 +3,7 @@
 // bytes on any machine, with any standard library and any number of threads.
 
 #include <cstdint>
+#include <vector>
 
 #include "study/study_file.h"
 
@@ -29,5 +30,14 @@ double normalQuantile(double p);
 // absolute normal law adds to it, the other absolute laws replace it (every
 // entry of a contour list alike).
 Change drawChange(const Distribution& law, double u);
+
+// The pairing of correlated inputs' draws (Iman and Conover, 1982): each
+// input keeps its own draws of the sample matrix A (draw i of streams 0 to
+// n - 1 for input i), paired anew so that their rank correlations come near
+// the study's. Normal scores of each input's ranks are correlated by the
+// Cholesky factors of their own correlation and of the wanted one, and each
+// input's draws are put in the order of its column's ranks. Row j takes for
+// input i the draw of stream result[i * n + j]. Empty for independent inputs.
+std::vector<std::uint32_t> correlatedStreams(const Uncertainty& uncertainty);
 
 }  // namespace vodaris

@@ -85,4 +85,32 @@ std::optional<SobolIndices> sobolIndices(std::span<const double> fA, std::span<c
     return sums.indices(0);
 }
 
+std::optional<std::vector<double>> choleskyFactor(const std::vector<double>& a, std::size_t n) {
+    std::vector<double> l(n * n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j <= i; ++j) {
+            long double sum = a[i * n + j];
+            for (std::size_t m = 0; m < j; ++m) sum -= static_cast<long double>(l[i * n + m]) * l[j * n + m];
+            if (i == j) {
+                // A pivot this small leaves the matrix as good as singular.
+                if (!(sum > 1e-12L)) return std::nullopt;
+                l[i * n + i] = static_cast<double>(std::sqrt(sum));
+            } else {
+                l[i * n + j] = static_cast<double>(sum / l[j * n + j]);
+            }
+        }
+    }
+    return l;
+}
+
+std::vector<double> scoreCorrelation(const std::vector<double>& r, std::size_t n) {
+    std::vector<double> out = r;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (i != j) out[i * n + j] = 2.0 * std::sin(3.14159265358979323846 * r[i * n + j] / 6.0);
+        }
+    }
+    return out;
+}
+
 }  // namespace vodaris

@@ -58,4 +58,12 @@ private:
 std::optional<SobolIndices> sobolIndices(std::span<const double> fA, std::span<const double> fB,
                                          std::span<const double> fABi);
 
+// The Cholesky factor L (lower, row by row) of a symmetric matrix of size
+// n, A = L L^T; nullopt when the matrix is not positive definite.
+std::optional<std::vector<double>> choleskyFactor(const std::vector<double>& matrix, std::size_t n);
+
+// The correlation of normal scores that gives them a rank correlation r
+// (Pearson, 1907): 2 sin(pi r / 6), elementwise off the diagonal.
+std::vector<double> scoreCorrelation(const std::vector<double>& rankCorrelation, std::size_t n);
+
 }  // namespace vodaris

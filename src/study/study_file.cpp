@@ -7,6 +7,7 @@
 
 #include "coef/coefficients.h"
 #include "model/number_text.h"
+#include "study/statistics.h"
 
 namespace vodaris {
 
@@ -255,8 +256,11 @@ private:
     Uncertainty uncertainty(const toml::table& t) {
         Uncertainty u;
         bool samples = false;
+        const toml::table* correlations = nullptr;
         for (auto&& [key, node] : t) {
-            if (key.str() == "samples") {
+            if (key.str() == "correlation") {
+                correlations = &table(node);
+            } else if (key.str() == "samples") {
                 u.samples = whole(node, 1, kStudyNotCountText);
                 samples = true;
             } else if (key.str() == "seed") {
@@ -276,7 +280,41 @@ private:
         const auto place = [&](const UncertainInput& i) { return std::find(order.begin(), order.end(), i.input); };
         std::sort(u.inputs.begin(), u.inputs.end(),
                   [&](const UncertainInput& x, const UncertainInput& y) { return place(x) < place(y); });
+        if (correlations) u.correlation = correlation(*correlations, u.inputs);
         return u;
+    }
+
+    // "to,Hgod" = -0.6: the rank correlation of two uncertain inputs.
+    std::vector<double> correlation(const toml::table& t, const std::vector<UncertainInput>& inputs) {
+        const std::size_t k = inputs.size();
+        std::vector<double> c(k * k, 0.0);
+        std::vector<bool> given(k * k, false);
+        for (std::size_t i = 0; i < k; ++i) c[i * k + i] = 1.0;
+        const auto indexOf = [&](std::string_view symbol) {
+            while (!symbol.empty() && symbol.front() == ' ') symbol.remove_prefix(1);
+            while (!symbol.empty() && symbol.back() == ' ') symbol.remove_suffix(1);
+            for (std::size_t i = 0; i < k; ++i) {
+                if (inputs[i].input->symbol == symbol) return i;
+            }
+            return k;
+        };
+        for (auto&& [key, node] : t) {
+            const std::string_view pair = key.str();
+            const std::size_t comma = pair.find(',');
+            const std::size_t i = comma == std::string_view::npos ? k : indexOf(pair.substr(0, comma));
+            const std::size_t j = comma == std::string_view::npos ? k : indexOf(pair.substr(comma + 1));
+            if (i == k || j == k || i == j) refuse(file_, key.source(), kStudyCorrelationPairText);
+            const auto r = node.value<double>();
+            if (!r || !(*r > -1.0 && *r < 1.0)) refuse(file_, node.source(), kStudyCorrelationText);
+            if (given[i * k + j]) refuse(file_, key.source(), kStudyCorrelationTwiceText);
+            given[i * k + j] = given[j * k + i] = true;
+            c[i * k + j] = c[j * k + i] = *r;
+        }
+        // The pairs are drawn by normal scores of the other correlation: both positive definite.
+        if (!choleskyFactor(c, k) || !choleskyFactor(scoreCorrelation(c, k), k)) {
+            refuse(file_, t.source(), kStudyNotPositiveDefiniteText);
+        }
+        return c;
     }
 
     Ext sensitivityStep(const toml::table& t) {

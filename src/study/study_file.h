@@ -71,6 +71,9 @@ struct Uncertainty {
     std::uint64_t samples = 0;
     std::uint64_t seed = 0;
     std::vector<UncertainInput> inputs;  // in the form's order
+    // The rank correlations of the inputs, row by row (inputs x inputs, 1 on
+    // the diagonal), positive definite; empty for independent inputs.
+    std::vector<double> correlation;
 };
 
 // The most scenarios a study may have, its sweeps' included.

@@ -98,11 +98,13 @@ void compare(const Computation& base, ScenarioRow& row) {
     }
 }
 
-// The sampled rows: A's inputs are draws 0..k-1 of a row's stream, B's
-// draws k..2k-1.
-Change sampled(const Uncertainty& u, std::uint64_t row, std::size_t input, bool fromB) {
+// The sampled rows: A's inputs are draws 0..k-1 of a row's stream (of the
+// stream its pairing gives correlated inputs), B's draws k..2k-1.
+Change sampled(const Uncertainty& u, const std::vector<std::uint32_t>& paired, std::uint64_t row, std::size_t input,
+               bool fromB) {
     const std::size_t draw = input + (fromB ? u.inputs.size() : 0);
-    return drawChange(u.inputs[input].distribution, unitInterval(randomBits(u.seed, row, draw)));
+    const std::uint64_t stream = paired.empty() ? row : paired[input * u.samples + row];
+    return drawChange(u.inputs[input].distribution, unitInterval(randomBits(u.seed, stream, draw)));
 }
 
 // The first uncertain input whose law, alone, has the watershed refused at
@@ -240,7 +242,7 @@ OutputStatistics statisticsOf(std::vector<double>& values) {
 
 }  // namespace
 
-UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u, bool withSobol,
+UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u, bool sobolAsked,
                                  const ParallelFor& parallel) {
     if (auto law = refusingLaw(form, u)) {
         UncertaintyResult refused;
@@ -249,6 +251,9 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
         return refused;
     }
     const std::size_t n = u.samples, k = u.inputs.size();
+    // The Sobol indices assume independent inputs.
+    const std::vector<std::uint32_t> paired = correlatedStreams(u);
+    const bool withSobol = sobolAsked && u.correlation.empty();
     // A's outputs by output, NaN for a refused row.
     std::array<std::vector<double>, kStudyOutputs> a;
     for (auto& column : a) column.assign(n, kNone);
@@ -270,8 +275,8 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
         const std::size_t end = std::min(n, (part + 1) * size);
         for (std::size_t row = part * size; row < end; ++row) {
             for (std::size_t i = 0; i < k; ++i) {
-                rowA[i] = {u.inputs[i].input, sampled(u, row, i, false)};
-                if (withSobol) rowB[i] = {u.inputs[i].input, sampled(u, row, i, true)};
+                rowA[i] = {u.inputs[i].input, sampled(u, paired, row, i, false)};
+                if (withSobol) rowB[i] = {u.inputs[i].input, sampled(u, paired, row, i, true)};
             }
             const Evaluation& e = evaluator.evaluate(rowA);
             for (int o = 0; o < kStudyOutputs; ++o) a[o][row] = outputOf(e, static_cast<StudyOutput>(o));
@@ -295,6 +300,7 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
 
     UncertaintyResult result;
     result.samples = n;
+    result.correlated = !u.correlation.empty();
     std::array<std::size_t, 5> inCategory{};
     std::optional<std::size_t> firstRefused;
     for (std::size_t row = 0; row < n; ++row) {

@@ -71,9 +71,10 @@ struct SensitivityRow {
 };
 
 // The uncertainty of the results: `samples` rows of the sample matrix A
-// (each input drawn by its law, stream j for row j) and, when the Sobol
-// indices are asked for, of B and of A with one column from B per input:
-// samples x (inputs + 2) evaluations. The statistics are those of the rows
+// (each input drawn by its law, stream j for row j, or as correlated inputs
+// are paired) and, when the Sobol indices are asked for and the inputs are
+// independent, of B and of A with one column from B per input: samples x
+// (inputs + 2) evaluations. The statistics are those of the rows
 // of A. Memory: the five outputs of each row of A, and sums for the rest.
 struct OutputStatistics {
     std::optional<double> mean, sd, p05, p50, p95;  // empty with no computed row
@@ -94,6 +95,7 @@ struct UncertaintyResult {
     // indices were not asked for.
     std::vector<SensitivitySobol> sobol;
     std::size_t sobolRows = 0;
+    bool correlated = false;  // then no Sobol indices: they assume independent inputs
 };
 
 // The share of refused samples above which a data file's uncertainty is

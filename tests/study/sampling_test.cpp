@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -93,6 +95,61 @@ TEST(DrawChange, TriangularDrawsHaveTheLawsMeanAndSpread) {
     // Mean (a + b + c) / 3; variance (a² + b² + c² - ab - ac - bc) / 18.
     EXPECT_NEAR(ms.mean, 1.3 / 3, 1e-3);
     EXPECT_NEAR(ms.sd, std::sqrt((0.09 + 0.16 + 0.36 - 0.12 - 0.18 - 0.24) / 18), 1e-3);
+}
+
+// Spearman's rank correlation of two columns.
+double rankCorrelation(const std::vector<double>& x, const std::vector<double>& y) {
+    const auto ranks = [](const std::vector<double>& v) {
+        std::vector<std::size_t> order(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return v[a] < v[b]; });
+        std::vector<double> r(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) r[order[i]] = static_cast<double>(i);
+        return r;
+    };
+    const std::vector<double> rx = ranks(x), ry = ranks(y);
+    const double n = static_cast<double>(x.size()), mean = (n - 1) / 2;
+    double sxy = 0, sxx = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxy += (rx[i] - mean) * (ry[i] - mean);
+        sxx += (rx[i] - mean) * (rx[i] - mean);
+    }
+    return sxy / sxx;
+}
+
+// Three inputs, two pairs correlated: each input keeps its own draws (a
+// permutation of its streams), and the pairs' rank correlations come out.
+TEST(CorrelatedStreams, PairTheSameDrawsToTheRankCorrelations) {
+    Uncertainty u;
+    u.samples = 20000;
+    u.seed = 4;
+    const Distribution law{Distribution::Kind::Uniform, true, 0.1L};
+    u.inputs = {{studyInput("to"), law}, {studyInput("Hgod"), law}, {studyInput("Y"), law}};
+    u.correlation = {1, -0.6, 0, -0.6, 1, 0.3, 0, 0.3, 1};
+    const std::vector<std::uint32_t> streams = correlatedStreams(u);
+    ASSERT_EQ(streams.size(), 3u * 20000u);
+    std::array<std::vector<double>, 3> draws;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::vector<std::uint32_t> column(streams.begin() + static_cast<std::ptrdiff_t>(i * u.samples),
+                                          streams.begin() + static_cast<std::ptrdiff_t>((i + 1) * u.samples));
+        for (std::uint32_t s : column) draws[i].push_back(unitInterval(randomBits(u.seed, s, i)));
+        std::sort(column.begin(), column.end());
+        for (std::uint32_t j = 0; j < u.samples; ++j) ASSERT_EQ(column[j], j) << "input " << i;
+    }
+    EXPECT_NEAR(rankCorrelation(draws[0], draws[1]), -0.6, 0.02);
+    EXPECT_NEAR(rankCorrelation(draws[1], draws[2]), 0.3, 0.02);
+    EXPECT_NEAR(rankCorrelation(draws[0], draws[2]), 0.0, 0.02);
+    // Independent inputs keep their own streams.
+    u.correlation.clear();
+    EXPECT_TRUE(correlatedStreams(u).empty());
+}
+
+TEST(CholeskyFactor, FactorsAPositiveDefiniteMatrixOnly) {
+    const auto l = choleskyFactor({4, 2, 2, 5}, 2);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(*l, (std::vector<double>{2, 0, 1, 2}));
+    EXPECT_FALSE(choleskyFactor({1, 1, 1, 1}, 2));  // singular
+    EXPECT_FALSE(choleskyFactor({1, 0.9, 0.9, 0.9, 1, -0.9, 0.9, -0.9, 1}, 3));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../support/cases.h"
 
@@ -35,6 +36,10 @@ Hgod = "±10%"
 Y = "0.8..1.2"
 Xa = "triangular 0.3 0.4 0.6"
 to = "normal 5%"
+
+[uncertainty.correlation]
+" Hgod , to " = -0.6
+"Y,Xa" = 0.25
 
 [sensitivity]
 step = "2%"
@@ -80,6 +85,10 @@ TEST(StudyFile, ReadsScenariosSweepsUncertaintyAndStep) {
     EXPECT_EQ(s.uncertainty->inputs[2].input->symbol, "Y");
     EXPECT_EQ(s.uncertainty->inputs[3].input->symbol, "Xa");
     EXPECT_EQ(s.uncertainty->inputs[3].distribution.kind, Distribution::Kind::Triangular);
+    // The rank correlations by the inputs' order, both ways, 1 on the diagonal.
+    EXPECT_EQ(s.uncertainty->correlation,
+              (std::vector<double>{1, -0.6, 0, 0, -0.6, 1, 0, 0, 0, 0, 1, 0.25, 0, 0, 0.25, 1}));
+    EXPECT_TRUE(parseStudy("[uncertainty]\nsamples = 3\nY = \"0.8..1.2\"\n", "s.toml").uncertainty->correlation.empty());
 }
 
 TEST(StudyFile, AnEmptyFileIsAStudyOfNothing) {
@@ -172,9 +181,12 @@ TEST(LawText, RefusesBrokenLaws) {
 
 struct FaultCase {
     const char* name;
-    const char* toml;
-    const char* error;  // the whole text of the CommandError
+    std::string toml;
+    std::string error;  // the whole text of the CommandError
 };
+
+// Two uncertain inputs, then the head of their correlations on line 5.
+const std::string kTwoLaws = "[uncertainty]\nsamples = 10\nto = \"normal 5%\"\nHgod = \"+-10%\"\n[uncertainty.correlation]\n";
 
 class StudyFault : public ::testing::TestWithParam<FaultCase> {};
 
@@ -218,6 +230,34 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ZeroStep", "[sensitivity]\nstep = \"0%\"\n", "dir/s.toml:2:8: Not a step (\"1%\", more than 0 and less than 100 %)"},
         FaultCase{"UnknownSensitivityKey", "[sensitivity]\nsteps = \"1%\"\n", "dir/s.toml:2:1: Unknown key 'steps'"},
         FaultCase{"ScenarioNotTable", "scenario = 1\n", "dir/s.toml:1:12: Not a table"},
+        // A contour list is scaled: no new value, no range of values.
+        FaultCase{"ListReplaced", "[[scenario]]\nLiz = \"30\"\n", "dir/s.toml:2:7: " + std::string(kStudyListChangeText)},
+        FaultCase{"ListSweptToAValue", "[[sweep]]\ninputs = [\"to\", \"f\"]\nsteps = [\"+1%\", \"2\"]\n",
+                  "dir/s.toml:3:17: " + std::string(kStudyListChangeText)},
+        FaultCase{"ListInARange", "[uncertainty]\nsamples = 10\nLiz = \"5..30\"\n", "dir/s.toml:3:7: " + std::string(kStudyListLawText)},
+        FaultCase{"ListTriangular", "[uncertainty]\nsamples = 10\nf = \"triangular 1 2 3\"\n",
+                  "dir/s.toml:3:5: " + std::string(kStudyListLawText)},
+        FaultCase{"GridOfOneInputTwice", "[[sweep]]\ninputs = [\"to\", \"to\"]\nsteps = [\"+1%\"]\ngrid = true\n",
+                  "dir/s.toml:2:10: A grid needs two inputs"},
+        // Correlations of the uncertain inputs.
+        FaultCase{"CorrelationOfACertainInput", kTwoLaws + std::string("\"to,Y\" = 0.5\n"),
+                  "dir/s.toml:6:1: " + std::string(kStudyCorrelationPairText)},
+        FaultCase{"CorrelationWithItself", kTwoLaws + std::string("\"to,to\" = 0.5\n"),
+                  "dir/s.toml:6:1: " + std::string(kStudyCorrelationPairText)},
+        FaultCase{"CorrelationNoPair", kTwoLaws + std::string("to = 0.5\n"),
+                  "dir/s.toml:6:1: " + std::string(kStudyCorrelationPairText)},
+        FaultCase{"CorrelationOfOne", kTwoLaws + std::string("\"to,Hgod\" = 1\n"),
+                  "dir/s.toml:6:13: " + std::string(kStudyCorrelationText)},
+        FaultCase{"CorrelationAsText", kTwoLaws + std::string("\"to,Hgod\" = \"-0.6\"\n"),
+                  "dir/s.toml:6:13: " + std::string(kStudyCorrelationText)},
+        FaultCase{"CorrelationTwice", kTwoLaws + std::string("\"to,Hgod\" = 0.5\n\"Hgod, to\" = 0.5\n"),
+                  "dir/s.toml:6:1: " + std::string(kStudyCorrelationTwiceText)},
+        // Each pair alone is possible, the three together are not.
+        FaultCase{"CorrelationsNotPositiveDefinite",
+                  "[uncertainty]\nsamples = 10\nto = \"normal 5%\"\nHgod = \"+-10%\"\nY = \"0.8..1.2\"\n"
+                  "[uncertainty.correlation]\n\"to,Hgod\" = 0.9\n\"to,Y\" = 0.9\n\"Hgod,Y\" = -0.9\n",
+                  "dir/s.toml:6:1: " + std::string(kStudyNotPositiveDefiniteText)},
+        FaultCase{"CorrelationNotATable", "[uncertainty]\nsamples = 10\ncorrelation = 1\n", "dir/s.toml:3:15: Not a table"},
         // The parser's own syntax errors.
         FaultCase{"DuplicateKey", "[[scenario]]\nto = \"+1\"\nto = \"+2\"\n",
                   "dir/s.toml:3:6: Error while parsing key-value pair: cannot redefine existing string 'to'"},

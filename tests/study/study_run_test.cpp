@@ -324,6 +324,58 @@ TEST(Uncertainty, SameSeedSameNumbersOnAnyThreads) {
               one.outputs[kGgod].mean);
 }
 
+// Wgod grows with T and Hgod: drawn against each other, its spread shrinks;
+// the Sobol indices, which assume independent inputs, are not given.
+TEST(Uncertainty, CorrelatedInputsMoveTheSpreadAndGiveNoSobolIndices) {
+    const char* laws = "[uncertainty]\nsamples = 4000\nseed = 5\nto = \"normal 20%\"\nHgod = \"+-20%\"\n";
+    const Study independent = studyOf(laws);
+    const Study against = studyOf((std::string(laws) + "[uncertainty.correlation]\n\"to,Hgod\" = -0.8\n").c_str());
+    const UncertaintyResult a = runUncertainty(workedExampleForm(), *independent.uncertainty, true, fourThreads);
+    const UncertaintyResult b = runUncertainty(workedExampleForm(), *against.uncertainty, true, fourThreads);
+    EXPECT_LT(*b.outputs[kWgod].sd, 0.8 * *a.outputs[kWgod].sd);
+    // The same draws, paired anew: each input's own quantiles stay.
+    EXPECT_NEAR(*b.outputs[kWgod].mean / *a.outputs[kWgod].mean, 1.0, 0.01);
+    EXPECT_FALSE(a.correlated);
+    EXPECT_EQ(a.sobol.size(), 2u);
+    EXPECT_TRUE(b.correlated);
+    EXPECT_TRUE(b.sobol.empty());
+    const UncertaintyResult serial = runUncertainty(workedExampleForm(), *against.uncertainty, true, serialFor);
+    EXPECT_EQ(serial.outputs[kGgod].mean, b.outputs[kGgod].mean);
+    EXPECT_EQ(serial.outputs[kGgod].p95, b.outputs[kGgod].p95);
+    const auto rows = runSensitivity(workedExampleForm(), 0.01L, &*against.uncertainty, &b, serialFor);
+    EXPECT_FALSE(rowOf(rows, "to").sobol[2]);
+}
+
+// The Sobol sample sets only when the indices are asked for: the same
+// statistics of A either way.
+TEST(Uncertainty, SobolSetsOnlyWhenAsked) {
+    const Study study = studyOf("[uncertainty]\nsamples = 300\nseed = 8\nY = \"0.8..1.2\"\nLiz = \"normal 5%\"\n");
+    const UncertaintyResult with = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
+    const UncertaintyResult without = runUncertainty(workedExampleForm(), *study.uncertainty, false, fourThreads);
+    EXPECT_EQ(with.sobol.size(), 2u);
+    EXPECT_EQ(with.sobolRows, 300u);
+    EXPECT_TRUE(without.sobol.empty());
+    for (int o = 0; o < kStudyOutputs; ++o) {
+        EXPECT_EQ(with.outputs[o].mean, without.outputs[o].mean);
+        EXPECT_EQ(with.outputs[o].sd, without.outputs[o].sd);
+        EXPECT_EQ(with.outputs[o].p05, without.outputs[o].p05);
+    }
+}
+
+// Every output's indices: Z moves with Y (and not with the contour lines'
+// scale, which keeps Isr), Qmax not with Y at all.
+TEST(Uncertainty, SobolIndicesOfEveryOutput) {
+    const Study study = studyOf("[uncertainty]\nsamples = 20000\nseed = 3\nLv = \"+-10%\"\nY = \"0.8..1.2\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
+    ASSERT_EQ(u.sobol.size(), 2u);  // Lv, then Y
+    const SensitivitySobol &lv = u.sobol[0], &y = u.sobol[1];
+    EXPECT_NEAR(y[0]->first, 1.0, 0.02);  // Z = Y Xa (...): Y alone
+    EXPECT_NEAR(lv[0]->total, 0.0, 0.02);
+    EXPECT_NEAR(lv[3]->first, 1.0, 0.02);  // Qmax: Lv alone
+    EXPECT_NEAR(y[3]->total, 0.0, 1e-9);
+    EXPECT_GT(y[2]->first, lv[2]->first);  // Ggod: Y^1.5 against the Lv of Ru
+}
+
 TEST(Uncertainty, RefusedSamplesAreCountedNotDropped) {
     // Hmin above the mean elevation ends the computation at Qmax. Hmin is
     // also the lowest band's lower edge: the mean is 435 m + 0.05 Hmin, so
