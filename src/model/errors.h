@@ -96,6 +96,9 @@ inline constexpr const char* kStudyCorrelationText = "Not a correlation (a numbe
 inline constexpr const char* kStudyCorrelationTwiceText = "A pair given twice";
 inline constexpr const char* kStudyNotPositiveDefiniteText =
     "The correlations are not positive definite: no inputs can have them together";
+// A sensitivity row of a correlated uncertain input.
+inline constexpr const char* kStudyCorrelatedSobolText =
+    "No Sobol indices: the uncertain inputs are correlated, and the indices assume independent ones.";
 // --uncertainty with a study file that has no [uncertainty] table, or none.
 inline constexpr const char* kStudyNoUncertaintyText = "No [uncertainty] table in the study";
 // A TOML number where a change is a text: "A change is a text: \"+3.6\" to

@@ -198,8 +198,10 @@ std::vector<SensitivityRow> runSensitivity(const WatershedForm& form, Ext step, 
             if (x0 != 0.0L) row.elasticity[o] = (hi - lo) / (2.0L * step * x0);
         }
         if (uncertainty && result) {
-            for (std::size_t u = 0; u < result->sobol.size(); ++u) {
+            for (std::size_t u = 0; u < uncertainty->inputs.size(); ++u) {
                 if (uncertainty->inputs[u].input != inputs[k]) continue;
+                if (result->correlated && row.message.empty()) row.message = kStudyCorrelatedSobolText;
+                if (u >= result->sobol.size()) continue;
                 row.sobol = result->sobol[u];
                 row.sobolRows = result->sobolRows;
             }
@@ -323,7 +325,7 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
     if (firstRefused) {
         // What refused the first of them, said with their count and share.
         std::vector<InputChange> row(k);
-        for (std::size_t i = 0; i < k; ++i) row[i] = {u.inputs[i].input, sampled(u, *firstRefused, i, false)};
+        for (std::size_t i = 0; i < k; ++i) row[i] = {u.inputs[i].input, sampled(u, paired, *firstRefused, i, false)};
         const double share = static_cast<double>(result.refused) / static_cast<double>(n);
         result.status = result.refused == n      ? Evaluation::Status::Error
                         : share > kRefusedShare ? Evaluation::Status::Refused

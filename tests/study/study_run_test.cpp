@@ -344,6 +344,9 @@ TEST(Uncertainty, CorrelatedInputsMoveTheSpreadAndGiveNoSobolIndices) {
     EXPECT_EQ(serial.outputs[kGgod].p95, b.outputs[kGgod].p95);
     const auto rows = runSensitivity(workedExampleForm(), 0.01L, &*against.uncertainty, &b, serialFor);
     EXPECT_FALSE(rowOf(rows, "to").sobol[2]);
+    EXPECT_EQ(rowOf(rows, "to").message, kStudyCorrelatedSobolText);
+    EXPECT_EQ(rowOf(rows, "Hgod").message, kStudyCorrelatedSobolText);
+    EXPECT_EQ(rowOf(rows, "Y").message, "");
 }
 
 // The Sobol sample sets only when the indices are asked for: the same
