@@ -87,8 +87,11 @@ double numberArgument(const std::string& option, const std::string& text) {
 class TerminalProgress : public Progress {
 public:
     explicit TerminalProgress(bool on) : on_(on && ::isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
-    ~TerminalProgress() override {
+    ~TerminalProgress() override { clear(); }
+    // Takes the line away, before a message.
+    void clear() {
         if (shown_) std::fputs("\r\x1b[K", stderr);
+        shown_ = false;
     }
     void show(std::string_view step, double done) override {
         if (!on_ || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
@@ -293,6 +296,7 @@ int runMeasure(const MeasureArgs& a) {
         form.text(field::Name) = held(points[i].name);
         for (const auto& [number, text] : given) form.text(number) = text;
     }
+    progress.clear();
     std::vector<MeasuredWatershed> all;
     for (const Measurement& m : measured) {
         all.push_back({&m, m.form});

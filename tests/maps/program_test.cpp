@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -441,6 +444,56 @@ TEST_F(MeasureProgram, JoinPutsTheSummaryOnThePolygons) {
               std::string::npos)
         << rows.out;
     EXPECT_NE(rows.out.find("name (String) = Srednji\n  Z (Real) = (null)\n"), std::string::npos) << rows.out;
+}
+
+}  // namespace
+}  // namespace vodaris::maps
+
+namespace vodaris::maps {
+namespace {
+
+// Standard error of a run of vodaris-maps on a pseudo-terminal.
+std::string onTerminal(const std::vector<std::string>& args) {
+    std::vector<std::string> all{kProgram};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fd = -1;
+    const pid_t pid = ::forkpty(&fd, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execv(kProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string got;
+    char block[4096];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return got;
+}
+
+// A run of more than a second shows how far it is on a terminal, on one line
+// that it clears at the end; -q and a file or a pipe show nothing.
+TEST(MeasureProgress, ALineOnATerminalOnly) {
+    TempDir dir;
+    test::Valley big;
+    big.spec = {4001, 4001, 500000, 4800000 + 4001 * 5.0, 5};
+    big.valley = 2000;
+    big.write(dir.file("dem.tif"));
+    const std::vector<std::string> args{"measure", "--dem", dir.file("dem.tif"), "--outlet",
+                                        coordinates(big.outletX(), big.outletY()), "--dh", "100", "-o",
+                                        dir.file("sliv.vdr")};
+    const std::string shown = onTerminal(args);
+    EXPECT_NE(shown.find("\r\x1b[Kfilling depressions "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" %"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1b[KWarning: "), std::string::npos) << "the line is cleared before a message: " << shown;
+    std::vector<std::string> quiet = args;
+    quiet.push_back("-q");
+    EXPECT_EQ(onTerminal(quiet).find('%'), std::string::npos);
+    const Outcome piped = runProgram(kProgram, args);
+    EXPECT_EQ(piped.err.find('%'), std::string::npos) << piped.err;
 }
 
 }  // namespace
