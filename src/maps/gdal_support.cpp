@@ -4,6 +4,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <cstdint>
 #include <mutex>
 
 #include "maps/map_error.h"
@@ -36,6 +37,9 @@ void initGdal() {
     std::call_once(once, [] {
         GDALAllRegister();
         CPLSetErrorHandler(keepMessage);
+        // Rasters are read once, strip by strip: GDAL's block cache (5 % of
+        // the memory unless told) would only add to the peak.
+        GDALSetCacheMax64(std::int64_t{64} << 20);
     });
 }
 

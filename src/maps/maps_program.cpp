@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -281,13 +282,15 @@ int runMeasure(const MeasureArgs& a) {
     }
     // One pass labels the terrain for every outlet; each watershed is then
     // measured whole, nested ones too.
-    const Outlets outlets(flow.terrain, flow.dir, cells);
+    std::optional<Outlets> outlets(std::in_place, flow.terrain, flow.dir, cells);
     std::vector<Measurement> measured;
     measured.reserve(points.size());
     std::vector<std::uint8_t> mark;
     for (std::size_t i = 0; i < points.size(); ++i) {
         try {
-            const Watershed ws = outlets.watershed(i, mark);
+            const Watershed ws = outlets->watershed(i, mark);
+            // The labels are needed for the next outlet only.
+            if (points.size() == 1) outlets.reset();
             measured.push_back(measureWatershed(flow, ws, mark, options, &progress));
         } catch (const MapError& e) {
             throw at(points[i], e);

@@ -22,7 +22,7 @@ struct Terrain {
 // elevations, the flow directions, the accumulation, the outlets' labels,
 // the watershed's mark and, within it, the longest flow paths (4 + 1 + 4 +
 // 2 + 1 + 4 bytes). The filled surface (4) is gone before the last three
-// come.
+// come, and with one outlet the labels go before the longest paths come.
 inline constexpr std::size_t kBytesPerCell = 16;
 
 // The memory this process may still take: the smaller of what the system

@@ -268,3 +268,50 @@ TEST(LargestRemainder, SharesAddUpExactly) {
 
 }  // namespace
 }  // namespace vodaris::maps
+
+namespace vodaris::maps {
+namespace {
+
+// The length by parallel lines: the chords of a rectangle along either side
+// are its sides; a disc's mean chord is pi r / 2 (the ten chords of its
+// diameter's tenths within 1 % of it).
+struct ChordCase {
+    const char* name;
+    const char* wkt;
+    double x0, y0, x1, y1;
+    double expected, tolerance;
+};
+
+class ParallelChords : public ::testing::TestWithParam<ChordCase> {};
+
+TEST_P(ParallelChords, MeanChord) {
+    const ChordCase& c = GetParam();
+    OGRGeometry* g = nullptr;
+    ASSERT_EQ(OGRGeometryFactory::createFromWkt(c.wkt, nullptr, &g), OGRERR_NONE);
+    const Geometry polygon(g);
+    EXPECT_NEAR(parallelChordLength(*polygon, c.x0, c.y0, c.x1, c.y1), c.expected, c.expected * c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ParallelChords,
+    ::testing::Values(
+        ChordCase{"RectangleAlongItsLength", "POLYGON((0 0,1000 0,1000 400,0 400,0 0))", 0, 200, 1000, 200, 1000, 1e-12},
+        ChordCase{"RectangleAcross", "POLYGON((0 0,1000 0,1000 400,0 400,0 0))", 500, 0, 500, 400, 400, 1e-12},
+        // A polygon of 720 sides for the disc of radius 1000.
+        ChordCase{"Disc", [] {
+                      static std::string wkt = [] {
+                          std::string t = "POLYGON((";
+                          for (int i = 0; i <= 720; ++i) {
+                              const double a = 2 * kPi * (i % 720) / 720;
+                              t += (i ? "," : "") + formatNumber(1000 * std::cos(a), NumberFormat::fixed(6)) + " " +
+                                   formatNumber(1000 * std::sin(a), NumberFormat::fixed(6));
+                          }
+                          return t + "))";
+                      }();
+                      return wkt.c_str();
+                  }(),
+                  -1000, 0, 1000, 0, kPi * 1000 / 2, 0.011}),
+    vodaris::test::rowName);
+
+}  // namespace
+}  // namespace vodaris::maps

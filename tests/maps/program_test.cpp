@@ -498,3 +498,23 @@ TEST(MeasureProgress, ALineOnATerminalOnly) {
 
 }  // namespace
 }  // namespace vodaris::maps
+
+namespace vodaris::maps {
+namespace {
+
+// An outlet given in longitude and latitude (--crs) is the same outlet.
+TEST_F(MeasureProgram, AnOutletInAnotherCrsIsPutIntoTheTerrains) {
+    OGRSpatialReference utm = spatialReference("EPSG:32634"), wgs84 = spatialReference("EPSG:4326");
+    std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(&utm, &wgs84));
+    double lon = valley.outletX(), lat = valley.outletY();
+    ASSERT_TRUE(ct && ct->Transform(1, &lon, &lat));
+    std::vector<std::string> args = base();
+    setOption(args, "--outlet", formatNumber(lon, NumberFormat::fixed(9)) + "," + formatNumber(lat, NumberFormat::fixed(9)));
+    args.insert(args.end(), {"--crs", "EPSG:4326"});
+    const Outcome o = runProgram(kProgram, args);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(readDataFile(readFile(out()), {}).text(field::F), "2.030100");
+}
+
+}  // namespace
+}  // namespace vodaris::maps
