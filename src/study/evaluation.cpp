@@ -275,7 +275,7 @@ Evaluator::Evaluator(const WatershedForm& form) : form_(form) {
 
 const Evaluation& Evaluator::evaluate(std::span<const InputChange> changes) {
     for (int f : touched_) {
-        if (f == field::Liz || f == field::f) {
+        if (fieldInfo(f)->role == FieldRole::ContourEntry) {
             contourListOf(work_, f) = contourListOf(base_, f);
         } else {
             work_.fields[static_cast<std::size_t>(f)] = base_.fields[static_cast<std::size_t>(f)];

@@ -25,7 +25,7 @@ std::string percentText(Ext fraction) { return formatNumber(fraction * 100.0L, N
 std::string inputText(const WatershedForm& form, const FieldInfo& input) {
     if (input.role != FieldRole::ContourEntry) return form.text(input.number);
     std::string out;
-    for (const ContourEntry& e : (input.number == field::Liz ? form.liz : form.f).entries) {
+    for (const ContourEntry& e : contourListOf(form, input.number).entries) {
         if (!out.empty()) out += ' ';
         out += e.text;
     }
@@ -349,8 +349,13 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
 }
 
 double uncertaintyBytes(const Uncertainty& u) {
-    // A's five outputs per sample; the Sobol sums are a few per part.
-    return static_cast<double>(u.samples) * static_cast<double>(kStudyOutputs * sizeof(double));
+    // A's five outputs per sample; the Sobol sums are a few per part. The
+    // pairing of correlated inputs: three indices per sample and input, and
+    // a value, an index and a score per sample while it is made.
+    const double samples = static_cast<double>(u.samples);
+    const double paired = u.correlation.empty() ? 0.0
+                                                : samples * (static_cast<double>(u.inputs.size()) * 3.0 * 4.0 + 20.0);
+    return samples * static_cast<double>(kStudyOutputs * sizeof(double)) + paired;
 }
 
 double scenarioBytes(const Study& study) {

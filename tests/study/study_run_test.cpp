@@ -379,6 +379,18 @@ TEST(Uncertainty, SobolIndicesOfEveryOutput) {
     EXPECT_GT(y[2]->first, lv[2]->first);  // Ggod: Y^1.5 against the Lv of Ru
 }
 
+// A share under a law moves the others of its triple with every draw: no
+// sample breaks the sum, and Qmax spreads with the runoff coefficient.
+TEST(Uncertainty, AShareUnderALawKeepsItsTripleAtOne) {
+    const Study study = studyOf("[uncertainty]\nsamples = 2000\nfp = \"+-10%\"\nfg = \"normal 20%\"\n");
+    const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
+    EXPECT_EQ(u.refused, 0u);
+    EXPECT_GT(*u.outputs[kQmax].sd, 0.0);
+    EXPECT_EQ(*u.outputs[kGgod].sd, 0.0);  // Ggod does not depend on the shares
+    ASSERT_EQ(u.sobol.size(), 2u);
+    EXPECT_GT(u.sobol[1][3]->first, u.sobol[0][3]->first);  // fg's wider law moves Qmax more
+}
+
 TEST(Uncertainty, RefusedSamplesAreCountedNotDropped) {
     // Hmin above the mean elevation ends the computation at Qmax. Hmin is
     // also the lowest band's lower edge: the mean is 435 m + 0.05 Hmin, so
