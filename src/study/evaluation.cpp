@@ -23,8 +23,10 @@ Ext changed(Ext value, const Change& change) {
 
 // A contour entry under a change of its list: a percentage changes every
 // entry by it; an amount added to the list (or a new sum) is shared out in
-// proportion to the entries.
+// proportion to the entries, and a list of entries adding up to 0 has no
+// proportion to keep and stays.
 Ext scaledEntry(Ext entry, const Change& change, Ext sum) {
+    if (sum == 0.0L && change.kind != Change::Kind::Percent) return entry;
     switch (change.kind) {
     case Change::Kind::Percent: return changed(entry, change);
     case Change::Kind::Add: return entry + entry * change.amount / sum;

@@ -21,7 +21,7 @@ std::optional<Ext> inputValue(const WatershedForm& form, const FieldInfo& input)
 //   leaves a value as it was leaves its text);
 // - a contour list has every entry scaled by one factor, so that its sum
 //   (the list's value) changes as the change says: "+10%" each entry by 10 %,
-//   "+5" the sum by 5;
+//   "+5" the sum by 5 (entries adding up to 0 stay);
 // - new shares of a coefficient give it their weighted value as "&Unos"
 //   writes it (two decimals);
 // - a change of one or two of the shares fp, fpp, fo (or fs, ft, fg) moves

@@ -71,6 +71,10 @@ TEST(ApplyChange, ScalesEveryContourEntryByOneFactor) {
     for (const ContourEntry& e : form.f.entries) texts.push_back(e.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"10.5", "31.5", "31.5", "21", "10.5"}));
     EXPECT_EQ(*inputValue(form, input("f")), 105.0L);
+    // Entries adding up to 0 have no proportion to keep.
+    form.liz = test::contourList({"0", "0", "0", "0"});
+    applyChange(form, input("Liz"), change("+5"));
+    EXPECT_EQ(form.liz, test::contourList({"0", "0", "0", "0"}));
 }
 
 TEST(ApplyChange, NewSharesWriteTheWeightedCoefficientAsTheEntryDialog) {
