@@ -365,7 +365,10 @@ std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartT
     // A dot at every elevation: the marker of the frame's definitions.
     std::string path;
     for (const CurvePoint& p : points) {
-        path += (path.empty() ? "M" : "L") + svgNumber(px(p.area)) + " " + svgNumber(py(p.height));
+        path += path.empty() ? 'M' : 'L';
+        path += svgNumber(px(p.area));
+        path += ' ';
+        path += svgNumber(py(p.height));
     }
     svg.raw("<path class=\"curve\" d=\"" + path + "\"/>");
     // The elevations on the right, top down, apart enough to be read, each
@@ -383,9 +386,13 @@ std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartT
         if (!at[k]) continue;
         const CurvePoint& p = points[points.size() - 1 - k];
         const Ext y = py(p.height);
-        leads += "M" + svgNumber(px(p.area)) + " " + svgNumber(y) + "H" + svgNumber(kCurveRight + 4);
+        leads += 'M';
+        leads += svgNumber(px(p.area)) + " " + svgNumber(y) + "H" + svgNumber(kCurveRight + 4);
         // A label moved off its point's height gets a slanted end.
-        if (std::abs(*at[k] - 4 - y) > 0.5L) leads += "L" + svgNumber(kCurveRight + 14) + " " + svgNumber(*at[k] - 4);
+        if (std::abs(*at[k] - 4 - y) > 0.5L) {
+            leads += 'L';
+            leads += svgNumber(kCurveRight + 14) + " " + svgNumber(*at[k] - 4);
+        }
         labels += "<text y=\"" + svgNumber(*at[k]) + "\">" + escapedHtml(p.label) + "</text>";
     }
     svg.raw("<path class=\"lead\" d=\"" + leads + "\"/><g transform=\"translate(" + svgNumber(kCurveRight + 18) +

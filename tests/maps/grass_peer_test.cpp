@@ -108,7 +108,10 @@ TEST_P(GrassPeer, WatershedStreamsAndContoursAgree) {
     delineate(flow.terrain, flow.dir, outlet, ours);
 
     std::string levels;
-    for (const double l : m.relief.levels) levels += (levels.empty() ? "" : ",") + text(l, 2);
+    for (const double l : m.relief.levels) {
+        if (!levels.empty()) levels += ',';
+        levels += text(l, 2);
+    }
     // GRASS's flow first; its outlet is the cell of its own largest
     // accumulation within two cells of ours: on a flat valley floor the two
     // rivers may run a cell apart.

@@ -149,7 +149,8 @@ TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
     std::string command = "cd " + out.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o " +
                           log.file("calls") + " " + kProgram + " -d r";
     for (int i = 0; i < kFiles; ++i) {
-        command += " " + data.file(std::to_string(i) + ".vdr");
+        command += ' ';
+        command += data.file(std::to_string(i) + ".vdr");
         writeFile(data.file(std::to_string(i) + ".vdr"), exampleNamed("Sliv " + std::to_string(i)));
     }
     ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);

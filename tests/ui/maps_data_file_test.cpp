@@ -26,7 +26,8 @@ void writeValley(const std::string& dem) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const double z = 0.02 * (rows - 1 - r) * cell + 0.15 * std::abs(c - valley) * cell;
-            grid += (c ? " " : "") + formatNumber(z, NumberFormat::fixed(3));
+            if (c) grid += ' ';
+            grid += formatNumber(z, NumberFormat::fixed(3));
         }
         grid += "\n";
     }
