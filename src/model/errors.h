@@ -117,6 +117,21 @@ inline constexpr const char* kStudySamplesRefusedText = " samples refused (";
 // "The law of fp refuses every draw: Edit29: ...".
 inline constexpr const char* kStudyLawRefusesText = " refuses every draw: ";
 
+// An inputs table that is no table: "FILE:LINE: TEXT".
+inline constexpr const char* kTableUnknownColumnText = "Unknown column ";  // then the name in quotes
+inline constexpr const char* kTableColumnTwiceText = "A second column ";   // then the name in quotes
+inline constexpr const char* kTableNoSeparatorText =
+    "No ',' or ';' between the columns of the header: neither dialect of a spreadsheet's CSV";
+inline constexpr const char* kTableBothSeparatorsText =
+    "Both ',' and ';' in the header: its columns cannot be told apart";
+inline constexpr const char* kTableOpenQuoteText = "A quoted cell without its closing quote";
+inline constexpr const char* kTableAfterQuoteText = "Text after the closing quote of a cell";
+inline constexpr const char* kTableNoRowsText = "No watershed in the table";
+// A row of an inputs table that is refused before its checks: "EditN:
+// COLUMN 'CELL': TEXT", or the count of its cells.
+inline constexpr const char* kTableCellCountText = " cells, the header has ";  // "21 cells, ... 22 columns"
+inline constexpr const char* kTableCellTooLongText = "More than 255 characters";
+
 // Refusals of "&Rezultati" that come with a message.
 inline constexpr const char* kCountRuleMessage =
     "Broj duzina izohipsi mora biti za jedan manji od broja povrsina izmedju izohipsi.";

@@ -158,9 +158,14 @@ std::string heldFromUnicode(std::u32string_view text, bool latin1) {
     return held;
 }
 
-std::optional<std::string> heldFromUtf8(std::string_view text, bool cut) {
+namespace {
+
+// The characters of UTF-8 `text`, and whether one has more than a byte;
+// nothing for a text that is no well-formed UTF-8. A character cut short at
+// the very end, after one of more than a byte, is dropped when `cut`.
+std::optional<std::u32string> charactersOf(std::string_view text, bool cut, bool& multiByte) {
     std::u32string characters;
-    bool multiByte = false;
+    multiByte = false;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
@@ -191,8 +196,23 @@ std::optional<std::string> heldFromUtf8(std::string_view text, bool cut) {
         characters += c;
         i += length;
     }
-    if (!multiByte) return std::nullopt;
-    return heldFromUnicode(characters, false);
+    return characters;
+}
+
+}  // namespace
+
+std::optional<std::string> heldFromUtf8(std::string_view text, bool cut) {
+    bool multiByte = false;
+    const std::optional<std::u32string> characters = charactersOf(text, cut, multiByte);
+    if (!characters || !multiByte) return std::nullopt;
+    return heldFromUnicode(*characters, false);
+}
+
+std::optional<std::string> heldFromShownUtf8(std::string_view text) {
+    bool multiByte = false;
+    const std::optional<std::u32string> characters = charactersOf(text, false, multiByte);
+    if (!characters) return std::nullopt;
+    return heldFromUnicode(*characters, true);
 }
 
 }  // namespace vodaris

@@ -41,4 +41,11 @@ std::string heldFromUnicode(std::u32string_view text, bool latin1);
 // a line was cut at its limit, is dropped when `cut`.
 std::optional<std::string> heldFromUtf8(std::string_view text, bool cut);
 
+// The way back from shownUtf8, for a table that went through a spreadsheet:
+// the characters of well-formed UTF-8 `text` as heldFromUnicode(text, true)
+// holds them, so that every held text comes back as it was but for a byte
+// from 0x80 to 0x9F, which stands for no character. Nothing when `text` is
+// no well-formed UTF-8.
+std::optional<std::string> heldFromShownUtf8(std::string_view text);
+
 }  // namespace vodaris

@@ -42,11 +42,25 @@ void CsvRow::field(std::string_view cell) {
     out_ += '"';
 }
 
+namespace {
+
+// A text cell that a spreadsheet would take for a formula, or one that would
+// lose its own leading "'" to the way back.
+bool needsGuard(std::string_view cell) {
+    std::size_t quotes = 0;
+    while (quotes < cell.size() && cell[quotes] == '\'') ++quotes;
+    return quotes < cell.size() && std::string_view("=+-@\t\r").find(cell[quotes]) != std::string_view::npos;
+}
+
+}  // namespace
+
 void CsvRow::text(std::string cell) {
-    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
-        cell.insert(0, 1, '\'');
-    }
+    if (needsGuard(cell)) cell.insert(0, 1, '\'');
     field(cell);
+}
+
+std::string_view unguardedText(std::string_view cell) {
+    return !cell.empty() && cell[0] == '\'' && needsGuard(cell.substr(1)) ? cell.substr(1) : cell;
 }
 
 void CsvRow::path(std::string_view path) { text(wellFormedUtf8(path)); }

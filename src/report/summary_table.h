@@ -21,7 +21,9 @@ namespace vodaris {
 class CsvRow {
 public:
     void field(std::string_view cell);  // as it is
-    void text(std::string cell);        // a text cell, never read as a formula
+    // A text cell, never read as a formula: one that begins with "=", "+",
+    // "-", "@", a tab or a CR, after any number of "'", gets one "'" more.
+    void text(std::string cell);
     void path(std::string_view path);   // a path, as well-formed UTF-8
     void number(Ext value);             // in full precision
     std::string take();
@@ -30,6 +32,9 @@ private:
     std::string out_;
     bool first_ = true;
 };
+
+// A text cell as it was before CsvRow::text guarded it.
+std::string_view unguardedText(std::string_view cell);
 
 // A table's head: its header row, and the column types in GDAL's convention,
 // the one line of the ".csvt" file beside the table that QGIS and every GDAL

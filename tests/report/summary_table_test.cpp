@@ -160,8 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCellCase{"quotedWithItsMark", "=a,b.vdr", "=1,2", "-\"x\"",
                                    "\"'=a,b.vdr\",\"'=1,2\",refused,\"'-\"\"x\"\"\""},
                       TextCellCase{"elsewhereInTheText", "a=b.vdr", "1+1", "x-1", "a=b.vdr,1+1,refused,x-1"},
-                      TextCellCase{"blankFirst", " =a.vdr", " =1", " -x", " =a.vdr, =1,refused, -x"}),
+                      TextCellCase{"blankFirst", " =a.vdr", " =1", " -x", " =a.vdr, =1,refused, -x"},
+                      // A text's own mark before a formula gets one more, so that the mark comes back.
+                      TextCellCase{"ownMark", "'=a.vdr", "''+1", "'x", "''=a.vdr,'''+1,refused,'x"}),
     vodaris::test::rowName);
+
+TEST(SummaryTable, UnguardedTextIsTheCellBeforeItsMark) {
+    for (const std::string cell : {"=1+1", "'=1+1", "''-x", "'x", "x", "", "'", "@", "'\t"}) {
+        CsvRow row;
+        row.text(cell);
+        std::string written = row.take();
+        written.resize(written.size() - 2);
+        EXPECT_EQ(unguardedText(written), cell);
+    }
+}
 
 TEST(SummaryTable, NegativeQuantitiesStayNumbers) {
     auto outcome = rezultati(TrimmedForm(test::workedExampleForm()));
