@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/inputs_run.h"
 #include "batch/page_run.h"
 #include "report/shown_path.h"
 #include "batch/report_options.h"
@@ -44,6 +46,9 @@ constexpr const char* kUsage =
     "  or:  vodaris-report --study STUDY.toml --uncertainty TABLE.csv FILE.vdr...\n"
     "  or:  vodaris-report [--study STUDY.toml] [-j N] --html STUDY.html FILE.vdr...\n"
     "  or:  any of the last three with --html STUDY.html beside their outputs\n"
+    "  or:  vodaris-report [--no-sync] --inputs-table TABLE.csv FILE.vdr...\n"
+    "  or:  vodaris-report [--no-sync] --write-vdr DIR --inputs TABLE.csv\n"
+    "  or:  vodaris-report [OPTIONS] --inputs TABLE.csv   (-d, --summary, a study, --html)\n"
     "\n"
     "Reads a watershed data file, checks it and computes it as the window's\n"
     "\"Rezultati\" command does, and writes the report (the bytes of REZULT.DAT):\n"
@@ -72,7 +77,14 @@ constexpr const char* kUsage =
     "itself, of every data file's inputs, results and charts (and of the study's\n"
     "scenarios, elasticities and uncertainty), printable on A4, with the SHA-256\n"
     "of every file it was made from. Beside -o, -d, --summary or the study tables\n"
-    "it is checked with their outputs and written after them, from the same files.\n";
+    "it is checked with their outputs and written after them, from the same files.\n"
+    "\n"
+    "--inputs reads many watersheds from one table, a row each, as a spreadsheet\n"
+    "saves it (CSV with \",\" and a decimal point, or \";\" and a decimal comma),\n"
+    "in place of data files: every option above then works on its rows, each\n"
+    "named TABLE.csv:LINE. --write-vdr writes the data file of each row into DIR,\n"
+    "named after its file column or its name; --inputs-table writes the inputs of\n"
+    "data files as such a table, which read back gives the same data files.\n";
 
 constexpr const char* kFooter =
     "Files:\n"
@@ -268,6 +280,13 @@ int main(int argc, char** argv) {
         ->type_name("STUDY.html");
     app.add_option("-j", jobs, "Read and compute the data files, or evaluate a study, on N threads (all cores by "
                    "default)")->type_name("N");
+    std::string inputs, writeVdr, inputsTable;
+    app.add_option("--inputs", inputs, "Read the watersheds from the rows of TABLE.csv (a spreadsheet's CSV) in "
+                   "place of data files")->type_name("TABLE.csv");
+    app.add_option("--write-vdr", writeVdr, "Write the data file of each row of --inputs into DIR")
+        ->type_name("DIR");
+    app.add_option("--inputs-table", inputsTable, "Write the inputs of the data files as a table of watersheds "
+                   "to TABLE.csv, which --inputs reads")->type_name("TABLE.csv");
     app.add_option("files", found, "Watershed data files")->type_name("FILE.vdr");
     Arguments args(argc, argv);
     try {
@@ -284,7 +303,7 @@ int main(int argc, char** argv) {
     // A name of no file is an error, not an option left out.
     std::string emptyName;
     for (const char* name : {"-o", "-d", "--summary", "--study", "--scenarios", "--sensitivity", "--uncertainty",
-                             "--html"}) {
+                             "--html", "--inputs", "--write-vdr", "--inputs-table"}) {
         const CLI::Option* option = app.get_option(name);
         if (emptyName.empty() && option->count() > 0 && args.resolve(option->results().back()).empty()) {
             emptyName = name;
@@ -300,6 +319,9 @@ int main(int argc, char** argv) {
                               .sensitivity = args.resolve(sensitivity),
                               .uncertainty = args.resolve(uncertainty),
                               .html = args.resolve(html),
+                              .inputs = args.resolve(inputs),
+                              .writeVdr = args.resolve(writeVdr),
+                              .inputsTable = args.resolve(inputsTable),
                               .encoding = app.get_option("--encoding")->count() > 0
                                               ? std::optional<std::string>(args.resolve(encoding))
                                               : std::nullopt,
@@ -313,9 +335,25 @@ int main(int argc, char** argv) {
     if (!choice.refusal.empty()) return usageError(choice.refusal);
     const unsigned threads = choice.threads > 0 ? choice.threads : std::max(1u, std::thread::hardware_concurrency());
     const bool progress = !quiet && ::isatty(STDERR_FILENO);
+    const Durability durability = noSync ? Durability::Cached : Durability::Synced;
+    // The watersheds: the data files, or the rows of the table read whole
+    // before anything is written.
+    std::optional<Watersheds> rows;
+    if (!given.inputs.empty()) {
+        try {
+            rows.emplace(Watersheds::ofTable(given.inputs));
+        } catch (const CommandError& e) {
+            writeStderr(e.text() + ".\n");
+            return kFailed;
+        }
+    }
+    const Watersheds dataFiles(files);
+    const Watersheds& watersheds = rows ? *rows : dataFiles;
+    if (choice.road == Road::WriteDataFiles) return runWriteDataFiles(watersheds, given.writeVdr, durability);
+    if (choice.road == Road::InputsTable) return runInputsTable(watersheds, given.inputsTable, durability);
     const PageRun page{given.html, given.study, VODARIS_VERSION, std::getenv("SOURCE_DATE_EPOCH"),
                        static_cast<std::int64_t>(std::time(nullptr)), progress};
-    if (choice.road == Road::Page) return runPage(page, files, studyPool(threads));
+    if (choice.road == Road::Page) return runPage(page, watersheds, studyPool(threads));
     // Beside another road: that road shows the progress and says what each file's trouble is.
     PageRun besides = page;
     besides.progress = false;
@@ -327,15 +365,15 @@ int main(int argc, char** argv) {
                           given.table,
                           given.encoding ? askedUtf8 : shownInUtf8ByDefault(),
                           askedUtf8,
-                          noSync ? Durability::Cached : Durability::Synced};
+                          durability};
     const bool studyRoad = choice.road == Road::Study;
     // The page beside a batch's other outputs: checked with them first, written after them.
-    if (choice.page && !pageMayGoBeside(studyRoad ? runFilesOf(tables, files) : runFilesOf(outputs, files),
-                                        files.size(), page, studyRoad)) {
+    if (choice.page && !pageMayGoBeside(studyRoad ? runFilesOf(tables, watersheds) : runFilesOf(outputs, watersheds),
+                                        watersheds.size(), page, studyRoad)) {
         return kFailed;
     }
     const RunStatus status =
-        studyRoad ? runStudy(tables, files)
-                  : runReports(outputs, files, {.progress = files.size() > 1 && progress, .threads = threads});
-    return choice.page ? std::max(status, runPage(besides, files, studyPool(threads))) : status;
+        studyRoad ? runStudy(tables, watersheds)
+                  : runReports(outputs, watersheds, {.progress = watersheds.size() > 1 && progress, .threads = threads});
+    return choice.page ? std::max(status, runPage(besides, watersheds, studyPool(threads))) : status;
 }

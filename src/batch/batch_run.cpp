@@ -19,6 +19,7 @@
 #include "batch/messages.h"
 #include "batch/ordered_work.h"
 #include "report/shown_path.h"
+#include "batch/watersheds.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/fields.h"
@@ -51,7 +52,8 @@ bool writeStdout(const std::string& bytes) {
 // One data file's outcome, made where it is computed: the report's bytes
 // where one is written, the table row where there is a table.
 struct FileResult {
-    std::string file;
+    std::string file;            // the data file as given, or the table's row: "TABLE:LINE"
+    const char* dataFile = "";   // whose name the report takes
     std::string name;
     SummaryStatus status = SummaryStatus::Error;
     std::string message;  // what standard error shows after "FILE: " or "OUTPUT: "
@@ -86,21 +88,29 @@ std::variant<CheckFailure, Report> reportOf(const TrimmedForm& form, bool withBy
     return Report{std::move(std::get<Computation>(outcome)), {}};
 }
 
-FileResult evaluate(const std::string& file, Making making) {
+FileResult evaluate(const Watersheds& watersheds, std::size_t i, Making making) {
     FileResult r;
-    r.file = file;
+    r.file = watersheds.name(i);
+    r.dataFile = watersheds.dataFiles()[i];
     std::optional<Report> report;
     try {
-        const TrimmedForm form(loadInput(file));
-        r.name = form.form().text(field::Name);
-        auto outcome = reportOf(form, making.report);
-        if (auto* failure = std::get_if<CheckFailure>(&outcome)) {
+        ReadWatershed read = watersheds.read(i);
+        if (auto* refusal = std::get_if<std::string>(&read.form)) {
             r.status = SummaryStatus::Refused;
-            r.message = refusalText(*failure);
+            r.message = std::move(*refusal);
+            r.name = trimText(read.name);
         } else {
-            report.emplace(std::move(std::get<Report>(outcome)));
-            r.status = SummaryStatus::Report;
-            r.bytes = making.inUtf8 ? readableUtf8(report->bytes) : std::move(report->bytes);
+            const TrimmedForm form(std::get<WatershedForm>(std::move(read.form)));
+            r.name = form.form().text(field::Name);
+            auto outcome = reportOf(form, making.report);
+            if (auto* failure = std::get_if<CheckFailure>(&outcome)) {
+                r.status = SummaryStatus::Refused;
+                r.message = refusalText(*failure);
+            } else {
+                report.emplace(std::move(std::get<Report>(outcome)));
+                r.status = SummaryStatus::Report;
+                r.bytes = making.inUtf8 ? readableUtf8(report->bytes) : std::move(report->bytes);
+            }
         }
     } catch (const CommandError& e) {
         r.fail(e.text());
@@ -122,7 +132,7 @@ public:
         const std::size_t index = first_ + pending_.size();
         if (!dir_.empty() && r.status == SummaryStatus::Report) {
             // The outcomes name the files by their place in the run.
-            reports_.add(index, reportPathIn(dir_, r.file), r.bytes);
+            reports_.add(index, reportPathIn(dir_, r.dataFile), r.bytes);
             waiting_.push_back(index);
         }
         r.bytes = {};
@@ -144,7 +154,7 @@ private:
             waiting_.pop_front();
             if (outcome.error.empty()) continue;
             FileResult& r = pending_[outcome.id - first_];
-            r.fail(outcome.error, reportPathIn(dir_, r.file));
+            r.fail(outcome.error, reportPathIn(dir_, r.dataFile));
             if (table_) r.row = r.rowText(nullptr);
         }
         const std::size_t known = waiting_.empty() ? pending_.size() : waiting_.front() - first_;
@@ -185,10 +195,10 @@ private:
 };
 
 // One file to standard output or to `out`, as the window's command does.
-RunStatus runOne(const std::string& file, const Outputs& outputs) {
+RunStatus runOne(const Watersheds& watersheds, const Outputs& outputs) {
     const std::string& out = outputs.out;
     const bool toStdout = out.empty() || out == "-";
-    FileResult r = evaluate(file, {.report = true, .inUtf8 = toStdout ? outputs.shownInUtf8 : outputs.filesInUtf8});
+    FileResult r = evaluate(watersheds, 0, {.report = true, .inUtf8 = toStdout ? outputs.shownInUtf8 : outputs.filesInUtf8});
     if (r.status == SummaryStatus::Report) {
         try {
             if (toStdout) {
@@ -206,7 +216,7 @@ RunStatus runOne(const std::string& file, const Outputs& outputs) {
     return statusOf(r.status);
 }
 
-RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, const BatchPace& pace) {
+RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchPace& pace) {
     const TableHead head = summaryHead();
     std::optional<FileReplacement> summary;
     const auto tableError = [&](const CommandError& e) {
@@ -230,15 +240,15 @@ RunStatus runBatch(const Outputs& outputs, std::span<const char* const> files, c
     const Making making{.report = !outputs.dir.empty(), .row = summary.has_value(), .inUtf8 = outputs.filesInUtf8};
     // Standard input is read where the files are taken, so that each "-"
     // gets what follows the one before it.
-    const auto isStdin = [&](std::size_t i) { return std::string_view(files[i]) == "-"; };
+    const auto isStdin = [&](std::size_t i) { return files.fromStandardInput(i); };
     try {
         const unsigned threads = threadsFor(pace.threads);
         OrderedWork<FileResult> work(threads, files.size(), kAhead + 32 * std::size_t{threads}, [&](std::size_t i) {
-            return isStdin(i) ? FileResult{} : evaluate(files[i], making);
+            return isStdin(i) ? FileResult{} : evaluate(files, i, making);
         });
         for (std::size_t i = 0; i < files.size(); ++i) {
             FileResult r = work.next();
-            batch.add(isStdin(i) ? evaluate(files[i], making) : std::move(r));
+            batch.add(isStdin(i) ? evaluate(files, i, making) : std::move(r));
         }
         batch.finish();
         messages.show(true);
@@ -272,6 +282,10 @@ RunStatus statusOf(SummaryStatus s) {
 WatershedForm loadInput(const std::string& file) { return readDataFile(readRunInput(file), WatershedForm{}); }
 
 RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, const BatchPace& pace) {
+    return runReports(outputs, Watersheds(files), pace);
+}
+
+RunStatus runReports(const Outputs& outputs, const Watersheds& files, const BatchPace& pace) {
     if (!runMayGo(runFilesOf(outputs, files))) return kFailed;
     if (!outputs.dir.empty()) {
         std::error_code error;
@@ -281,7 +295,7 @@ RunStatus runReports(const Outputs& outputs, std::span<const char* const> files,
             return kFailed;
         }
     }
-    if (outputs.dir.empty() && outputs.table.empty()) return runOne(files.front(), outputs);
+    if (outputs.dir.empty() && outputs.table.empty()) return runOne(files, outputs);
     return runBatch(outputs, files, pace);
 }
 

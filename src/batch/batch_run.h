@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/outputs.h"
+#include "batch/watersheds.h"
 #include "model/watershed.h"
 #include "report/summary_table.h"
 #include "storage/batch_writer.h"
@@ -38,5 +39,8 @@ struct BatchPace {
 // files, or kFailed when the run was refused or the table could not be
 // written.
 RunStatus runReports(const Outputs& outputs, std::span<const char* const> files, const BatchPace& pace);
+// The same for the rows of an inputs table or for data files: a row's
+// report is named after its data file, its outcome "TABLE:LINE".
+RunStatus runReports(const Outputs& outputs, const Watersheds& watersheds, const BatchPace& pace);
 
 }  // namespace vodaris

@@ -36,8 +36,8 @@ void writeColumnTypes(FileReplacement::Way way, std::string_view table, const st
     }
 }
 
-RunFiles runFilesOf(const Outputs& outputs, std::span<const char* const> files) {
-    RunFiles run(files);
+RunFiles runFilesOf(const Outputs& outputs, const Watersheds& watersheds) {
+    RunFiles run = watersheds.runFiles();
     if (!outputs.out.empty()) run.addOutput(outputs.out, {.notNamedLikeDataFile = true});
     if (!outputs.table.empty()) run.addOutput(outputs.table, {.columnTypes = true, .notNamedLikeDataFile = true});
     if (!outputs.dir.empty()) {
@@ -47,7 +47,7 @@ RunFiles runFilesOf(const Outputs& outputs, std::span<const char* const> files) 
 }
 
 std::vector<std::string> outputRefusals(const Outputs& outputs, std::span<const char* const> files) {
-    return runFilesOf(outputs, files).refusals();
+    return runFilesOf(outputs, Watersheds(files)).refusals();
 }
 
 }  // namespace vodaris

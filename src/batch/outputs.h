@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/run_files.h"
+#include "batch/watersheds.h"
 #include "storage/file_writer.h"
 
 namespace vodaris {
@@ -49,7 +50,7 @@ void writeColumnTypes(FileReplacement::Way way, std::string_view table, const st
 // The list of the report road's files (run_files.h): the data files; -o and
 // --summary, refused when named like a data file, the table with its column
 // types; -d's reports, one per data file.
-RunFiles runFilesOf(const Outputs& outputs, std::span<const char* const> files);
+RunFiles runFilesOf(const Outputs& outputs, const Watersheds& watersheds);
 
 // Its refusals.
 std::vector<std::string> outputRefusals(const Outputs& outputs, std::span<const char* const> files);

@@ -10,6 +10,7 @@
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/fields.h"
+#include "model/number_text.h"
 #include "report/study_tables.h"
 #include "storage/data_file.h"
 #include "study/evaluation.h"
@@ -17,13 +18,19 @@
 
 namespace vodaris {
 
-PageFile pageFileOf(const std::string& file, const Study* study, const ParallelFor& parallel) {
+PageFile pageFileOf(const Watersheds& watersheds, std::size_t i, const Study* study, const ParallelFor& parallel) {
     PageFile f;
-    f.path = file;
+    f.path = watersheds.name(i);
     try {
-        const std::string bytes = readRunInput(file);
-        f.digest = sha256(bytes);
-        const TrimmedForm trimmed(readDataFile(bytes, WatershedForm{}));
+        ReadWatershed read = watersheds.read(i);
+        f.digest = sha256(read.bytes);
+        if (auto* refusal = std::get_if<std::string>(&read.form)) {
+            f.status = SummaryStatus::Refused;
+            f.message = std::move(*refusal);
+            f.name = trimText(read.name);
+            return f;
+        }
+        const TrimmedForm trimmed(std::get<WatershedForm>(std::move(read.form)));
         const WatershedForm& form = trimmed.form();
         f.name = form.text(field::Name);
         f.form = form;
@@ -74,7 +81,11 @@ bool pageMayGoBeside(RunFiles others, std::size_t files, const PageRun& run, boo
 }
 
 RunStatus runPage(const PageRun& run, std::span<const char* const> files, const ParallelFor& parallel) {
-    RunFiles list(files);
+    return runPage(run, Watersheds(files), parallel);
+}
+
+RunStatus runPage(const PageRun& run, const Watersheds& files, const ParallelFor& parallel) {
+    RunFiles list = files.runFiles();
     if (!run.study.empty()) list.addInput(run.study);
     list.addOutput(run.html, {.notNamedLikeDataFile = true});
     if (!runMayGo(list)) return kFailed;
@@ -87,8 +98,8 @@ RunStatus runPage(const PageRun& run, std::span<const char* const> files, const 
     if (!run.study.empty()) page.study = PageStudy{run.study, sha256(bytes), *study};
     Messages messages(files.size(), run.progress);
     RunStatus status = kMade;
-    for (const char* file : files) {
-        PageFile f = pageFileOf(file, run.study.empty() ? nullptr : &*study, parallel);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        PageFile f = pageFileOf(files, i, run.study.empty() ? nullptr : &*study, parallel);
         SummaryStatus shown = f.status;
         if (f.status != SummaryStatus::Report && run.fileMessages) {
             messages.line(shownPath(f.path) + ": " + f.message + "\n");

@@ -9,6 +9,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/run_files.h"
+#include "batch/watersheds.h"
 #include "page/study_page.h"
 #include "study/study_file.h"
 
@@ -17,7 +18,7 @@ namespace vodaris {
 // One data file as the page shows it: its bytes' digest, its trimmed form,
 // its outcome as the summary table has it and, with a study, its analyses.
 // "-" reads standard input.
-PageFile pageFileOf(const std::string& file, const Study* study, const ParallelFor& parallel);
+PageFile pageFileOf(const Watersheds& watersheds, std::size_t i, const Study* study, const ParallelFor& parallel);
 
 struct PageRun {
     std::string html;     // the page
@@ -35,6 +36,9 @@ struct PageRun {
 // error); otherwise writes the page and returns the highest status of the
 // data files, or kFailed when the page could not be written.
 RunStatus runPage(const PageRun& run, std::span<const char* const> files, const ParallelFor& parallel);
+// The same over the rows of an inputs table or data files; a row's digest is
+// that of the data file it gives.
+RunStatus runPage(const PageRun& run, const Watersheds& watersheds, const ParallelFor& parallel);
 
 // The page beside the outputs of another road, whose files are `others`:
 // the page checked against them all, its time and its study file (added to

@@ -22,7 +22,9 @@ RoadChoice chooseRoad(const ReportOptions& o) {
     if (!o.emptyName.empty()) return RoadChoice{.refusal = o.emptyName + " needs a file name"};
     // "-" is standard input or output wherever a file is named; a folder it cannot be.
     if (o.dir == "-") return refused("-d needs a folder, not standard output");
-    if (o.files == 0) return refused("no data file given");
+    const bool table = !o.inputs.empty();
+    if (table && o.files > 0) return refused("--inputs cannot be combined with data files");
+    if (o.files == 0 && !table) return refused("no data file given");
     RoadChoice choice;
     if (!o.jobs.empty()) {
         const auto n = threadCount(o.jobs);
@@ -32,8 +34,25 @@ RoadChoice chooseRoad(const ReportOptions& o) {
     const bool tables = !o.scenarios.empty() || !o.sensitivity.empty() || !o.uncertainty.empty();
     const bool reports = !o.out.empty() || !o.dir.empty() || !o.table.empty();
     if (o.noSync && (!o.html.empty() || !o.study.empty() || tables)) {
-        return refused("--no-sync goes with -o, -d and --summary only");
+        return refused("--no-sync goes with -o, -d, --summary, --write-vdr and --inputs-table only");
     }
+    const bool others = reports || tables || !o.html.empty();
+    if (!o.writeVdr.empty()) {
+        if (!table) return refused("--write-vdr needs --inputs");
+        if (others) return refused("--write-vdr cannot be combined with -o, -d, --summary, the study tables or --html");
+        choice.road = Road::WriteDataFiles;
+        return choice;
+    }
+    if (!o.inputsTable.empty()) {
+        if (table) return refused("--inputs-table is written of data files, not of --inputs");
+        if (others) {
+            return refused("--inputs-table cannot be combined with -o, -d, --summary, the study tables or --html");
+        }
+        choice.road = Road::InputsTable;
+        return choice;
+    }
+    if (table && !o.out.empty()) return refused("--inputs cannot be combined with -o");
+    if (table && !others) return refused("--inputs needs -d, --summary, --write-vdr, the study tables or --html");
     choice.page = !o.html.empty();
     if (choice.page && !reports && !tables) {
         choice.road = Road::Page;

@@ -1,7 +1,8 @@
 #pragma once
 // Which options of vodaris-report go together, and which of its roads a
 // command line takes: the reports (one file, -o, -d, --summary), the study
-// tables or the study page.
+// tables, the study page, or the way between an inputs table and data
+// files (--write-vdr, --inputs-table).
 
 #include <cstddef>
 #include <optional>
@@ -15,6 +16,9 @@ struct ReportOptions {
     std::string out{}, dir{}, table{};                              // -o, -d, --summary
     std::string study{}, scenarios{}, sensitivity{}, uncertainty{};  // --study and its tables
     std::string html{};                                             // --html
+    std::string inputs{};       // --inputs: the table of watersheds read in place of data files
+    std::string writeVdr{};     // --write-vdr: the folder of its rows' data files
+    std::string inputsTable{};  // --inputs-table: the table written of the data files
     std::optional<std::string> encoding{};                          // --encoding, nullopt when not named
     std::string jobs{};                                             // -j
     bool noSync = false;                                            // --no-sync
@@ -23,7 +27,7 @@ struct ReportOptions {
     bool standardInput = false;                                     // a data file is "-"
 };
 
-enum class Road { Reports, Study, Page };
+enum class Road { Reports, Study, Page, WriteDataFiles, InputsTable };
 
 // The road of an accepted command line, or the usage error that refuses it
 // (the line after "vodaris-report: ").

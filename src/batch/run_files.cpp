@@ -196,7 +196,7 @@ std::vector<std::string> RunFiles::refusals() const {
     const std::size_t count = files.size();
     const auto inputName = [&](std::size_t i) -> std::string { return i < count ? files[i] : inputs_[i - count]; };
     bool standardInput = false;
-    for (std::size_t i = 0; i < count + inputs_.size(); ++i) {
+    for (std::size_t i = rows_ ? count : 0; i < count + inputs_.size(); ++i) {
         const std::string name = inputName(i);
         if (name == kStandard) {
             if (standardInput && i >= count) refuse(name, kSameAsDataFileText, name);
@@ -249,7 +249,7 @@ std::vector<std::string> RunFiles::refusals() const {
             if (!(identities.of(other) == id)) continue;
             if (familyOf(k) != SIZE_MAX && familyOf(k) == familyOf(j)) {
                 // The same data file: the same output.
-                if (inodeOf(dataFileOf(j)) == inodeOf(dataFileOf(k))) return false;
+                if (!rows_ && inodeOf(dataFileOf(j)) == inodeOf(dataFileOf(k))) return false;
                 if (other == path) {
                     refuse(path, kReportOfBothText, shownPath(dataFileOf(j)) + " and " + shownPath(dataFileOf(k)));
                     return true;
@@ -289,8 +289,9 @@ bool runMayGo(const RunFiles& files) {
     return lines.empty();
 }
 
-std::string readRunInput(const std::string& name) {
-    return name == kStandard ? readInputStream(STDIN_FILENO, name) : readInputFile(name, InputKind::Stream);
+std::string readRunInput(const std::string& name, const InputLimit& limit) {
+    return name == kStandard ? readInputStream(STDIN_FILENO, name, limit)
+                             : readInputFile(name, InputKind::Stream, limit);
 }
 
 FileReplacement openRunOutput(const std::string& name) {

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/file_reader.h"
 #include "storage/file_writer.h"
 
 namespace vodaris {
@@ -43,6 +44,13 @@ class RunFiles {
 public:
     // The run's data files; the list keeps the span, not a copy of the names.
     explicit RunFiles(std::span<const char* const> dataFiles) : dataFiles_(dataFiles) {}
+    // The rows of the inputs table `table`, its input, with the names of
+    // their data files, which name the outputs per data file and are no
+    // inputs: none of them is read. Each names one row.
+    RunFiles(std::span<const char* const> rowDataFiles, std::string table)
+        : dataFiles_(rowDataFiles), rows_(true) {
+        addInput(std::move(table));
+    }
 
     void addInput(std::string path);
     void addOutput(std::string path, OutputRules rules = {});
@@ -79,6 +87,7 @@ private:
     };
 
     std::span<const char* const> dataFiles_;
+    bool rows_ = false;  // the data files are the names of a table's rows
     std::vector<std::string> inputs_;
     std::vector<Single> outputs_;
     std::vector<std::function<std::string(std::string_view)>> perDataFile_;
@@ -89,7 +98,7 @@ bool runMayGo(const RunFiles& files);
 
 // An input of the run, whole: "-" is standard input. Throws CommandError with
 // the system's text.
-std::string readRunInput(const std::string& name);
+std::string readRunInput(const std::string& name, const InputLimit& limit = kDataFileLimit);
 
 // The writer of an output of the run: "-" is standard output.
 FileReplacement openRunOutput(const std::string& name);

@@ -17,6 +17,7 @@
 #include "batch/ordered_work.h"
 #include "batch/outputs.h"
 #include "batch/run_files.h"
+#include "batch/watersheds.h"
 #include "report/shown_path.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
@@ -101,46 +102,54 @@ struct FileStudy {
     SummaryStatus status = SummaryStatus::Report;  // the highest of its rows
 
     // A status and its reason; a reason is a line on standard error.
-    void note(const char* file, Evaluation::Status s, const std::string& message) {
+    void note(const std::string& file, Evaluation::Status s, const std::string& message) {
         if (!message.empty()) lines += shownPath(file) + ": " + message + "\n";
         status = std::max(status, summaryStatus(s));
     }
 };
 
-// The rows of a data file that could not be read, each with the error.
-FileStudy unread(const char* file, const Plan& plan, const std::string& message) {
+// The rows of a data file that could not be read, each with the error, or
+// of a table's row whose cell was refused, each with the refusal.
+FileStudy unstudied(const std::string& file, const std::string& name, const Plan& plan, Evaluation::Status status,
+                    const std::string& message) {
     FileStudy out;
-    out.note(file, Evaluation::Status::Error, message);
+    out.note(file, status, message);
     Evaluation failed;
+    failed.status = status;
     failed.message = message;
     for (std::size_t i = 0; plan.scenarios && i <= plan.study.scenarios.size(); ++i) {
         ScenarioRow row;
         row.scenario = i == 0 ? "baseline" : plan.study.scenarios[i - 1].name;
         row.evaluation = failed;
-        out.scenarios += scenarioRowText(file, "", row);
+        out.scenarios += scenarioRowText(file, name, row);
     }
     for (const FieldInfo* input : plan.sensitivity ? studyInputs() : std::vector<const FieldInfo*>{}) {
         SensitivityRow row;
         row.input = input;
-        row.status = Evaluation::Status::Error;
+        row.status = status;
         row.message = message;
-        out.sensitivity += sensitivityRowText(file, "", row);
+        out.sensitivity += sensitivityRowText(file, name, row);
     }
     if (plan.uncertainty) {
         UncertaintyResult none;
-        none.status = Evaluation::Status::Error;
+        none.status = status;
         none.message = message;
-        out.uncertainty = uncertaintyRowsText(file, "", none);
+        out.uncertainty = uncertaintyRowsText(file, name, none);
     }
     return out;
 }
 
-FileStudy studyOf(const char* file, const Plan& plan, const ParallelFor& parallel) {
+FileStudy studyOf(const Watersheds& watersheds, std::size_t i, const Plan& plan, const ParallelFor& parallel) {
+    const std::string file = watersheds.name(i);
     WatershedForm form;
     try {
-        form = TrimmedForm(loadInput(file)).form();
+        ReadWatershed read = watersheds.read(i);
+        if (auto* refusal = std::get_if<std::string>(&read.form)) {
+            return unstudied(file, trimText(read.name), plan, Evaluation::Status::Refused, *refusal);
+        }
+        form = TrimmedForm(std::get<WatershedForm>(std::move(read.form))).form();
     } catch (const CommandError& e) {
-        return unread(file, plan, e.text() + ".");
+        return unstudied(file, "", plan, Evaluation::Status::Error, e.text() + ".");
     }
     FileStudy out;
     const std::string& name = form.text(field::Name);
@@ -254,8 +263,8 @@ std::optional<Study> readStudy(const std::string& path, std::string* read) {
     }
 }
 
-RunFiles runFilesOf(const StudyOutputs& o, std::span<const char* const> files) {
-    RunFiles list(files);
+RunFiles runFilesOf(const StudyOutputs& o, const Watersheds& files) {
+    RunFiles list = files.runFiles();
     if (!o.study.empty()) list.addInput(o.study);
     for (const std::string* table : {&o.scenarios, &o.sensitivity, &o.uncertainty}) {
         if (!table->empty()) list.addOutput(*table, {.columnTypes = true, .notNamedLikeDataFile = true});
@@ -264,6 +273,10 @@ RunFiles runFilesOf(const StudyOutputs& o, std::span<const char* const> files) {
 }
 
 RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
+    return runStudy(o, Watersheds(files));
+}
+
+RunStatus runStudy(const StudyOutputs& o, const Watersheds& files) {
     const std::optional<Study> study = readStudy(o.study);
     if (!study) return kFailed;
     if (!o.uncertainty.empty() && !study->uncertainty) {
@@ -303,18 +316,18 @@ RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
         if (across) {
             // Standard input is read where the files are taken, so that each
             // "-" gets what follows the one before it.
-            const auto isStdin = [&](std::size_t i) { return std::string_view(files[i]) == "-"; };
+            const auto isStdin = [&](std::size_t i) { return files.fromStandardInput(i); };
             OrderedWork<FileStudy> work(threads, files.size(), aheadOf(plan, threads), [&](std::size_t i) {
-                return isStdin(i) ? FileStudy{} : studyOf(files[i], plan, serialFor);
+                return isStdin(i) ? FileStudy{} : studyOf(files, i, plan, serialFor);
             });
             for (std::size_t i = 0; i < files.size(); ++i) {
                 FileStudy f = work.next();
-                if (isStdin(i)) f = studyOf(files[i], plan, serialFor);
+                if (isStdin(i)) f = studyOf(files, i, plan, serialFor);
                 take(f);
             }
         } else {
             const ParallelFor parallel = studyPool(threads, [&] { messages.show(false); });
-            for (const char* file : files) take(studyOf(file, plan, parallel));
+            for (std::size_t i = 0; i < files.size(); ++i) take(studyOf(files, i, plan, parallel));
         }
         messages.show(true);
         scenarios.commit();

@@ -11,6 +11,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/run_files.h"
+#include "batch/watersheds.h"
 #include "study/study_run.h"
 
 namespace vodaris {
@@ -34,7 +35,7 @@ ParallelFor studyPool(unsigned threads, std::function<void()> between = {});
 std::optional<Study> readStudy(const std::string& path, std::string* read = nullptr);
 
 // What a study run reads and writes: the data files, the study file, the tables.
-RunFiles runFilesOf(const StudyOutputs& outputs, std::span<const char* const> files);
+RunFiles runFilesOf(const StudyOutputs& outputs, const Watersheds& watersheds);
 
 
 // Why a study whose data files each hold `bytes` at once cannot run: more
@@ -49,5 +50,7 @@ std::optional<std::string> memoryRefusal(double bytes);
 // files' order: the highest status of those rows, or kFailed when a table
 // could not be written.
 RunStatus runStudy(const StudyOutputs& outputs, std::span<const char* const> files);
+// The same over the rows of an inputs table or data files.
+RunStatus runStudy(const StudyOutputs& outputs, const Watersheds& watersheds);
 
 }  // namespace vodaris

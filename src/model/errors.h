@@ -56,6 +56,7 @@ inline constexpr const char* kStdoutErrorText = "I/O error writing standard outp
 // window reads, or more than any data file holds.
 inline constexpr const char* kNotRegularFileText = "Not a regular file";
 inline constexpr const char* kInputTooLargeText = "File too large (more than 1 MiB)";
+inline constexpr const char* kTableTooLargeText = "File too large (more than 256 MiB)";
 // The results dialog when REZULT.DAT cannot be read: "Cannot open file PATH".
 inline constexpr const char* kCannotOpenFileText = "Cannot open file ";
 // The window when its recovery file cannot be kept: "...kept in PATH: TEXT".

@@ -278,7 +278,7 @@ InputsRow InputsTable::row(std::size_t i) const {
             out.file = utf8_ ? std::string(raw) : shownUtf8(raw);
             break;
         }
-        case Column::Kind::Name:
+        case Column::Kind::Name: out.name = form.text(column.field) = std::move(cell); break;
         case Column::Kind::Text: form.text(column.field) = std::move(cell); break;
         case Column::Kind::List:
             if (auto refusal = readList(cell, column, column.field == field::Liz ? form.liz : form.f)) {

@@ -42,6 +42,7 @@ enum class CsvDialect {
 // which is the row's outcome as a check's refusal would be.
 struct InputsRow {
     std::string file;  // the `file` cell, a path in UTF-8; empty for none
+    std::string name;  // the `name` cell, 8-bit text, also of a refused row
     std::variant<WatershedForm, std::string> form;
 };
 

@@ -58,7 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"pageWithSensitivity", {.sensitivity = "a.csv", .html = "s.html", .files = 1}, Road::Study, 0},
         RoadCase{"pageAloneFromStandardInput", {.html = "s.html", .files = 1, .standardInput = true}, Road::Page, 0},
         RoadCase{"leadingZeros", {.jobs = "007", .files = 1}, Road::Reports, 7},
-        RoadCase{"largestThreadCount", {.jobs = "2147483647", .files = 1}, Road::Reports, 2147483647u}),
+        RoadCase{"largestThreadCount", {.jobs = "2147483647", .files = 1}, Road::Reports, 2147483647u},
+        RoadCase{"tableIntoAFolder", {.dir = "r", .inputs = "w.csv"}, Road::Reports, 0},
+        RoadCase{"tableToASummary", {.table = "s.csv", .inputs = "w.csv", .jobs = "2"}, Road::Reports, 2},
+        RoadCase{"tableOfAStudy", {.study = "s.toml", .scenarios = "a.csv", .inputs = "-"}, Road::Study, 0},
+        RoadCase{"tableOnAPage", {.html = "s.html", .inputs = "w.csv"}, Road::Page, 0},
+        RoadCase{"tableToDataFiles", {.inputs = "w.csv", .writeVdr = "v", .noSync = true}, Road::WriteDataFiles, 0},
+        RoadCase{"dataFilesToATable", {.inputsTable = "w.csv", .files = 3}, Road::InputsTable, 0},
+        RoadCase{"dataFilesToATableOnStandardOutput", {.inputsTable = "-", .files = 1}, Road::InputsTable, 0}),
     vodaris::test::rowName);
 
 struct RefusalCase {
@@ -72,9 +79,13 @@ class RefusedCommandLine : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusedCommandLine, SaysWhy) { EXPECT_EQ(chooseRoad(GetParam().options).refusal, GetParam().refusal); }
 
 constexpr const char* kThreads = "-j needs a number of threads, 1 or more";
-constexpr const char* kNoSync = "--no-sync goes with -o, -d and --summary only";
+constexpr const char* kNoSync = "--no-sync goes with -o, -d, --summary, --write-vdr and --inputs-table only";
 constexpr const char* kPageTwice = "--html beside other outputs reads the files twice: not standard input";
 constexpr const char* kTables = "the study tables cannot be combined with -o, -d or --summary";
+constexpr const char* kDataFiles =
+    "--write-vdr cannot be combined with -o, -d, --summary, the study tables or --html";
+constexpr const char* kInputsTable =
+    "--inputs-table cannot be combined with -o, -d, --summary, the study tables or --html";
 
 INSTANTIATE_TEST_SUITE_P(
     ReportOptions, RefusedCommandLine,
@@ -124,7 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"outWithASummary", {.out = "r.DAT", .table = "t.csv", .files = 1},
                     "-o and --summary cannot be combined"},
         RefusalCase{"severalFilesToStandardOutput", {.files = 2}, "several data files need -d DIR"},
-        RefusalCase{"severalFilesToOut", {.out = "r.DAT", .files = 2}, "several data files need -d DIR"}),
+        RefusalCase{"severalFilesToOut", {.out = "r.DAT", .files = 2}, "several data files need -d DIR"},
+        RefusalCase{"tableAndDataFiles", {.dir = "r", .inputs = "w.csv", .files = 1},
+                    "--inputs cannot be combined with data files"},
+        RefusalCase{"tableToOut", {.out = "r.DAT", .inputs = "w.csv"}, "--inputs cannot be combined with -o"},
+        RefusalCase{"tableAlone", {.inputs = "w.csv"},
+                    "--inputs needs -d, --summary, --write-vdr, the study tables or --html"},
+        RefusalCase{"dataFilesWithoutATable", {.writeVdr = "v", .files = 1}, "--write-vdr needs --inputs"},
+        RefusalCase{"dataFilesAndReports", {.dir = "r", .inputs = "w.csv", .writeVdr = "v"}, kDataFiles},
+        RefusalCase{"dataFilesAndAPage", {.html = "s.html", .inputs = "w.csv", .writeVdr = "v"}, kDataFiles},
+        RefusalCase{"tableOfATable", {.inputs = "w.csv", .inputsTable = "x.csv"},
+                    "--inputs-table is written of data files, not of --inputs"},
+        RefusalCase{"tableAndASummary", {.table = "s.csv", .inputsTable = "x.csv", .files = 1}, kInputsTable},
+        RefusalCase{"tableAndStudyTables", {.sensitivity = "s.csv", .inputsTable = "x.csv", .files = 1},
+                    kInputsTable},
+        RefusalCase{"tableWithoutDataFiles", {.inputsTable = "x.csv"}, "no data file given"}),
     vodaris::test::rowName);
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST(VodarisReportNoSync, RefusedBesideAStudyOrAPage) {
           std::vector<std::string>{"--no-sync", "--sensitivity", dir.file("s.csv"), kExample}}) {
         const auto o = run(args);
         EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err, "vodaris-report: --no-sync goes with -o, -d and --summary only\n"
+        EXPECT_EQ(o.err, "vodaris-report: --no-sync goes with -o, -d, --summary, --write-vdr and --inputs-table only\n"
                          "Try 'vodaris-report --help'.\n");
     }
     EXPECT_TRUE(folderEntries(dir.path()).empty());
