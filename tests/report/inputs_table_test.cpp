@@ -336,8 +336,9 @@ WatershedForm randomForm(std::mt19937_64& random) {
         std::string t;
         for (std::size_t i = pick(40); i > 0; --i) {
             char c;
+            // A byte from 0x80 to 0x9F stands for no character: a table shows it as U+FFFD.
             do c = static_cast<char>(random());
-            while (c == '\r' || c == '\x1a');
+            while (c == '\r' || c == '\x1a' || (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0));
             t += c;
         }
         return t;
