@@ -6,7 +6,7 @@
 
 #include "batch/outputs.h"
 #include "batch/run_files.h"
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 #include "model/errors.h"
 #include "report/inputs_table.h"
 #include "storage/batch_writer.h"

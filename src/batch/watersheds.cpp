@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "batch/shown_path.h"
+#include "report/shown_path.h"
 #include "model/errors.h"
 #include "model/fields.h"
 #include "storage/data_file.h"
