@@ -128,7 +128,7 @@ TEST(VodarisReportInputs, RowsInAStudyAndOnAPage) {
     EXPECT_EQ(study.status, 1);
     const std::vector<std::string> rows = rowsOf(readFile(dir.file("se.csv")));
     ASSERT_GT(rows.size(), 2u);
-    EXPECT_EQ(rows[1].rfind("slivovi.csv:2,Primjer sliva,F,100,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[1].rfind("slivovi.csv:2,Primjer sliva,F,report,,100,", 0), 0u) << rows[1];
     const Outcome page = run({"--inputs", "slivovi.csv", "--html", "p.html"}, dir.path(), kProgram, {},
                              {"SOURCE_DATE_EPOCH=0"});
     EXPECT_EQ(page.status, 1);
