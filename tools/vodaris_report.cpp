@@ -48,7 +48,7 @@ constexpr const char* kUsage =
     "  or:  any of the last three with --html STUDY.html beside their outputs\n"
     "  or:  vodaris-report [--no-sync] --inputs-table TABLE.csv FILE.vdr...\n"
     "  or:  vodaris-report [--no-sync] --write-vdr DIR --inputs TABLE.csv\n"
-    "  or:  vodaris-report [OPTIONS] --inputs TABLE.csv   (-d, --summary, a study, --html)\n"
+    "  or:  vodaris-report [-d DIR] [--summary TABLE.csv] ... --inputs TABLE.csv\n"
     "\n"
     "Reads a watershed data file, checks it and computes it as the window's\n"
     "\"Rezultati\" command does, and writes the report (the bytes of REZULT.DAT):\n"
