@@ -29,11 +29,13 @@ namespace vodaris::maps {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vodaris-maps measure --dem DEM (--outlet X,Y [--crs EPSG:NNNN] | --outlets POINTS [--name-field F])\n"
-    "         [--snap M]\n"
-    "         [--geology MAP --geology-classes TABLE.csv] [--landcover MAP --landcover-classes TABLE.csv]\n"
-    "         [--hb MM --to C --hgod MM | --climate CLIMATE.csv] [--dh M] [--streams KM2]\n"
-    "         [--set SYMBOL=TEXT]... [--name NAME] -o FILE.vdr|DIR [--gpkg FILE.gpkg]\n"
+    "Usage: vodaris-maps measure --dem DEM (--outlet X,Y [--crs EPSG:NNNN] |\n"
+    "         --outlets POINTS [--name-field F]) [--snap M]\n"
+    "         [--geology MAP --geology-classes TABLE.csv]\n"
+    "         [--landcover MAP --landcover-classes TABLE.csv]\n"
+    "         [--hb MM --to C --hgod MM | --climate CLIMATE.csv] [--dh M]\n"
+    "         [--streams KM2] [--set SYMBOL=TEXT]... [--name NAME]\n"
+    "         -o FILE.vdr|DIR [--gpkg FILE.gpkg]\n"
     "\n"
     "Measures a watershed on a terrain model and writes its data file, which the\n"
     "window loads and \"Rezultati\" computes. DEM is any raster GDAL reads, in a\n"
@@ -49,7 +51,8 @@ constexpr const char* kUsage =
     "hb, to and Hgod as numbers or as the mean of a raster each (--climate names\n"
     "them: \"symbol,raster\"). --set gives a field's text as it would be typed.\n"
     "\n"
-    "  or:  vodaris-maps join --summary TABLE.csv --polygons MAP --key NAME -o FILE.gpkg\n"
+    "  or:  vodaris-maps join --summary TABLE.csv --polygons MAP --key NAME\n"
+    "         -o FILE.gpkg\n"
     "\n"
     "Writes the polygons with the columns of vodaris-report's summary table joined\n"
     "by the key (typed Real and String as its .csvt says) and the style by erosion\n"
@@ -366,10 +369,9 @@ int runMapsProgram(int argc, char** argv) {
     measureCommand->add_option("--dem", a.dem, "The terrain model")->required()->type_name("DEM");
     measureCommand->add_option("--outlet", a.outlet, "The outlet's coordinates")->type_name("X,Y");
     measureCommand->add_option("--outlets", a.outlets,
-                               "Points (any vector file GDAL reads): a data file per point into the folder of -o, "
-                               "nested watersheds each whole")->type_name("POINTS");
+                               "Outlet points: a data file each into -o")->type_name("POINTS");
     measureCommand->add_option("--name-field", a.nameField, "The points' field of the names (name)")->type_name("FIELD");
-    measureCommand->add_option("--crs", a.crs, "The CRS of the outlet's coordinates (the terrain's unless told)")
+    measureCommand->add_option("--crs", a.crs, "The outlet's CRS (the terrain's unless told)")
         ->type_name("EPSG:NNNN");
     measureCommand->add_option("--snap", a.snap, "Snap the outlet within M metres")->type_name("M");
     measureCommand->add_option("--geology", a.geology, "The geology map")->type_name("MAP");
@@ -385,28 +387,27 @@ int runMapsProgram(int argc, char** argv) {
     measureCommand->add_option("--hb", a.hb, "The torrential rain depth")->type_name("MM");
     measureCommand->add_option("--to", a.to, "The mean annual temperature")->type_name("C");
     measureCommand->add_option("--hgod", a.hgod, "The mean annual precipitation")->type_name("MM");
-    measureCommand->add_option("--climate", a.climate, "symbol,raster: hb, to, Hgod as the mean of a raster")
+    measureCommand->add_option("--climate", a.climate, "symbol,raster: hb, to, Hgod as raster means")
         ->type_name("CLIMATE.csv");
-    measureCommand->add_option("--dh", a.dh, "The contour interval (the smallest that gives at most 29 lines)")
+    measureCommand->add_option("--dh", a.dh, "The contour interval (29 lines at most)")
         ->type_name("M");
-    measureCommand->add_option("--streams", a.streams, "A stream drains more than KM2 (0.5 % of the watershed)")
+    measureCommand->add_option("--streams", a.streams, "Streams drain KM2 (0.5 % of the watershed)")
         ->type_name("KM2");
     measureCommand->add_option("--set", a.sets, "A field's text as it would be typed")->type_name("SYMBOL=TEXT");
-    measureCommand->add_option("--name", a.name, "The watershed's name (the outlet's coordinates)")->type_name("NAME");
-    measureCommand->add_option("-o", a.out, "The data file to write; with --outlets, their folder")->required()
+    measureCommand->add_option("--name", a.name, "The watershed's name (the outlet's X,Y)")->type_name("NAME");
+    measureCommand->add_option("-o", a.out, "The data file (with --outlets, a folder)")->required()
         ->type_name("FILE.vdr|DIR");
-    measureCommand->add_option("--gpkg", a.gpkg, "Also write a GeoPackage of the watershed, its streams, contour lines "
-                               "and outlet, styled by erosion category")->type_name("FILE.gpkg");
+    measureCommand->add_option("--gpkg", a.gpkg, "Also a GeoPackage, styled by category")->type_name("FILE.gpkg");
     measureCommand->add_option("-j", a.threads, "Threads (every core unless told)")->type_name("N");
     measureCommand->add_flag("-q,--quiet", a.quiet, "No progress line on a terminal");
     JoinArgs j;
     CLI::App* joinCommand = app.add_subcommand(
-        "join", "Join the summary table's columns to polygons by a key, styled by erosion category");
+        "join", "Put the summary table onto polygons by a key");
     joinCommand->formatter(std::make_shared<Help>());
-    joinCommand->add_option("--summary", j.summary, "The summary table (its .csvt beside it types the columns)")
+    joinCommand->add_option("--summary", j.summary, "The summary table (its .csvt beside it)")
         ->required()->type_name("TABLE.csv");
     joinCommand->add_option("--polygons", j.polygons, "The polygons (their first layer)")->required()->type_name("MAP");
-    joinCommand->add_option("--key", j.key, "The column and field that match a row to its polygon")->required()
+    joinCommand->add_option("--key", j.key, "The table's column, the polygons' field")->required()
         ->type_name("NAME");
     joinCommand->add_option("-o", j.out, "The GeoPackage to write")->required()->type_name("FILE.gpkg");
     try {

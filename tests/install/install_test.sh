@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs into temporary prefixes, checks what the install put there, runs the
 # installed programs, and uninstalls.
-#   install_test.sh SOURCE_DIR BUILD_DIR HAS_VODARIS HAS_VODARIS_LARGE "ICON SIZES"
+#   install_test.sh SOURCE_DIR BUILD_DIR HAS_VODARIS HAS_VODARIS_LARGE "ICON SIZES" HAS_VODARIS_MAPS
 set -euo pipefail
 
 src=$1
@@ -79,6 +79,11 @@ done
 [ -x "$prefix/bin/vodaris-report" ] && [ "$(head -c 4 "$prefix/bin/vodaris-report")" = $'\x7fELF' ] ||
   fail "$prefix/bin/vodaris-report is not the program: $(head -c 40 "$prefix/bin/vodaris-report" | tr -cd '[:print:]')"
 [ ! -e "$prefix/lib/vodaris/vodaris-report" ] || fail "vodaris-report installed twice"
+# vodaris-maps, where the build has GDAL, beside it with its manual page.
+if [ "${6:-0}" = 1 ]; then
+  "$prefix/bin/vodaris-maps" --version | grep -q "^vodaris-maps " || fail "the installed vodaris-maps does not start"
+  [ -f "$prefix/share/man/man1/vodaris-maps.1" ] || fail "no manual page of vodaris-maps"
+fi
 
 [ -f "$prefix/share/mime/packages/org.vodaris.Vodaris.xml" ] || fail "no MIME type"
 grep -qx 'application/x-vodaris:\*\.vdr' "$prefix/share/mime/globs" || fail "*.vdr is not registered"
