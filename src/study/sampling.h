@@ -27,8 +27,8 @@ double normalQuantile(double p);
 
 // The change of an input for a uniform number u in (0, 1) by the law's
 // quantile function: a relative law changes the value by a percentage, an
-// absolute normal law adds to it, the other absolute laws replace it (every
-// entry of a contour list alike).
+// absolute normal law adds to it, the other absolute laws replace it (a
+// contour list takes only the first two, as one factor for every entry).
 Change drawChange(const Distribution& law, double u);
 
 // The pairing of correlated inputs' draws (Iman and Conover, 1982): each

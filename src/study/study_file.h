@@ -16,7 +16,7 @@
 namespace vodaris {
 
 // The inputs a study may change: every number field, the contour lists Liz
-// and f (every entry alike) and the coefficients Y, Xa, Fi; nullptr for any
+// and f (every entry scaled alike) and the coefficients Y, Xa, Fi; nullptr for any
 // other symbol. studyInputs() lists them in the form's order.
 const FieldInfo* studyInput(std::string_view symbol);
 const std::vector<const FieldInfo*>& studyInputs();
