@@ -278,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A study within the process's limits but beyond what it needs is refused
 // with both figures, before anything is written.
 TEST(VodarisReportStudy, AStudyBeyondTheProcesssMemoryLimitIsRefused) {
+#if VODARIS_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory takes no address-space limit";
+#endif
     TempDir dir;
     writeFile(dir.file("s.toml"), kSampled + "50000000\n");  // 1.9 GiB of outputs
     writeFile(dir.file("run.sh"), "ulimit -v 1048576 && exec \"$@\"\n");
