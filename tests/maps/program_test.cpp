@@ -342,21 +342,7 @@ TEST_F(MeasureProgram, ManyOutletsGiveADataFileEachAndNestedWatershedsWhole) {
     const double vx = valley.valleyX(), cell = valley.spec.cell;
     // The valley's southern end, and its cell of row 100 (in the middle).
     const double midY = valley.spec.north - 100.5 * cell;
-    initGdal();
-    {
-        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
-        Dataset ds(driver->Create(dir.file("points.gpkg").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-        OGRSpatialReference srs = spatialReference("EPSG:32634");
-        OGRLayer* layer = ds->CreateLayer("outlets", &srs, wkbPoint, nullptr);
-        OGRFieldDefn field("ime", OFTString);
-        ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
-        for (const auto& [name, y] : {std::pair{"Ušće", valley.outletY()}, std::pair{"Sredina", midY}}) {
-            OGRFeature f(layer->GetLayerDefn());
-            f.SetField("ime", name);
-            f.SetGeometryDirectly(new OGRPoint(vx, y));
-            ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE);
-        }
-    }
+    test::writePoints(dir.file("points.gpkg"), "EPSG:32634", "ime", {{"Ušće", vx, valley.outletY()}, {"Sredina", vx, midY}});
     const Outcome o = runProgram(kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"),
                                             "--name-field", "ime", "--snap", "0", "-o", dir.file("slivovi"),
                                             "--gpkg", dir.file("all.gpkg")});
@@ -377,21 +363,8 @@ TEST_F(MeasureProgram, ManyOutletsGiveADataFileEachAndNestedWatershedsWhole) {
 }
 
 TEST_F(MeasureProgram, AnOutletOfManyOutsideTheTerrainStopsTheRunNamingIt) {
-    initGdal();
-    {
-        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
-        Dataset ds(driver->Create(dir.file("points.gpkg").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-        OGRSpatialReference srs = spatialReference("EPSG:32634");
-        OGRLayer* layer = ds->CreateLayer("outlets", &srs, wkbPoint, nullptr);
-        OGRFieldDefn field("name", OFTString);
-        ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
-        for (const auto& [name, x] : {std::pair{"in", valley.valleyX()}, std::pair{"out", valley.valleyX() - 1e4}}) {
-            OGRFeature f(layer->GetLayerDefn());
-            f.SetField("name", name);
-            f.SetGeometryDirectly(new OGRPoint(x, valley.outletY()));
-            ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE);
-        }
-    }
+    test::writePoints(dir.file("points.gpkg"), "EPSG:32634", "name",
+                      {{"in", valley.valleyX(), valley.outletY()}, {"out", valley.valleyX() - 1e4, valley.outletY()}});
     const Outcome o = runProgram(kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"), "-o",
                                             dir.file("slivovi")});
     EXPECT_EQ(o.status, 2);

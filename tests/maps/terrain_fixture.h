@@ -76,6 +76,29 @@ inline void writePolygons(const std::string& path, const std::string& crs, const
     GDALClose(ds);
 }
 
+// Writes a GeoPackage of one point layer "outlets" with a text field.
+struct NamedPoint {
+    std::string name;
+    double x, y;
+};
+inline void writePoints(const std::string& path, const std::string& crs, const char* fieldName,
+                        const std::vector<NamedPoint>& points) {
+    initGdal();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+    GDALDataset* ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    OGRSpatialReference srs = spatialReference(crs);
+    OGRLayer* layer = ds->CreateLayer("outlets", &srs, wkbPoint, nullptr);
+    OGRFieldDefn field(fieldName, OFTString);
+    layer->CreateField(&field);
+    for (const NamedPoint& p : points) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField(fieldName, p.name.c_str());
+        feature.SetGeometryDirectly(new OGRPoint(p.x, p.y));
+        if (layer->CreateFeature(&feature) != OGRERR_NONE) throw std::runtime_error("cannot write " + path);
+    }
+    GDALClose(ds);
+}
+
 // The tilted plane with a V-shaped valley: the valley runs north-south in
 // column `valley`, falling `down` per metre southward; each side rises
 // `across` per metre from it. Every cell drains to the valley's southern
