@@ -132,3 +132,13 @@ set_tests_properties(ManyWindowsKeepEveryFormUnderOpenbox PROPERTIES TIMEOUT 180
 add_test(NAME QtOptionNamesLoadUnderOpenbox
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/under_window_manager.sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/qt_option_names.sh
                  $<TARGET_FILE:vodaris> ${PROJECT_SOURCE_DIR}/examples/primjer.vdr)
+
+# The tests under a window manager wait on the X server, the window manager
+# and the placement of windows; beside the rest of the suite on every core
+# they miss their deadlines now and then. Each runs alone.
+get_directory_property(all_tests TESTS)
+foreach(t ${all_tests})
+  if(t MATCHES "UnderOpenbox$")
+    set_tests_properties(${t} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endforeach()
