@@ -63,6 +63,24 @@ TEST(HtmlOption, WithAStudy) {
     EXPECT_EQ(readFile(dir.file("t.html")), page) << "the same bytes on one thread and on three";
 }
 
+// A data file whose samples were refused beyond one in a hundred is said on
+// standard error, ends the run with status 1 and is flagged on the page;
+// a few refused are said and counted, not flagged.
+TEST(HtmlOption, RefusedSamplesAreFlagged) {
+    TempDir dir;
+    for (const auto& [law, status] : std::vector<std::pair<std::string, int>>{{"normal 100%", 1}, {"normal 40%", 0}}) {
+        writeFile(dir.file("s.toml"), "[uncertainty]\nsamples = 20000\nseed = 1\nto = \"" + law + "\"\n");
+        const Outcome o = dated({"--study", "s.toml", "--html", "s.html", kExample}, dir.path());
+        EXPECT_EQ(o.status, status) << law << o.err;
+        const std::string said = o.err.substr(kExample.size() + 2);
+        ASSERT_EQ(o.err.substr(0, kExample.size() + 2), kExample + ": ") << o.err;
+        EXPECT_NE(said.find(" of 20000 samples refused ("), std::string::npos) << said;
+        const std::string page = readFile(dir.file("s.html"));
+        const bool flagged = page.find("<p class=\"warn\">" + said.substr(0, said.size() - 1) + "</p>") != std::string::npos;
+        EXPECT_EQ(flagged, status == 1) << law;
+    }
+}
+
 // Refused before anything is written.
 TEST(HtmlOption, Refusals) {
     TempDir dir;
