@@ -75,13 +75,16 @@ struct Plan {
     // indices of the sensitivity table.
     bool sampled() const { return laws() && (uncertainty || sensitivity); }
 
-    // The evaluations of one data file, and the memory they hold at once.
+    // The evaluations of one data file: the Sobol indices, for the
+    // sensitivity table, take inputs + 2 per sample.
     double evaluations() const {
         double n = scenarios ? static_cast<double>(study.scenarios.size()) + 1 : 1;
         if (sensitivity) n += 2.0 * static_cast<double>(studyInputs().size()) + 1;
-        if (sampled()) n += static_cast<double>(laws()->samples) * (static_cast<double>(laws()->inputs.size()) + 2);
+        const double perSample = sensitivity ? static_cast<double>(laws() ? laws()->inputs.size() : 0) + 2 : 1;
+        if (sampled()) n += static_cast<double>(laws()->samples) * perSample;
         return n;
     }
+    // The memory one data file's study holds at once.
     double bytes() const {
         return (scenarios ? scenarioBytes(study) + rowsBytes() : rowsBytes()) + (sampled() ? uncertaintyBytes(*laws()) : 0);
     }
