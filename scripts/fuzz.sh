@@ -23,7 +23,7 @@ targets=("$@")
 
 scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODARIS_FUZZ=ON \
-  -DVODARIS_GUI=OFF -DVODARIS_TESTS=OFF -DVODARIS_BENCH=OFF >/dev/null
+  -DVODARIS_GUI=OFF -DVODARIS_TESTS=OFF -DVODARIS_BENCH=OFF -DVODARIS_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 run_one() {

@@ -26,7 +26,8 @@ if [ -x build/bin/gui_tests ]; then
   echo "Valgrind: no errors"
 fi
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODARIS_SANITIZE=ON -DVODARIS_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODARIS_SANITIZE=ON -DVODARIS_BENCH=OFF -DVODARIS_WERROR=ON \
+  >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
