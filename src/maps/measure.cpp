@@ -127,6 +127,11 @@ Measurement measureWatershed(const FlowModel& flow, const Watershed& watershed, 
     const Stream& main = m.network.streams.front();
     const Cell source = main.cells.front();
     m.relief = relief(t, mark, w, options.dh);
+    if (m.relief.hmin < 0) {
+        // The form's number fields take no sign.
+        m.warnings.push_back("The lowest elevation is below 0 m (" + fixedText(m.relief.hmin, 2) +
+                             "): \"Rezultati\" refuses its negative fields");
+    }
     m.contours = contourLines(t, w, m.relief.levels, *m.outline.smooth);
     report(progress, "contour lines", 1);
 

@@ -151,6 +151,17 @@ TEST_F(MeasureProgram, ClimateRastersGiveTheirMeanOverTheWatershed) {
     EXPECT_EQ(form.text(field::Hgod), "850");
 }
 
+TEST_F(MeasureProgram, ATerrainBelowTheSeaIsMeasuredWithAWarning) {
+    const test::Valley v = valley;
+    test::writeRaster(dir.file("low.tif"), v.spec, [v](double x, double y) { return v.z(x, y) - 20; });
+    std::vector<std::string> args = base();
+    args[2] = dir.file("low.tif");
+    const Outcome o = runProgram(kProgram, args);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("Warning: The lowest elevation is below 0 m (-20.00)"), std::string::npos) << o.err;
+    EXPECT_EQ(readDataFile(readFile(out()), {}).text(field::Hmin), "-20.00");
+}
+
 // Each bad input: status 2, one message, no data file.
 struct BadInput {
     const char* name;
