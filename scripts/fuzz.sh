@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for SECONDS
 # seconds, as many at once as there are cores.
 #
-#   scripts/fuzz.sh SECONDS [TARGET...]     targets: data_file numbers share_text rezultati study_file
+#   scripts/fuzz.sh SECONDS [TARGET...]     targets: data_file numbers share_text rezultati study_file inputs_table
 #
 # Each target starts from its seeds in fuzz/corpus/TARGET/ and grows its own
 # corpus in build-fuzz/corpus/TARGET/. An input that crashes a target or breaks
@@ -19,7 +19,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(data_file numbers share_text rezultati study_file)
+[ ${#targets[@]} -gt 0 ] || targets=(data_file numbers share_text rezultati study_file inputs_table)
 
 scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVODARIS_FUZZ=ON \
@@ -32,7 +32,7 @@ run_one() {
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
   local max_len=300
-  case $target in data_file | rezultati | study_file) max_len=8192 ;; esac
+  case $target in data_file | rezultati | study_file | inputs_table) max_len=8192 ;; esac
   # An input that takes five seconds is a hang. A data file is at most 116
   # lines of at most 255 characters; a few kilobytes reach every line.
   build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -timeout=5 -max_len="$max_len" \
