@@ -161,5 +161,31 @@ TEST(FileReader, Devices) {
                             "|read 0");
 }
 
+// A terminal named as an input never becomes the process's controlling
+// terminal: a process without one that reads it still has none after.
+TEST(FileReader, TerminalDoesNotBecomeTheControllingOne) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminal here";
+    const std::string slave = ::ptsname(master);
+    for (const InputKind kind : {InputKind::RegularFile, InputKind::Stream}) {
+        const auto text = test::inChild([] { return ::setsid() >= 0; },
+                                        [&] {
+                                            if (kind == InputKind::Stream) ::write(master, "x\n\x04", 3);
+                                            try {
+                                                readInputFile(slave, kind);
+                                            } catch (const CommandError&) {
+                                            }
+                                            const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+                                            if (tty >= 0) ::close(tty);
+                                            return tty >= 0 ? std::string("controlling terminal")
+                                                            : std::string("none");
+                                        },
+                                        "(the child failed)");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, "none") << (kind == InputKind::Stream ? "stream" : "regular file");
+    }
+    ::close(master);
+}
+
 }  // namespace
 }  // namespace vodaris
