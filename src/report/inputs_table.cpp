@@ -161,7 +161,16 @@ std::pair<bool, bool> separatorsIn(std::string_view bytes) {
     return {comma, semicolon};
 }
 
-bool wellFormedUtf8Text(std::string_view bytes) { return heldFromShownUtf8(bytes).has_value(); }
+// Whether the whole table is UTF-8, looked at in place: a table may hold
+// hundreds of megabytes.
+bool wellFormedUtf8Text(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t n = utf8SequenceLength(bytes);
+        if (n == 0) return false;
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
 
 std::string cellRefusal(int fieldNumber, std::string_view column, std::string_view cell, std::string_view what) {
     std::string out = "Edit" + integerText(fieldNumber) + ": " + std::string(column);
