@@ -110,6 +110,8 @@ void listByRules(RuleReader& in, ContourList& list) {
 // The record, or the error text, that the rules give for the file.
 std::variant<WatershedForm, std::string> readByRules(std::string_view bytes, const WatershedForm& current) {
     WatershedForm form = current;
+    // Byte-order marks before everything are no part of the name.
+    while (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     RuleReader in(bytes);
     try {
         form.text(5) = in.letters();

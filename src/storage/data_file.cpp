@@ -128,8 +128,10 @@ void saveDataFile(const std::string& path, const WatershedForm& form) { replaceF
 
 WatershedForm readDataFile(std::string_view bytes, const WatershedForm& current) {
     WatershedForm form = current;
-    // The byte-order mark some editors put before a file in UTF-8.
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    // The byte-order mark some editors put before a file in UTF-8. A mark
+    // repeated is no letter of the name either: a name of a mark alone
+    // would be taken for the file's mark once saved and read again.
+    while (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     LineReader in(bytes);
     for (const FieldInfo& info : kFields) {
         if (info.role == FieldRole::ContourEntry) readList(in, contourListOf(form, info.number));

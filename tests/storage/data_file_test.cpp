@@ -241,6 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameLineCase{"ByteOrderMark", kBom + "Ni\xC5\xA1" "ava", "Ni{ava"},
         NameLineCase{"ByteOrderMarkBeforeCyrillic", kBom + "\xD0\x9D\xD0\xB8\xD1\x88", "Ni{"},
         NameLineCase{"ByteOrderMarkBeforeAscii", kBom + "Sliv", "Sliv"},
+        // A name of marks alone would be the file's mark once saved.
+        NameLineCase{"ByteOrderMarkTwice", kBom + kBom + "Sliv", "Sliv"},
+        NameLineCase{"ByteOrderMarksAlone", kBom + kBom, ""},
         NameLineCase{"DecomposedCaron", "Nis\xCC\x8C" "ava c\xCC\x8C C\xCC\x8C z\xCC\x8C", "Ni{ava ~ ^ `"},
         NameLineCase{"DecomposedAcute", "c\xCC\x81uprija", "}uprija"},
         NameLineCase{"AMarkOnNothingToCompose", "x\xCC\x8C", "x?"},
