@@ -249,7 +249,7 @@ void gaugeBands(Svg& svg, Ext top) {
     svg.text(at(top), kGaugeTop + kGaugeBand + 17, formatNumber(top, NumberFormat::fixed(1)), "m");
 }
 
-constexpr Ext kCurveLeft = 56, kCurveRight = 326, kCurveTop = 14, kCurveBottom = 254;
+constexpr Ext kCurveLeft = 56, kCurveRight = 326, kCurveTop = 12, kCurveBottom = 212;
 
 // The frame of the hypsometric curve: its grid, axes and their titles.
 void curveFrame(Svg& svg) {
@@ -298,7 +298,7 @@ private:
 std::string chartDefinitions() {
     Symbol gauge("zg", 700, 82);
     gaugeBands(gauge.svg(), kGaugeScale);
-    Symbol curve("hg", 440, 294);
+    Symbol curve("hg", 430, 252);
     curveFrame(curve.svg());
     return "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>" + gauge.take() + curve.take() +
            "<marker id=\"pt\" viewBox=\"0 0 6 6\" refX=\"3\" refY=\"3\" markerWidth=\"6\" markerHeight=\"6\" "
@@ -358,7 +358,7 @@ std::vector<std::optional<Ext>> spreadLabels(const std::vector<Ext>& wanted, con
 }
 
 std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartText& text) {
-    Svg svg(440, 294, text);
+    Svg svg(430, 252, text);
     const auto px = [&](Ext a) { return kCurveLeft + std::clamp(a, 0.0L, 1.0L) * (kCurveRight - kCurveLeft); };
     const auto py = [&](Ext h) { return kCurveBottom - std::clamp(h, 0.0L, 1.0L) * (kCurveBottom - kCurveTop); };
     svg.raw("<use href=\"#hg\"/>");

@@ -35,13 +35,13 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;margin:2px 0 8px;break-inside:avoid}caption,figcaption{text-align:left;"
     "font-weight:bold;padding:2px 0;caption-side:top}th,td{border:1px solid #bbb;padding:0 4px;text-align:left;"
     "vertical-align:top}td{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}"
-    "td.t,table.q td+td{text-align:left;white-space:normal}td.list{max-width:24em;font-size:8pt}.shares{max-width:21em}"
-    ".shares tbody th{font-weight:normal;text-align:left}.shares th.k{font-weight:bold;padding-top:3px}section.shed table{font-size:8.5pt;line-height:1.2}td.msg{min-width:14em}.path{overflow-wrap:anywhere}th.path{min-width:8em;max-width:15em}td.name{min-width:7em}"
-    "table.wide{font-size:7pt;break-inside:auto}table.wide th{white-space:nowrap}thead{display:table-header-group}"
+    "td.t,table.q td+td{text-align:left;white-space:normal}td.list{max-width:17em;font-size:7pt}.shares{max-width:15em}section.shed .shares table{font-size:7.5pt}"
+    ".shares tbody th{font-weight:normal;text-align:left}.shares th.k{font-weight:bold;padding-top:3px}section.shed table{font-size:8.5pt;line-height:1.2}.path{overflow-wrap:anywhere}th.path{max-width:8em}"
+    "table.wide{font-size:7pt;break-inside:auto}table.wide td,table.wide th{padding:0 2px}thead{display:table-header-group}"
     ".a1::after{content:'0'}.a2::after{content:'00'}.a3::after{content:'000'}.a4::after{content:'0000'}"
     ".b1::after{content:'.0'}.b2::after{content:'.00'}.b3::after{content:'.000'}.b4::after{content:'.0000'}"
     "td::after{visibility:hidden}"
-    ".cols{display:flex;flex-wrap:wrap;gap:2px 18px;align-items:flex-start}.scroll{overflow-x:auto}"
+    ".cols{display:flex;flex-wrap:wrap;gap:2px 12px;align-items:flex-start}.scroll{overflow-x:auto}"
     "figure{margin:4px 0 8px;break-inside:avoid}.cols>figure{flex:none}figure p{margin:2px 0}"
     "svg{display:block;margin:2px 0 6px;max-width:100%;height:auto;break-inside:avoid}"
     "svg text{font:11px 'Liberation Sans',Arial,sans-serif;fill:#111}.m{text-anchor:middle}.e{text-anchor:end}"
@@ -50,7 +50,7 @@ constexpr std::string_view kStyle =
     ".c{stroke:#333;stroke-width:.5}.mark{stroke:#000;stroke-width:2;fill:#000}.thin{stroke-width:1}"
     ".curve{fill:none;stroke:#08519c;stroke-width:2;marker:url(#pt)}marker circle{fill:#111}"
     "svg.defs{position:absolute}.mean{fill:#fff;stroke:#000;stroke-width:1.5}"
-    "td.bar{width:60px;padding:2px}td.bar i{display:block;box-sizing:border-box;height:8px;background:#555;border:1px solid #333}"
+    "td.bar{width:28px;padding:2px}td.bar i{display:block;box-sizing:border-box;height:8px;background:#555;border:1px solid #333}"
     ".refused{color:#8a5a00}.error{color:#b2182b}.note{color:#444}.warn{color:#8a5a00;font-weight:bold}"
     "ul.legend{list-style:none;padding:0;margin:4px 0;display:flex;flex-wrap:wrap;gap:2px 24px}"
     "ul.legend i{display:inline-block;width:12px;height:12px;border:1px solid #333;margin-right:5px;"
@@ -686,13 +686,11 @@ void watershed(Page& p, const PageFile& f, std::size_t index, const Study* study
              "</h2><p class=\"path\">" + escapedPath(f.path) + "</p><div class=\"cols\">";
     inputTable(p, c);
     resultTable(p, c);
+    if (f.form) shares(p, *f.form);
     p.out += "</div>";
     const std::string z = number(c.results.Z, resultDecimals("Z"));
     p.figure("Z = " + z + " u granicama kategorija", zGauge(c.results.Z, z));
-    p.out += "<div class=\"cols\">";
     hypsometricFigure(p, c);
-    if (f.form) shares(p, *f.form);
-    p.out += "</div>";
     if (!f.scenarios.empty()) scenarios(p, f, study);
     elasticities(p, f);
     if (f.uncertainty) uncertainty(p, *f.uncertainty);

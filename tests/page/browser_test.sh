@@ -143,6 +143,18 @@ for ((p = 1; p < pages; p++)); do
   "Sliv "*) case ${headings[$((p + 1))]} in "Sliv "* | "Porijeklo podataka") ;; *) fail "hundred: ${headings[$p]} runs on past page $p" ;; esac ;;
   esac
 done
+# Chart text at 8 pt at least in print (nothing shrinks the page to fit):
+# the words of a watershed's charts, boxes of 1.117 times the font's size in
+# Liberation Sans.
+for heading in "${!first_page[@]}"; do
+  p=${first_page[$heading]}
+  pdftotext -bbox -f $p -l $p hundred.pdf bbox.html
+  smallest=$(awk 'match($0, /yMin="[0-9.]+" xMax="[0-9.]+" yMax="[0-9.]+">(relativna|Hmax|Hmin|V|IV|III|II|I)</) {
+      split(substr($0, RSTART, RLENGTH), v, "\""); h = v[6] - v[2]; if (min == "" || h < min) min = h }
+    END { print min }' bbox.html)
+  awk -v h="$smallest" 'BEGIN { exit !(h != "" && h >= 8.9) }' || fail "hundred: chart text of $smallest pt boxes on page $p"
+  break
+done
 echo "hundred: $pages pages, $computed watersheds"
 
 # No page refers to anything outside itself; its links are to its own sections.

@@ -163,9 +163,9 @@ TEST(StudyPage, HypsometricCurveRunsFromTheWholeAreaToNone) {
     const std::size_t at = page.find("<path class=\"curve\" d=\"");
     ASSERT_NE(at, std::string::npos);
     const std::string d = page.substr(at + 23, page.find('"', at + 23) - at - 23);
-    // x = 56 + 270 a, y = 254 - 240 h with h = (H - 250) / 550: (1, 0) at 250,
+    // x = 56 + 270 a, y = 212 - 200 h with h = (H - 250) / 550: (1, 0) at 250,
     // then 0.9, 0.6, 0.3, 0.1 of the bands above 300, 400, 500, 600, and (0, 1) at 800.
-    EXPECT_EQ(d, "M326 254L299 232.2L218 188.5L137 144.9L83 101.3L56 14");
+    EXPECT_EQ(d, "M326 212L299 193.8L218 157.5L137 121.1L83 84.7L56 12");
 }
 
 // Measured bands rarely add up to F: the curve's shares, its axis and its
@@ -216,8 +216,8 @@ TEST(StudyPage, ContourBelowHminStaysInTheFrame) {
     for (double x, y; points >> x >> y;) {
         EXPECT_GE(x, 56.0);
         EXPECT_LE(x, 326.0);
-        EXPECT_GE(y, 14.0);
-        EXPECT_LE(y, 254.0);
+        EXPECT_GE(y, 12.0);
+        EXPECT_LE(y, 212.0);
     }
 }
 
