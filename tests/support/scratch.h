@@ -111,17 +111,19 @@ public:
         m.check(::mount("tmpfs", target.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()), "mount tmpfs");
         return m;
     }
-    // `source` mounted onto `target` (a file onto a file, or a folder onto a folder).
+    // `source` mounted onto `target` (a file onto a file, or a folder onto a
+    // folder). A bind mount has no file system type; "none" stands for it, as
+    // Valgrind takes a null one for a bad pointer.
     static ScopedMount bind(const std::string& source, const std::string& target) {
         ScopedMount m(target);
-        m.check(::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), "bind mount");
+        m.check(::mount(source.c_str(), target.c_str(), "none", MS_BIND, nullptr), "bind mount");
         return m;
     }
     // `target` (a file or a folder) mounted read-only onto itself.
     static ScopedMount readOnlyBind(const std::string& target) {
         ScopedMount m(target);
-        if (m.check(::mount(target.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), "bind mount")) {
-            m.check(::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+        if (m.check(::mount(target.c_str(), target.c_str(), "none", MS_BIND, nullptr), "bind mount")) {
+            m.check(::mount("none", target.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
                     "remount read-only");
         }
         return m;
