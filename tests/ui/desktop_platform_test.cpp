@@ -205,7 +205,11 @@ TEST(OpenDialog, TheSideBarShowsEveryPlaceWhole) {
         test::ModalScript script;
         script.then([&](QWidget* w) {
             auto* sidebar = w->findChild<QListView*>(QStringLiteral("sidebar"));
-            ASSERT_NE(sidebar, nullptr);
+            if (!sidebar) {
+                ADD_FAILURE() << "no side bar";
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
             QApplication::processEvents();
             names.clear();
             needed = 0;
