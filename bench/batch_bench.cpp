@@ -59,8 +59,8 @@ struct Helpers {
 
 Helpers helpersBeside(const fs::path& self) {
     const fs::path dir = self.parent_path();
-    return {dir / "timed_run",     dir / "floor_guarantee",          dir / "floor_read",
-            dir / "floor_direct",  dir / "floor_parallel_guarantee", dir / "floor_parallel_direct"};
+    return {dir / "timed_run",    dir / "floor_guarantee",          dir / "floor_read",
+            dir / "floor_direct", dir / "floor_parallel_guarantee", dir / "floor_parallel_direct"};
 }
 
 // The threads of the fair floor: 1, 2, 4, 8 and every core.
@@ -93,7 +93,8 @@ void writePack(const fs::path& pack, const fs::path& from, const Args& names) {
     std::ofstream out(pack, std::ios::binary);
     for (const std::string& name : names) {
         const std::string bytes = readAll(from / name);
-        const std::uint32_t head[2] = {static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(bytes.size())};
+        const std::uint32_t head[2] = {static_cast<std::uint32_t>(name.size()),
+                                       static_cast<std::uint32_t>(bytes.size())};
         out.write(reinterpret_cast<const char*>(head), sizeof head);
         out << name << bytes;
     }
@@ -113,12 +114,11 @@ void checkSameFiles(const fs::path& a, const fs::path& b) {
     }
 }
 
-
 // One row: the program, its floor on one core and its fair floor on
 // `threads`, each given the folder it writes into.
 struct Row {
     const char* name;
-    std::function<Args(const std::string& into)> program, floor;
+    std::function<Args(const std::string&into)> program, floor;
     std::function<Args(const std::string& into, int threads)> fair;
     bool sameFiles;  // the single-core floor makes the program's files (the fair one always does)
 };
@@ -146,8 +146,8 @@ void printRow(const char* name, long files, const Side& program, const Fair& fai
 
 // The rows at `count` files; the first row's program and floor run once more
 // over the files their first round made.
-void batchRows(const Helpers& helpers, const std::string& program, bool noSync, const fs::path& work,
-               const Args& data, long count) {
+void batchRows(const Helpers& helpers, const std::string& program, bool noSync, const fs::path& work, const Args& data,
+               long count) {
     const Args inputs(data.begin(), data.begin() + count);
     const auto with = [&inputs](Args head) {
         head.insert(head.end(), inputs.begin(), inputs.end());
@@ -178,17 +178,28 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
     };
     std::vector<Row> rows{
         {"-d OUT --summary S.csv",
-         [&](const std::string& into) { return with({program, "-d", into, "--summary", into + "/S.csv"}); },
-         [&](const std::string& into) { return with({helpers.guarantee, into, reportPack, summaryPack, "--"}); },
+         [&](const std::string& into) {
+             return with({program, "-d", into, "--summary", into + "/S.csv"});
+         },
+         [&](const std::string& into) {
+             return with({helpers.guarantee, into, reportPack, summaryPack, "--"});
+         },
          parallel(helpers.parallelGuarantee, {reportPack, summaryPack}), true},
-        {"--summary S.csv", [&](const std::string& into) { return with({program, "--summary", into + "/S.csv"}); },
-         [&](const std::string&) { return with({helpers.read}); },
-         parallel(helpers.parallelGuarantee, {summaryPack}), false},
+        {"--summary S.csv",
+         [&](const std::string& into) {
+             return with({program, "--summary", into + "/S.csv"});
+         },
+         [&](const std::string&) { return with({helpers.read}); }, parallel(helpers.parallelGuarantee, {summaryPack}),
+         false},
     };
     if (noSync) {
         rows.push_back({"-d OUT --no-sync",
-                        [&](const std::string& into) { return with({program, "-d", into, "--no-sync"}); },
-                        [&](const std::string& into) { return with({helpers.direct, into, reportPack, "--"}); },
+                        [&](const std::string& into) {
+                            return with({program, "-d", into, "--no-sync"});
+                        },
+                        [&](const std::string& into) {
+                            return with({helpers.direct, into, reportPack, "--"});
+                        },
                         parallel(helpers.parallelDirect, {reportPack}), true});
     }
     const std::vector<int> threads = floorThreads();
@@ -212,7 +223,8 @@ void batchRows(const Helpers& helpers, const std::string& program, bool noSync, 
             }
             if (round == 0) {
                 if (row.sameFiles) checkSameFiles(work / "program", work / "floor");
-                for (std::size_t which = 2; which < runs; ++which) checkSameFiles(work / "program", work / intoOf(which));
+                for (std::size_t which = 2; which < runs; ++which)
+                    checkSameFiles(work / "program", work / intoOf(which));
             }
             if (round == 0 && r == 0) {
                 for (std::size_t which = 0; which < runs; ++which) {
@@ -251,12 +263,12 @@ void oneFileRows(const Helpers& helpers, const std::string& program, const fs::p
     for (int i = 0; i < kRuns; ++i) {
         for (int k = 0; k < 4; ++k) {
             const int which = (i + k) % 2, output = k / 2;
-            sides[output][which].add(runMade(helpers.timedRun, which == 0 ? programArgs : catArgs, work, outputs[output]));
+            sides[output][which].add(
+                runMade(helpers.timedRun, which == 0 ? programArgs : catArgs, work, outputs[output]));
         }
     }
     std::printf("\nOne data file to standard output, median of %d runs each:\n", kRuns);
-    std::printf("  %-12s %16s %12s %7s %16s %12s\n", "", "vodaris-report", "cat", "ratio", "its peak memory",
-                "cat's");
+    std::printf("  %-12s %16s %12s %7s %16s %12s\n", "", "vodaris-report", "cat", "ratio", "its peak memory", "cat's");
     const char* names[2] = {"/dev/null", "a file"};
     for (int output = 0; output < 2; ++output) {
         const double p = median(sides[output][0].seconds), c = median(sides[output][1].seconds);
@@ -273,7 +285,9 @@ int main(int argc, char** argv) {
     const std::string program = fs::absolute(argc > 1 ? argv[1] : "build/bin/vodaris-report");
     const long largest = argc > 2 ? std::atol(argv[2]) : 100000;
     // 100,000 names need more room for arguments than the default 2 MB.
-    struct rlimit stack {64L << 20, 64L << 20};
+    struct rlimit stack {
+        64L << 20, 64L << 20
+    };
     ::setrlimit(RLIMIT_STACK, &stack);
 
     std::string pattern = (fs::current_path() / "vodaris-batch-XXXXXX").string();
@@ -285,8 +299,8 @@ int main(int argc, char** argv) {
         run(helpers.timedRun, {program, "--help"}, work, help);
         const bool noSync = readAll(help).find("--no-sync") != std::string::npos;
 
-        std::printf("%8s  %-24s %10s %10s %4s %7s %10s %7s %9s %13s %13s\n", "files", "run", "program s",
-                    "fair s", "thr", "ratio", "1-core s", "ratio", "us/file", "peak memory", "fair floor's");
+        std::printf("%8s  %-24s %10s %10s %4s %7s %10s %7s %9s %13s %13s\n", "files", "run", "program s", "fair s",
+                    "thr", "ratio", "1-core s", "ratio", "us/file", "peak memory", "fair floor's");
         for (long count = 1000; count <= largest; count *= 10) batchRows(helpers, program, noSync, work, data, count);
         oneFileRows(helpers, program, work, data.front());
     } catch (...) {

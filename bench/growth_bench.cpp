@@ -96,9 +96,8 @@ void rows(const fs::path& work, const char* dimension, const std::vector<Step>& 
         const double s = median(sides[k].seconds), per = 1e6 * s / static_cast<double>(steps[k].units);
         char ratio[16] = "";
         if (before > 0) std::snprintf(ratio, sizeof ratio, "%.2f", per / before);
-        std::printf("%-14s %9ld %-16s %10.3f %12.2f %7s %10ld KiB\n", dimension, steps[k].units,
-                    steps[k].unit.c_str(), s, per, ratio,
-                    sides[k].maxRssKiB);
+        std::printf("%-14s %9ld %-16s %10.3f %12.2f %7s %10ld KiB\n", dimension, steps[k].units, steps[k].unit.c_str(),
+                    s, per, ratio, sides[k].maxRssKiB);
         before = per;
     }
 }
@@ -115,7 +114,9 @@ void writeStudy(const fs::path& path, const std::string& text) { std::ofstream(p
 int main(int argc, char** argv) {
     timedRun = fs::read_symlink("/proc/self/exe").parent_path() / "timed_run";
     const std::string program = fs::absolute(argc > 1 ? argv[1] : "build/bin/vodaris-report");
-    struct rlimit stack {64L << 20, 64L << 20};  // room for 100,000 names as arguments
+    struct rlimit stack {
+        64L << 20, 64L << 20
+    };  // room for 100,000 names as arguments
     ::setrlimit(RLIMIT_STACK, &stack);
     std::string pattern = (fs::current_path() / "vodaris-growth-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
         std::vector<Step> lines;
         for (int n : {3, 29}) {
             const Args data = dataFiles(work, "lines" + std::to_string(n), 10000, n);
-            lines.push_back({10000, with({program, "-d", "out", "--summary", "out/S.csv"}, data),
-                             "file of " + std::to_string(n)});
+            lines.push_back(
+                {10000, with({program, "-d", "out", "--summary", "out/S.csv"}, data), "file of " + std::to_string(n)});
         }
         rows(work, "contour lines", lines, 3);
 
@@ -144,8 +145,8 @@ int main(int argc, char** argv) {
         for (long n = 10; n <= 10000; n *= 10) {
             std::string study;
             for (long i = 0; i < n; ++i) {
-                study += "[[scenario]]\nname = \"s" + std::to_string(i) + "\"\nHgod = \"+" +
-                         std::to_string(i % 100) + "\"\n";
+                study += "[[scenario]]\nname = \"s" + std::to_string(i) + "\"\nHgod = \"+" + std::to_string(i % 100) +
+                         "\"\n";
             }
             const std::string name = "scenarios" + std::to_string(n) + ".toml";
             writeStudy(work / name, study);

@@ -62,7 +62,8 @@ void writeTerrain(const std::string& path, int side) {
             row[static_cast<std::size_t>(c)] =
                 static_cast<float>(z + 0.1 * noise(static_cast<std::uint64_t>(r) * side + c));
         }
-        if (ds->GetRasterBand(1)->RasterIO(GF_Write, 0, r, side, 1, row.data(), side, 1, GDT_Float32, 0, 0) != CE_None) {
+        if (ds->GetRasterBand(1)->RasterIO(GF_Write, 0, r, side, 1, row.data(), side, 1, GDT_Float32, 0, 0) !=
+            CE_None) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             std::exit(1);
         }
@@ -102,12 +103,13 @@ int main(int argc, char** argv) {
     // The outlet: the south-eastern corner, where the cone falls, snapped
     // within three cells to the largest stream there.
     const double x = 400000 + (side - 1) * 30.0, y = 5000000 - (side - 1) * 30.0;
-    const TimedRun ours = timed(
-        "'" + timedRun + "' /dev/null '" + maps + "' measure -q --dem '" + dem + "' --outlet " + text(x, 1) + "," +
-            text(y, 1) + " -o '" + work + "/sliv.vdr' -j " + std::to_string(threads) + " 2>/dev/null",
-        work);
+    const TimedRun ours =
+        timed("'" + timedRun + "' /dev/null '" + maps + "' measure -q --dem '" + dem + "' --outlet " + text(x, 1) +
+                  "," + text(y, 1) + " -o '" + work + "/sliv.vdr' -j " + std::to_string(threads) + " 2>/dev/null",
+              work);
     std::printf("vodaris-maps measure: %s s, %s MiB peak, %s bytes per cell, exit %d\n", text(ours.seconds, 1).c_str(),
-                text(ours.maxRssKiB / 1024.0, 0).c_str(), text(ours.maxRssKiB * 1024.0 / cells, 1).c_str(), ours.status);
+                text(ours.maxRssKiB / 1024.0, 0).c_str(), text(ours.maxRssKiB * 1024.0 / cells, 1).c_str(),
+                ours.status);
     // The watershed's area: the data file's second line.
     if (FILE* f = std::fopen((work + "/sliv.vdr").c_str(), "rb")) {
         char line[256];
@@ -123,14 +125,15 @@ int main(int argc, char** argv) {
     // GRASS: the import outside the time, then r.watershed -s alone.
     const std::string script = work + "/grass.sh";
     if (FILE* f = std::fopen(script.c_str(), "w")) {
-        std::fprintf(f,
-                     "set -e\nr.in.gdal input='%s' output=dem --quiet\ng.region raster=dem\n"
-                     "'%s' /dev/null r.watershed -s elevation=dem accumulation=acc drainage=dir --quiet 3>'%s/grass.bin'\n",
-                     dem.c_str(), timedRun.c_str(), work.c_str());
+        std::fprintf(
+            f,
+            "set -e\nr.in.gdal input='%s' output=dem --quiet\ng.region raster=dem\n"
+            "'%s' /dev/null r.watershed -s elevation=dem accumulation=acc drainage=dir --quiet 3>'%s/grass.bin'\n",
+            dem.c_str(), timedRun.c_str(), work.c_str());
         std::fclose(f);
     }
-    const std::string grass = "HOME='" + work + "' grass --tmp-location '" + dem + "' --exec bash '" + script +
-                              "' >/dev/null 2>&1";
+    const std::string grass =
+        "HOME='" + work + "' grass --tmp-location '" + dem + "' --exec bash '" + script + "' >/dev/null 2>&1";
     if (std::system(grass.c_str()) != 0) std::fprintf(stderr, "GRASS failed\n");
     TimedRun theirs{0, 0, 127};
     if (FILE* f = std::fopen((work + "/grass.bin").c_str(), "rb")) {

@@ -91,7 +91,8 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 int main(int argc, char** argv) {
     const std::size_t samples = argc > 1 ? std::stoul(argv[1]) : 1000000;
-    const unsigned threads = argc > 2 ? static_cast<unsigned>(std::stoul(argv[2])) : std::thread::hardware_concurrency();
+    const unsigned threads =
+        argc > 2 ? static_cast<unsigned>(std::stoul(argv[2])) : std::thread::hardware_concurrency();
     WatershedForm form = loadDataFile(VODARIS_SOURCE_DIR "/examples/primjer.vdr", WatershedForm{});
     trimFields(form);
     Study study = parseStudy(kStudy, "bench.toml");
@@ -120,8 +121,7 @@ int main(int argc, char** argv) {
     std::vector<InputChange> row(u.inputs.size());
     const auto drawRow = [&](std::uint64_t j) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            row[i] = {u.inputs[i].input,
-                      drawChange(u.inputs[i].distribution, unitInterval(randomBits(u.seed, j, i)))};
+            row[i] = {u.inputs[i].input, drawChange(u.inputs[i].distribution, unitInterval(randomBits(u.seed, j, i)))};
         }
     };
     drawRow(0);
@@ -157,9 +157,10 @@ int main(int argc, char** argv) {
     const double perSample = static_cast<double>(peak > held ? peak - held : 0) / static_cast<double>(samples);
 
     // 1,000 watersheds with 20 scenarios each against their summary rows.
-    Study twenty = parseStudy("[[sweep]]\ninputs = [\"to\", \"Hgod\", \"Y\", \"Lv\"]\n"
-                              "steps = [\"-10%\", \"-5%\", \"+5%\", \"+10%\", \"+15%\"]\n",
-                              "twenty.toml");
+    Study twenty = parseStudy(
+        "[[sweep]]\ninputs = [\"to\", \"Hgod\", \"Y\", \"Lv\"]\n"
+        "steps = [\"-10%\", \"-5%\", \"+5%\", \"+10%\", \"+15%\"]\n",
+        "twenty.toml");
     constexpr int kWatersheds = 1000;
     std::size_t bytes = 0;
     start = std::chrono::steady_clock::now();
@@ -177,21 +178,23 @@ int main(int argc, char** argv) {
     const double summaryRow = seconds(start) / (kWatersheds * 21);
 
     std::printf("| measure | program | floor | ratio | goal |\n|---|---|---|---|---|\n");
-    std::printf("| study evaluation, 1 core (best of %d rounds) | %.3f us | computation alone %.3f us | %.2fx | 1.3x |\n",
-                kRounds, oneCore * 1e6, alone * 1e6, oneCore / alone);
+    std::printf(
+        "| study evaluation, 1 core (best of %d rounds) | %.3f us | computation alone %.3f us | %.2fx | 1.3x |\n",
+        kRounds, oneCore * 1e6, alone * 1e6, oneCore / alone);
     std::printf("| the checks and the computation of the held form alone | %.3f us | | | |\n", heldAlone * 1e6);
-    std::printf("| allocations in %d evaluations of one evaluator | %zu | | | 0 |\n", kEvaluations, evaluatorAllocations);
+    std::printf("| allocations in %d evaluations of one evaluator | %zu | | | 0 |\n", kEvaluations,
+                evaluatorAllocations);
     std::printf("| allocations of a study's evaluations, its parts' set-up included | %.4f per evaluation | | | |\n",
                 static_cast<double>(allocated) / evaluations);
-    std::printf("| %zu samples x %zu inputs (%zu evaluations), %u threads | %.3f s | | | |\n", samples,
-                u.inputs.size(), samples * evaluationsPerSample, threads, all);
-    std::printf("| peak memory of the run | %.1f MiB, %.1f bytes a sample | five outputs, 40 bytes a sample | %.2fx | "
-                "48 bytes |\n",
-                static_cast<double>(peak > held ? peak - held : 0) / (1024.0 * 1024.0), perSample, perSample / 40.0);
+    std::printf("| %zu samples x %zu inputs (%zu evaluations), %u threads | %.3f s | | | |\n", samples, u.inputs.size(),
+                samples * evaluationsPerSample, threads, all);
+    std::printf(
+        "| peak memory of the run | %.1f MiB, %.1f bytes a sample | five outputs, 40 bytes a sample | %.2fx | "
+        "48 bytes |\n",
+        static_cast<double>(peak > held ? peak - held : 0) / (1024.0 * 1024.0), perSample, perSample / 40.0);
     std::printf("| scenarios table row | %.3f us | summary table row %.3f us | %.2fx | |\n", scenarioRow * 1e6,
                 summaryRow * 1e6, scenarioRow / summaryRow);
     std::printf("\nGgod mean %.6g, refused %zu, S1 of Ggod for %s %.4f (%zu bytes, %g)\n",
-                result.outputs[kGgod].mean.value_or(0), result.refused,
-                std::string(u.inputs[0].input->symbol).c_str(),
+                result.outputs[kGgod].mean.value_or(0), result.refused, std::string(u.inputs[0].input->symbol).c_str(),
                 result.sobol[0][2] ? result.sobol[0][2]->first : -1.0, bytes, sink > 0 ? 1.0 : 0.0);
 }

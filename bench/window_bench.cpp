@@ -33,11 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/UnosKoef.h"
 #include "model/number_text.h"
-#include "ui/Rezult.h"
 #include "storage/data_file.h"
 #include "ui/Glavni.h"
+#include "ui/Rezult.h"
+#include "ui/UnosKoef.h"
 #include "ui/application.h"
 #include "ui/platform.h"
 
@@ -56,8 +56,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && mapped_ == 0 && watched == static_cast<QObject*>(target_->windowHandle()) &&
-            target_->windowHandle()->isExposed()) {
+        if (event->type() == QEvent::Expose && mapped_ == 0 &&
+            watched == static_cast<QObject*>(target_->windowHandle()) && target_->windowHandle()->isExposed()) {
             mapped_ = sinceSpawned();
             QTimer::singleShot(1000, qApp, [this] {
                 std::printf("%lld %lld %ld\n", mapped_, painted_, residentKb());
@@ -139,8 +139,7 @@ Run runChild(const char* self, const char* mode) {
     int out[2];
     if (pipe(out) != 0) return {0, 0, 0};
     const auto spawned = std::chrono::steady_clock::now().time_since_epoch();
-    const std::string stamp =
-        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(spawned).count());
+    const std::string stamp = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(spawned).count());
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -322,8 +321,10 @@ int main(int argc, char* argv[]) {
     if (mode == "standard") return programWindow(standardLayout());
     if (mode == "large") return programWindow(largeLayout());
     const char* example = VODARIS_SOURCE_DIR "/examples/primjer.vdr";
-    if (mode == "rezultati") return clickToDialog(TRezultatiDlg::staticMetaObject, "Rezultati", "Button1", runs, example);
-    if (mode == "koeficijenti") return clickToDialog(TUnosKoeficijenataDlg::staticMetaObject, "Unos (Y)", "Button8", runs, example);
+    if (mode == "rezultati")
+        return clickToDialog(TRezultatiDlg::staticMetaObject, "Rezultati", "Button1", runs, example);
+    if (mode == "koeficijenti")
+        return clickToDialog(TUnosKoeficijenataDlg::staticMetaObject, "Unos (Y)", "Button8", runs, example);
     if (mode == "ucitavanje") return ucitavanje(runs);
     std::fprintf(stderr, "usage: window_bench compare|rezultati|koeficijenti|ucitavanje [runs]\n");
     return 2;

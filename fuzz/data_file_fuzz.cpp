@@ -50,9 +50,11 @@ public:
     // An integer, or the error text.
     std::variant<int, std::string> integer() {
         const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-        rest_.remove_prefix(std::min<std::size_t>(std::find_if_not(rest_.begin(), rest_.end(), blank) - rest_.begin(), rest_.size()));
+        rest_.remove_prefix(
+            std::min<std::size_t>(std::find_if_not(rest_.begin(), rest_.end(), blank) - rest_.begin(), rest_.size()));
         if (rest_.empty()) return 0;
-        const std::size_t length = std::min<std::size_t>(std::find_if(rest_.begin(), rest_.end(), blank) - rest_.begin(), 32);
+        const std::size_t length =
+            std::min<std::size_t>(std::find_if(rest_.begin(), rest_.end(), blank) - rest_.begin(), 32);
         std::string_view run = rest_.substr(0, length);
         endLine();
         std::string digits;
@@ -140,7 +142,8 @@ WatershedForm before() {
     WatershedForm form;
     for (CoefKind kind : kCoefKinds) {
         Shares& shares = form.sharesOf(kind);
-        for (std::size_t i = 0; i < shares.size(); ++i) shares[i] = static_cast<std::int16_t>(coefIndex(kind) * 10 + i + 1);
+        for (std::size_t i = 0; i < shares.size(); ++i)
+            shares[i] = static_cast<std::int16_t>(coefIndex(kind) * 10 + i + 1);
     }
     return form;
 }

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             continue;
         }
         if (const auto* refusal = std::get_if<std::string>(&row.form)) {
-            FUZZ_REQUIRE(fuzz::startsWith(*refusal, "Edit") || (!refusal->empty() && (*refusal)[0] >= '0' &&
-                                                                 (*refusal)[0] <= '9'));
+            FUZZ_REQUIRE(fuzz::startsWith(*refusal, "Edit") ||
+                         (!refusal->empty() && (*refusal)[0] >= '0' && (*refusal)[0] <= '9'));
             continue;
         }
         const WatershedForm& form = std::get<WatershedForm>(row.form);

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "extended_value.h"
 #include "model/number_text.h"
 #include "model/real48.h"
-#include "extended_value.h"
 #include "property.h"
 
 namespace {
@@ -213,13 +213,16 @@ bool isListText(std::string_view t) {
     const std::string_view mantissa = t.substr(0, e);
     std::string digits;
     for (char c : mantissa) {
-        if (isDigit(c)) digits += c;
-        else if (c != '.') return false;
+        if (isDigit(c))
+            digits += c;
+        else if (c != '.')
+            return false;
     }
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
     const std::size_t significant = digits.find_last_not_of('0') + 1;
     if (significant == 0 || significant > 15) return false;
-    if (mantissa.find('.') != std::string_view::npos && (mantissa.back() == '0' || mantissa.back() == '.')) return false;
+    if (mantissa.find('.') != std::string_view::npos && (mantissa.back() == '0' || mantissa.back() == '.'))
+        return false;
     const int x = listExponent(t);
     if (e == std::string_view::npos) return x >= -3 && x <= 15;
     const std::string_view exponent = t.substr(e + 1);

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#define FUZZ_REQUIRE(condition)                                                                       \
-    do {                                                                                              \
-        if (!(condition)) {                                                                           \
+#define FUZZ_REQUIRE(condition)                                                                      \
+    do {                                                                                             \
+        if (!(condition)) {                                                                          \
             std::fprintf(stderr, "property violated: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            __builtin_trap();                                                                         \
-        }                                                                                             \
+            __builtin_trap();                                                                        \
+        }                                                                                            \
     } while (0)
 
 namespace fuzz {
@@ -30,6 +30,5 @@ inline bool endsWith(std::string_view s, std::string_view tail) {
 }
 
 inline bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
-
 
 }  // namespace fuzz

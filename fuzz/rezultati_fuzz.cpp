@@ -37,7 +37,7 @@ std::optional<CheckFailure> firstRefusal(const WatershedForm& form) {
     if (m == 0) return CheckFailure{field::f, {}};
     if (n != m - 1) return CheckFailure{n < m - 1 ? field::Liz : field::f, kCountRuleMessage};
     for (int number : {field::h0, field::dh, field::Hmin, field::Hmax, field::SumaL, field::Lm, field::fp, field::fpp,
-                      field::fo, field::fs, field::ft, field::fg, field::hb, field::to, field::Hgod}) {
+                       field::fo, field::fs, field::ft, field::fg, field::hb, field::to, field::Hgod}) {
         if (!numeric(form, number)) return CheckFailure{number, {}};
     }
     for (int number : {field::Y, field::Xa, field::Fi}) {
@@ -58,43 +58,63 @@ struct Line {
     std::string_view suffix;
 };
 
-constexpr Line kHead[] = {{"Ulazni podaci:", -1, ""},
+constexpr Line kHead[] = {{"Ulazni podaci:", -1, ""}, {"--------------------------------------", -1, ""},
+                          {"F = ", 2, "km2"},         {"O = ", 2, "km"},
+                          {"Lv = ", 2, "km"},         {"Lb = ", 2, "km"},
+                          {"Fv = ", 2, "km2"},        {"Fm = ", 2, "km2"}};
+constexpr Line kTail[] = {{"h0 = ", 0, "m"},
+                          {"dh = ", 0, "m"},
+                          {"Hmin = ", 1, "m"},
+                          {"Hmax = ", 1, "m"},
+                          {"Suma L = ", 2, "km"},
+                          {"Lm = ", 2, "km"},
+                          {"fp = ", 3, ""},
+                          {"fpp = ", 3, ""},
+                          {"fo = ", 3, ""},
+                          {"fs = ", 3, ""},
+                          {"ft = ", 3, ""},
+                          {"fg = ", 3, ""},
+                          {"hb = ", 1, "mm"},
+                          {"to = ", 2,
+                           "\xB0"
+                           "C"},
+                          {"Hgod = ", 2, "mm"},
+                          {"Y = ", 2, ""},
+                          {"Xa = ", 2, ""},
+                          {"Fi = ", 2, ""},
+                          {"", -1, ""},
+                          {"Izlazni podaci:", -1, ""},
                           {"--------------------------------------", -1, ""},
-                          {"F = ", 2, "km2"},
-                          {"O = ", 2, "km"},
-                          {"Lv = ", 2, "km"},
-                          {"Lb = ", 2, "km"},
-                          {"Fv = ", 2, "km2"},
-                          {"Fm = ", 2, "km2"}};
-constexpr Line kTail[] = {{"h0 = ", 0, "m"},       {"dh = ", 0, "m"},
-                          {"Hmin = ", 1, "m"},     {"Hmax = ", 1, "m"},
-                          {"Suma L = ", 2, "km"},  {"Lm = ", 2, "km"},
-                          {"fp = ", 3, ""},        {"fpp = ", 3, ""},
-                          {"fo = ", 3, ""},        {"fs = ", 3, ""},
-                          {"ft = ", 3, ""},        {"fg = ", 3, ""},
-                          {"hb = ", 1, "mm"},      {"to = ", 2, "\xB0" "C"},
-                          {"Hgod = ", 2, "mm"},    {"Y = ", 2, ""},
-                          {"Xa = ", 2, ""},        {"Fi = ", 2, ""},
-                          {"", -1, ""},            {"Izlazni podaci:", -1, ""},
-                          {"--------------------------------------", -1, ""},
-                          {"A = ", 2, ""},         {"m = ", 2, ""},
-                          {"B = ", 2, "km"},       {"a = ", 2, ""},
-                          {"Hsr = ", 2, "m"},      {"D = ", 2, "m"},
-                          {"Isr = ", 2, "%"},      {"Hleb = ", 2, "m"},
-                          {"Er = ", 2, ""},        {"G = ", 2, ""},
-                          {"K = ", 2, ""},         {"S1 = ", 2, ""},
-                          {"S2 = ", 2, ""},        {"W = ", 4, "m"},
-                          {"2gDF^(1/2) = ", 2, "mkm/s"}, {"Qmax = ", 2, "m3/s"},
-                          {"T = ", 2, ""},         {"Z = ", 3, ""},
-                          {"Wgod = ", 4, "m3/god"}, {"Ru = ", 3, ""},
-                          {"Ggod = ", 2, "m3/god"}, {"Ggod/km2 = ", 2, "m3/km2god"}};
+                          {"A = ", 2, ""},
+                          {"m = ", 2, ""},
+                          {"B = ", 2, "km"},
+                          {"a = ", 2, ""},
+                          {"Hsr = ", 2, "m"},
+                          {"D = ", 2, "m"},
+                          {"Isr = ", 2, "%"},
+                          {"Hleb = ", 2, "m"},
+                          {"Er = ", 2, ""},
+                          {"G = ", 2, ""},
+                          {"K = ", 2, ""},
+                          {"S1 = ", 2, ""},
+                          {"S2 = ", 2, ""},
+                          {"W = ", 4, "m"},
+                          {"2gDF^(1/2) = ", 2, "mkm/s"},
+                          {"Qmax = ", 2, "m3/s"},
+                          {"T = ", 2, ""},
+                          {"Z = ", 3, ""},
+                          {"Wgod = ", 4, "m3/god"},
+                          {"Ru = ", 3, ""},
+                          {"Ggod = ", 2, "m3/god"},
+                          {"Ggod/km2 = ", 2, "m3/km2god"}};
 
 bool isNumberText(std::string_view t, int decimals) {
     if (t.size() == 26 && t.find('E') == 20) return true;  // the exponent form, from 10^36
     if (!t.empty() && t.front() == '-') t.remove_prefix(1);
     const std::size_t point = t.find('.');
     if (t.empty() || t.find_first_not_of("0123456789.") != std::string_view::npos) return false;
-    return decimals == 0 ? point == std::string_view::npos : point != std::string_view::npos && t.size() - point - 1 == std::size_t(decimals);
+    return decimals == 0 ? point == std::string_view::npos
+                         : point != std::string_view::npos && t.size() - point - 1 == std::size_t(decimals);
 }
 
 // The value of a line: label, number, suffix, nothing between.
@@ -105,7 +125,8 @@ std::string_view numberOf(std::string_view line, const Line& layout) {
         return {};
     }
     FUZZ_REQUIRE(fuzz::endsWith(line, layout.suffix) && line.size() > layout.label.size() + layout.suffix.size());
-    const std::string_view number = line.substr(layout.label.size(), line.size() - layout.label.size() - layout.suffix.size());
+    const std::string_view number =
+        line.substr(layout.label.size(), line.size() - layout.label.size() - layout.suffix.size());
     FUZZ_REQUIRE(isNumberText(number, layout.decimals));
     return number;
 }
@@ -136,9 +157,11 @@ void checkReport(std::string_view bytes, const WatershedForm& form) {
     for (const Line& layout : kHead) numberOf(lines[at++], layout);
     FUZZ_REQUIRE(lines[4] == "F = " + fixed2(convertAndStore(*numberCheck(form.text(2)))) + "km2");
     FUZZ_REQUIRE(lines[at++] == "Liz :");
-    for (const ContourEntry& entry : form.liz.entries) FUZZ_REQUIRE(lines[at++] == "       " + fixed2(entry.value) + "km");
+    for (const ContourEntry& entry : form.liz.entries)
+        FUZZ_REQUIRE(lines[at++] == "       " + fixed2(entry.value) + "km");
     FUZZ_REQUIRE(lines[at++] == "f :");
-    for (const ContourEntry& entry : form.f.entries) FUZZ_REQUIRE(lines[at++] == "       " + fixed2(entry.value) + "km2");
+    for (const ContourEntry& entry : form.f.entries)
+        FUZZ_REQUIRE(lines[at++] == "       " + fixed2(entry.value) + "km2");
     const std::size_t tail = at;
     for (const Line& layout : kTail) numberOf(lines[at++], layout);
     FUZZ_REQUIRE(at == lines.size());

@@ -26,17 +26,17 @@ packages=(
 # Testing: the test and benchmark libraries, an X server with a window
 # manager and the tools that drive it, the desktop databases that the
 # install test checks with gio and xdg-utils, bash's completion, the manual
-# page reader, Valgrind, the locale with a decimal comma, the browser and PDF
-# tools of the study report's page, the GIS and SQLite readers of the tables,
-# and the GIS peers of vodaris-maps' tests: GRASS GIS and the terrain model
-# that r-cran-terra ships.
+# page reader, Valgrind, the layout checker of the sources, the locale with a
+# decimal comma, the browser and PDF tools of the study report's page, the
+# GIS and SQLite readers of the tables, and the GIS peers of vodaris-maps'
+# tests: GRASS GIS and the terrain model that r-cran-terra ships.
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick openbox x11-utils xdotool xclip
   desktop-file-utils appstream shared-mime-info libglib2.0-bin xdg-utils
   bash-completion man-db
   locales
-  valgrind strace
+  valgrind strace clang-format
   chromium poppler-utils gdal-bin grass-core sqlite3 r-cran-terra
   python3
 )

@@ -22,10 +22,10 @@
 #include "batch/batch_run.h"
 #include "batch/inputs_run.h"
 #include "batch/page_run.h"
-#include "report/shown_path.h"
 #include "batch/report_options.h"
 #include "batch/study_batch.h"
 #include "model/number_text.h"
+#include "report/shown_path.h"
 
 namespace {
 
@@ -266,8 +266,10 @@ int main(int argc, char** argv) {
                    "the bytes of REZULT.DAT (the default to a pipe, to OUT and into DIR)")
         ->type_name("ENC");
     std::string study, scenarios, sensitivity, uncertainty, jobs;
-    app.add_option("--study", study, "Read the study of STUDY.toml: scenarios, sweeps, the elasticities' step, "
-                   "uncertain inputs")->type_name("STUDY.toml");
+    app.add_option("--study", study,
+                   "Read the study of STUDY.toml: scenarios, sweeps, the elasticities' step, "
+                   "uncertain inputs")
+        ->type_name("STUDY.toml");
     app.add_option("--scenarios", scenarios, "Write the baseline and every scenario of each data file to TABLE.csv")
         ->type_name("TABLE.csv");
     app.add_option("--sensitivity", sensitivity,
@@ -278,15 +280,20 @@ int main(int argc, char** argv) {
     std::string html;
     app.add_option("--html", html, "Write the study report of all data files (and of the study) to STUDY.html")
         ->type_name("STUDY.html");
-    app.add_option("-j", jobs, "Read and compute the data files, or evaluate a study, on N threads (all cores by "
-                   "default)")->type_name("N");
+    app.add_option("-j", jobs,
+                   "Read and compute the data files, or evaluate a study, on N threads (all cores by "
+                   "default)")
+        ->type_name("N");
     std::string inputs, writeVdr, inputsTable;
-    app.add_option("--inputs", inputs, "Read the watersheds from the rows of TABLE.csv (a spreadsheet's CSV) in "
-                   "place of data files")->type_name("TABLE.csv");
-    app.add_option("--write-vdr", writeVdr, "Write the data file of each row of --inputs into DIR")
-        ->type_name("DIR");
-    app.add_option("--inputs-table", inputsTable, "Write the inputs of the data files as a table of watersheds "
-                   "to TABLE.csv, which --inputs reads")->type_name("TABLE.csv");
+    app.add_option("--inputs", inputs,
+                   "Read the watersheds from the rows of TABLE.csv (a spreadsheet's CSV) in "
+                   "place of data files")
+        ->type_name("TABLE.csv");
+    app.add_option("--write-vdr", writeVdr, "Write the data file of each row of --inputs into DIR")->type_name("DIR");
+    app.add_option("--inputs-table", inputsTable,
+                   "Write the inputs of the data files as a table of watersheds "
+                   "to TABLE.csv, which --inputs reads")
+        ->type_name("TABLE.csv");
     app.add_option("files", found, "Watershed data files")->type_name("FILE.vdr");
     Arguments args(argc, argv);
     try {
@@ -311,26 +318,26 @@ int main(int argc, char** argv) {
     }
     args.markFiles(found);
     const std::vector<const char*> files = args.files();
-    const ReportOptions given{.out = args.resolve(out),
-                              .dir = args.resolve(dir),
-                              .table = args.resolve(table),
-                              .study = args.resolve(study),
-                              .scenarios = args.resolve(scenarios),
-                              .sensitivity = args.resolve(sensitivity),
-                              .uncertainty = args.resolve(uncertainty),
-                              .html = args.resolve(html),
-                              .inputs = args.resolve(inputs),
-                              .writeVdr = args.resolve(writeVdr),
-                              .inputsTable = args.resolve(inputsTable),
-                              .encoding = app.get_option("--encoding")->count() > 0
-                                              ? std::optional<std::string>(args.resolve(encoding))
-                                              : std::nullopt,
-                              .jobs = args.resolve(jobs),
-                              .noSync = noSync,
-                              .emptyName = emptyName,
-                              .files = files.size(),
-                              .standardInput = std::any_of(files.begin(), files.end(),
-                                                           [](const char* f) { return std::string_view(f) == "-"; })};
+    const ReportOptions given{
+        .out = args.resolve(out),
+        .dir = args.resolve(dir),
+        .table = args.resolve(table),
+        .study = args.resolve(study),
+        .scenarios = args.resolve(scenarios),
+        .sensitivity = args.resolve(sensitivity),
+        .uncertainty = args.resolve(uncertainty),
+        .html = args.resolve(html),
+        .inputs = args.resolve(inputs),
+        .writeVdr = args.resolve(writeVdr),
+        .inputsTable = args.resolve(inputsTable),
+        .encoding = app.get_option("--encoding")->count() > 0 ? std::optional<std::string>(args.resolve(encoding))
+                                                              : std::nullopt,
+        .jobs = args.resolve(jobs),
+        .noSync = noSync,
+        .emptyName = emptyName,
+        .files = files.size(),
+        .standardInput =
+            std::any_of(files.begin(), files.end(), [](const char* f) { return std::string_view(f) == "-"; })};
     const RoadChoice choice = chooseRoad(given);
     if (!choice.refusal.empty()) return usageError(choice.refusal);
     const unsigned threads = choice.threads > 0 ? choice.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -351,8 +358,12 @@ int main(int argc, char** argv) {
     const Watersheds& watersheds = rows ? *rows : dataFiles;
     if (choice.road == Road::WriteDataFiles) return runWriteDataFiles(watersheds, given.writeVdr, durability);
     if (choice.road == Road::InputsTable) return runInputsTable(watersheds, given.inputsTable, durability);
-    const PageRun page{given.html, given.study, VODARIS_VERSION, std::getenv("SOURCE_DATE_EPOCH"),
-                       static_cast<std::int64_t>(std::time(nullptr)), progress};
+    const PageRun page{given.html,
+                       given.study,
+                       VODARIS_VERSION,
+                       std::getenv("SOURCE_DATE_EPOCH"),
+                       static_cast<std::int64_t>(std::time(nullptr)),
+                       progress};
     if (choice.road == Road::Page) return runPage(page, watersheds, studyPool(threads));
     // Beside another road: that road shows the progress and says what each file's trouble is.
     PageRun besides = page;
@@ -360,12 +371,8 @@ int main(int argc, char** argv) {
     besides.fileMessages = false;
     const StudyOutputs tables{given.study, given.scenarios, given.sensitivity, given.uncertainty, threads, progress};
     const bool askedUtf8 = given.encoding == "utf-8";
-    const Outputs outputs{given.out,
-                          given.dir,
-                          given.table,
-                          given.encoding ? askedUtf8 : shownInUtf8ByDefault(),
-                          askedUtf8,
-                          durability};
+    const Outputs outputs{given.out, given.dir, given.table, given.encoding ? askedUtf8 : shownInUtf8ByDefault(),
+                          askedUtf8, durability};
     const bool studyRoad = choice.road == Road::Study;
     // The page beside a batch's other outputs: checked with them first, written after them.
     if (choice.page && !pageMayGoBeside(studyRoad ? runFilesOf(tables, watersheds) : runFilesOf(outputs, watersheds),
@@ -373,7 +380,8 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     const RunStatus status =
-        studyRoad ? runStudy(tables, watersheds)
-                  : runReports(outputs, watersheds, {.progress = watersheds.size() > 1 && progress, .threads = threads});
+        studyRoad
+            ? runStudy(tables, watersheds)
+            : runReports(outputs, watersheds, {.progress = watersheds.size() > 1 && progress, .threads = threads});
     return choice.page ? std::max(status, runPage(besides, watersheds, studyPool(threads))) : status;
 }

@@ -13,5 +13,6 @@ int main(int argc, char* argv[]) {
     QApplication app(qtArgc, argv);
     // Links the window to its menu entry on the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vodaris.Vodaris.Large"));
-    return vodaris::ui::runProgram(vodaris::ui::largeLayout(), vodaris::ui::kLargeProgram, vodaris::ui::programArguments(argc, argv));
+    return vodaris::ui::runProgram(vodaris::ui::largeLayout(), vodaris::ui::kLargeProgram,
+                                   vodaris::ui::programArguments(argc, argv));
 }

@@ -18,7 +18,6 @@
 
 #include "batch/messages.h"
 #include "batch/ordered_work.h"
-#include "report/shown_path.h"
 #include "batch/watersheds.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
@@ -26,6 +25,7 @@
 #include "model/number_text.h"
 #include "model/watershed.h"
 #include "model/yuscii.h"
+#include "report/shown_path.h"
 #include "report/summary_table.h"
 #include "storage/batch_writer.h"
 #include "storage/data_file.h"
@@ -52,8 +52,8 @@ bool writeStdout(const std::string& bytes) {
 // One data file's outcome, made where it is computed: the report's bytes
 // where one is written, the table row where there is a table.
 struct FileResult {
-    std::string file;            // the data file as given, or the table's row: "TABLE:LINE"
-    const char* dataFile = "";   // whose name the report takes
+    std::string file;           // the data file as given, or the table's row: "TABLE:LINE"
+    const char* dataFile = "";  // whose name the report takes
     std::string name;
     SummaryStatus status = SummaryStatus::Error;
     std::string message;  // what standard error shows after "FILE: " or "OUTPUT: "
@@ -125,7 +125,10 @@ FileResult evaluate(const Watersheds& watersheds, std::size_t i, Making making) 
 class Batch {
 public:
     Batch(const Outputs& outputs, std::optional<FileReplacement>& table, Messages& messages, std::size_t group)
-        : dir_(outputs.dir), table_(table), messages_(messages), group_(std::max<std::size_t>(group, 1)),
+        : dir_(outputs.dir),
+          table_(table),
+          messages_(messages),
+          group_(std::max<std::size_t>(group, 1)),
           reports_(group_, outputs.durability) {}
 
     void add(FileResult r) {
@@ -198,7 +201,8 @@ private:
 RunStatus runOne(const Watersheds& watersheds, const Outputs& outputs) {
     const std::string& out = outputs.out;
     const bool toStdout = out.empty() || out == "-";
-    FileResult r = evaluate(watersheds, 0, {.report = true, .inUtf8 = toStdout ? outputs.shownInUtf8 : outputs.filesInUtf8});
+    FileResult r =
+        evaluate(watersheds, 0, {.report = true, .inUtf8 = toStdout ? outputs.shownInUtf8 : outputs.filesInUtf8});
     if (r.status == SummaryStatus::Report) {
         try {
             if (toStdout) {

@@ -6,9 +6,9 @@
 
 #include "batch/outputs.h"
 #include "batch/run_files.h"
-#include "report/shown_path.h"
 #include "model/errors.h"
 #include "report/inputs_table.h"
+#include "report/shown_path.h"
 #include "storage/batch_writer.h"
 #include "storage/data_file.h"
 #include "storage/io_error.h"

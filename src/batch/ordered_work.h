@@ -24,7 +24,8 @@ namespace vodaris {
 inline constexpr unsigned kThreadsPerCore = 4;
 inline unsigned threadsFor(std::uint64_t wanted) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return wanted == 0 ? cores : static_cast<unsigned>(std::min<std::uint64_t>(wanted, std::uint64_t{cores} * kThreadsPerCore));
+    return wanted == 0 ? cores
+                       : static_cast<unsigned>(std::min<std::uint64_t>(wanted, std::uint64_t{cores} * kThreadsPerCore));
 }
 
 template <class Result>
@@ -34,7 +35,9 @@ public:
     // one, and no more than there are chunks), at most `ahead` items past the
     // last one taken.
     OrderedWork(unsigned threads, std::size_t count, std::size_t ahead, std::function<Result(std::size_t)> work)
-        : work_(std::move(work)), count_(count), slots_(std::max<std::size_t>(ahead, 1)),
+        : work_(std::move(work)),
+          count_(count),
+          slots_(std::max<std::size_t>(ahead, 1)),
           chunk_(std::clamp<std::size_t>(slots_.size() / (4 * std::max(threads, 1u)), 1, kMaxChunk)) {
         const std::size_t chunks = std::max<std::size_t>((count + chunk_ - 1) / chunk_, 1);
         for (std::size_t t = 0; t < std::min<std::size_t>(std::max(threads, 1u), chunks); ++t) {

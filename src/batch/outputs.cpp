@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "report/shown_path.h"
 #include "model/errors.h"
+#include "report/shown_path.h"
 
 namespace vodaris {
 

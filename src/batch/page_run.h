@@ -21,9 +21,9 @@ namespace vodaris {
 PageFile pageFileOf(const Watersheds& watersheds, std::size_t i, const Study* study, const ParallelFor& parallel);
 
 struct PageRun {
-    std::string html;     // the page
-    std::string study;    // the study file, empty for none
-    std::string version;  // of the program
+    std::string html;                       // the page
+    std::string study;                      // the study file, empty for none
+    std::string version;                    // of the program
     const char* sourceDateEpoch = nullptr;  // the environment's, when set
     std::int64_t now = 0;                   // seconds since 1970-01-01 00:00 UTC
     bool progress = false;                  // the progress line on standard error

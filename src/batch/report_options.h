@@ -13,18 +13,18 @@ namespace vodaris {
 
 // The options of one command line as given, each empty when not named.
 struct ReportOptions {
-    std::string out{}, dir{}, table{};                              // -o, -d, --summary
+    std::string out{}, dir{}, table{};                               // -o, -d, --summary
     std::string study{}, scenarios{}, sensitivity{}, uncertainty{};  // --study and its tables
-    std::string html{};                                             // --html
-    std::string inputs{};       // --inputs: the table of watersheds read in place of data files
-    std::string writeVdr{};     // --write-vdr: the folder of its rows' data files
-    std::string inputsTable{};  // --inputs-table: the table written of the data files
-    std::optional<std::string> encoding{};                          // --encoding, nullopt when not named
-    std::string jobs{};                                             // -j
-    bool noSync = false;                                            // --no-sync
-    std::string emptyName{};  // the first option of a file given "" as its name
-    std::size_t files = 0;                                          // how many data files
-    bool standardInput = false;                                     // a data file is "-"
+    std::string html{};                                              // --html
+    std::string inputs{};                   // --inputs: the table of watersheds read in place of data files
+    std::string writeVdr{};                 // --write-vdr: the folder of its rows' data files
+    std::string inputsTable{};              // --inputs-table: the table written of the data files
+    std::optional<std::string> encoding{};  // --encoding, nullopt when not named
+    std::string jobs{};                     // -j
+    bool noSync = false;                    // --no-sync
+    std::string emptyName{};                // the first option of a file given "" as its name
+    std::size_t files = 0;                  // how many data files
+    bool standardInput = false;             // a data file is "-"
 };
 
 enum class Road { Reports, Study, Page, WriteDataFiles, InputsTable };

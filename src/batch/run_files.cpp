@@ -1,10 +1,10 @@
 #include "batch/run_files.h"
 
-#include <climits>
-#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <cstdio>
 
 #include <cerrno>
 #include <cstdint>
@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "batch/outputs.h"
-#include "report/shown_path.h"
 #include "model/errors.h"
+#include "report/shown_path.h"
 #include "storage/file_reader.h"
 #include "storage/io_error.h"
 

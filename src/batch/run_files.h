@@ -47,8 +47,7 @@ public:
     // The rows of the inputs table `table`, its input, with the names of
     // their data files, which name the outputs per data file and are no
     // inputs: none of them is read. Each names one row.
-    RunFiles(std::span<const char* const> rowDataFiles, std::string table)
-        : dataFiles_(rowDataFiles), rows_(true) {
+    RunFiles(std::span<const char* const> rowDataFiles, std::string table) : dataFiles_(rowDataFiles), rows_(true) {
         addInput(std::move(table));
     }
 

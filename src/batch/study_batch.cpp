@@ -18,10 +18,10 @@
 #include "batch/outputs.h"
 #include "batch/run_files.h"
 #include "batch/watersheds.h"
-#include "report/shown_path.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/number_text.h"
+#include "report/shown_path.h"
 #include "report/study_tables.h"
 #include "storage/file_writer.h"
 #include "study/study_run.h"
@@ -64,7 +64,6 @@ private:
     std::optional<FileReplacement> file_;
 };
 
-
 // What a run makes of each data file.
 struct Plan {
     const Study& study;
@@ -86,14 +85,15 @@ struct Plan {
     }
     // The memory one data file's study holds at once.
     double bytes() const {
-        return (scenarios ? scenarioBytes(study) + rowsBytes() : rowsBytes()) + (sampled() ? uncertaintyBytes(*laws()) : 0);
+        return (scenarios ? scenarioBytes(study) + rowsBytes() : rowsBytes()) +
+               (sampled() ? uncertaintyBytes(*laws()) : 0);
     }
     // The rows' texts of one data file.
     double rowsBytes() const {
         constexpr double kRowText = 1024;
-        return kRowText * ((scenarios ? static_cast<double>(study.scenarios.size()) + 1 : 0) +
-                           (sensitivity ? static_cast<double>(studyInputs().size()) : 0) +
-                           (uncertainty ? kStudyOutputs : 0));
+        return kRowText *
+               ((scenarios ? static_cast<double>(study.scenarios.size()) + 1 : 0) +
+                (sensitivity ? static_cast<double>(studyInputs().size()) : 0) + (uncertainty ? kStudyOutputs : 0));
     }
 };
 
@@ -275,9 +275,7 @@ RunFiles runFilesOf(const StudyOutputs& o, const Watersheds& files) {
     return list;
 }
 
-RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) {
-    return runStudy(o, Watersheds(files));
-}
+RunStatus runStudy(const StudyOutputs& o, std::span<const char* const> files) { return runStudy(o, Watersheds(files)); }
 
 RunStatus runStudy(const StudyOutputs& o, const Watersheds& files) {
     const std::optional<Study> study = readStudy(o.study);
@@ -293,7 +291,8 @@ RunStatus runStudy(const StudyOutputs& o, const Watersheds& files) {
     // Side by side, the threads' files are studied at once and those ahead
     // wait with their rows.
     const auto need = [&](bool side) {
-        return side ? threads * plan.bytes() + static_cast<double>(aheadOf(plan, threads)) * plan.rowsBytes() : plan.bytes();
+        return side ? threads * plan.bytes() + static_cast<double>(aheadOf(plan, threads)) * plan.rowsBytes()
+                    : plan.bytes();
     };
     if (across && memoryRefusal(need(true))) across = false;
     if (const auto refusal = memoryRefusal(need(across))) {

@@ -37,7 +37,6 @@ std::optional<Study> readStudy(const std::string& path, std::string* read = null
 // What a study run reads and writes: the data files, the study file, the tables.
 RunFiles runFilesOf(const StudyOutputs& outputs, const Watersheds& watersheds);
 
-
 // Why a study whose data files each hold `bytes` at once cannot run: more
 // than the memory this machine has free for the program (its free memory and
 // the process's limits), with both figures; nothing when it fits.

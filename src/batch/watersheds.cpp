@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "report/shown_path.h"
 #include "model/errors.h"
 #include "model/fields.h"
+#include "report/shown_path.h"
 #include "storage/data_file.h"
 #include "storage/data_file_name.h"
 

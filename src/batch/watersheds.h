@@ -20,9 +20,9 @@ namespace vodaris {
 
 // One watershed as it was read.
 struct ReadWatershed {
-    std::string bytes;  // the data file's bytes, or those of the data file a row gives
+    std::string bytes;                              // the data file's bytes, or those of the data file a row gives
     std::variant<WatershedForm, std::string> form;  // or the refusal of a row's cell
-    std::string name;   // a refused row's name cell, 8-bit text
+    std::string name;                               // a refused row's name cell, 8-bit text
 };
 
 class Watersheds {

@@ -33,8 +33,8 @@ inline constexpr std::array<ErosionCategoryBound, 5> kErosionCategories = {{
 // The colour of each category, I to V, on the study report's charts and on
 // the maps: orange to dark red, darkest for the strongest erosion, apart in
 // grey too (relative luminance about 0.10, 0.22, 0.40, 0.66, 0.88).
-inline constexpr std::array<std::string_view, 5> kErosionCategoryColours = {"#b30000", "#e34a33", "#fc8d59",
-                                                                            "#fdcc8a", "#fef0d9"};
+inline constexpr std::array<std::string_view, 5> kErosionCategoryColours = {"#b30000", "#e34a33", "#fc8d59", "#fdcc8a",
+                                                                            "#fef0d9"};
 
 // Z rounded to two decimals, half away from zero, then: I from 1.01, II from
 // 0.71, III from 0.41, IV from 0.20, V at 0.19 and below.

@@ -123,8 +123,8 @@ std::optional<CheckFailure> checkBeforeComputing(const WatershedForm& form) {
 std::optional<CheckFailure> checkBeforeComputing(const HeldForm& form) {
     if (auto failure = firstNonNumber(form, {FieldGroup::Geometry})) return failure;
     if (auto failure = contourCountRule(form)) return failure;
-    if (auto failure = firstNonNumber(form, {FieldGroup::Relief, FieldGroup::Network, FieldGroup::Runoff,
-                                             FieldGroup::Erosion})) {
+    if (auto failure =
+            firstNonNumber(form, {FieldGroup::Relief, FieldGroup::Network, FieldGroup::Runoff, FieldGroup::Erosion})) {
         return failure;
     }
     return firstMissingCoefficient(form);

@@ -168,7 +168,8 @@ std::vector<long> largestRemainder(const std::vector<std::uint64_t>& counts, lon
     }
     std::vector<std::size_t> order(counts.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return remainder[a] > remainder[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return remainder[a] > remainder[b]; });
     for (std::size_t j = 0; given < total; ++j, ++given) ++units[order[j % order.size()]];
     return units;
 }
@@ -177,8 +178,8 @@ ClassShares classShares(ClassKind kind, const ClassMap& map, const CsvTable& tab
                         const std::vector<std::uint8_t>& mark) {
     const bool geology = kind == ClassKind::Geology;
     const char* valueColumn = geology ? "permeability" : "cover";
-    const std::array<std::string_view, 3> words = geology ? std::array<std::string_view, 3>{"p", "pp", "o"}
-                                                          : std::array<std::string_view, 3>{"s", "t", "g"};
+    const std::array<std::string_view, 3> words =
+        geology ? std::array<std::string_view, 3>{"p", "pp", "o"} : std::array<std::string_view, 3>{"s", "t", "g"};
     const int firstField = geology ? field::fp : field::fs;
     const auto classColumn = table.column("class");
     const auto shareColumn = table.column(valueColumn);
@@ -250,7 +251,8 @@ ClassShares classShares(ClassKind kind, const ClassMap& map, const CsvTable& tab
         }
         const std::vector<long> percent = largestRemainder(byCategory, 100);
         Shares shares{};
-        for (int i = 0; i < count; ++i) shares[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(percent[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < count; ++i)
+            shares[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(percent[static_cast<std::size_t>(i)]);
         out.categories[coef] = shares;
     }
     return out;

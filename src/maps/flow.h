@@ -38,9 +38,7 @@ std::vector<std::uint32_t> accumulate(const Grid& g, const std::vector<std::uint
                                       Progress* progress = nullptr);
 
 // The cell a direction points to (the direction must be 0..7).
-inline Cell downstream(const Grid& g, Cell c, std::uint8_t d) {
-    return g.at(g.col(c) + kDc[d], g.row(c) + kDr[d]);
-}
+inline Cell downstream(const Grid& g, Cell c, std::uint8_t d) { return g.at(g.col(c) + kDc[d], g.row(c) + kDr[d]); }
 
 // Calls fn(first, last) on row ranges that together cover `rows`, on up to
 // `threads` threads (0: every core), and waits for them.

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -82,7 +82,8 @@ OGRLinearRing midpoints(const OGRLinearRing& ring, double unit) {
 Geometry smoothPolygons(const OGRGeometry& g, double unit) {
     if (const auto* p = dynamic_cast<const OGRPolygon*>(&g)) {
         auto out = std::make_unique<OGRPolygon>();
-        for (const OGRLinearRing* ring : *p) out->addRing(std::make_unique<OGRLinearRing>(midpoints(*ring, unit)).get());
+        for (const OGRLinearRing* ring : *p)
+            out->addRing(std::make_unique<OGRLinearRing>(midpoints(*ring, unit)).get());
         return out;
     }
     auto out = std::make_unique<OGRMultiPolygon>();

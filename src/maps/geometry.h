@@ -15,7 +15,7 @@ namespace vodaris::maps {
 using Geometry = std::unique_ptr<OGRGeometry>;
 
 struct Outline {
-    Geometry cells;        // the union of the watershed's cells, as polygonized
+    Geometry cells;  // the union of the watershed's cells, as polygonized
     // The staircase removed: the boundary through the midpoints of its cell
     // edges (a staircase of half a cell's amplitude), then simplified by one
     // cell (Douglas-Peucker, keeping rings apart). On a disc of 100 cells
@@ -35,7 +35,7 @@ double parallelChordLength(const OGRGeometry& polygon, double x0, double y0, dou
 
 struct ContourLine {
     double elevation = 0;
-    Geometry lines;   // clipped to the polygon; empty where none lies inside
+    Geometry lines;  // clipped to the polygon; empty where none lies inside
     double length = 0;
 };
 

@@ -33,7 +33,8 @@ OGRLayer* createLayer(GDALDataset& ds, const char* name, const OGRSpatialReferen
 std::string addField(OGRLayer* layer, const std::string& name, OGRFieldType type) {
     // SQLite's column names ignore case: "a" after "A" becomes "a_2".
     std::string unique = name;
-    for (int n = 2; layer->GetLayerDefn()->GetFieldIndex(unique.c_str()) >= 0; ++n) unique = name + "_" + std::to_string(n);
+    for (int n = 2; layer->GetLayerDefn()->GetFieldIndex(unique.c_str()) >= 0; ++n)
+        unique = name + "_" + std::to_string(n);
     OGRFieldDefn field(unique.c_str(), type);
     if (layer->CreateField(&field) != OGRERR_NONE) throw MapError("The field " + unique + ": " + lastGdalMessage());
     return unique;
@@ -84,12 +85,14 @@ std::string categoryStyle() {
     for (std::size_t i = 0; i < kErosionCategories.size(); ++i) {
         const ErosionCategory& c = kErosionCategories[i].category;
         const std::string n = std::to_string(i);
-        categories += "      <category value=\"" + std::string(c.numeral) + "\" label=\"" + std::string(c.numeral) + " " +
-                      std::string(c.word) + "\" symbol=\"" + n + "\" render=\"true\"/>\n";
+        categories += "      <category value=\"" + std::string(c.numeral) + "\" label=\"" + std::string(c.numeral) +
+                      " " + std::string(c.word) + "\" symbol=\"" + n + "\" render=\"true\"/>\n";
         symbols += "      <symbol type=\"fill\" name=\"" + n +
                    "\" alpha=\"1\" clip_to_extent=\"1\" force_rhr=\"0\">\n"
                    "        <layer class=\"SimpleFill\" enabled=\"1\" locked=\"0\" pass=\"0\">\n"
-                   "          <prop k=\"color\" v=\"" + qgisColour(kErosionCategoryColours[i]) + "\"/>\n"
+                   "          <prop k=\"color\" v=\"" +
+                   qgisColour(kErosionCategoryColours[i]) +
+                   "\"/>\n"
                    "          <prop k=\"outline_color\" v=\"35,35,35,255\"/>\n"
                    "          <prop k=\"outline_width\" v=\"0.26\"/>\n"
                    "          <prop k=\"style\" v=\"solid\"/>\n"
@@ -100,8 +103,12 @@ std::string categoryStyle() {
            "<qgis version=\"3.22.0\" styleCategories=\"Symbology\">\n"
            "  <renderer-v2 type=\"categorizedSymbol\" attr=\"category\" symbollevels=\"0\" enableorderby=\"0\" "
            "forceraster=\"0\">\n"
-           "    <categories>\n" + categories + "    </categories>\n"
-           "    <symbols>\n" + symbols + "    </symbols>\n"
+           "    <categories>\n" +
+           categories +
+           "    </categories>\n"
+           "    <symbols>\n" +
+           symbols +
+           "    </symbols>\n"
            "  </renderer-v2>\n"
            "</qgis>\n";
 }

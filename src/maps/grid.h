@@ -17,15 +17,17 @@ using Cell = std::uint32_t;
 
 struct Grid {
     int cols = 0, rows = 0;
-    double west = 0, north = 0;     // the outer corner of cell 0
-    double cellW = 1, cellH = 1;    // both positive, in metres
-    std::string wkt;                // the CRS
+    double west = 0, north = 0;   // the outer corner of cell 0
+    double cellW = 1, cellH = 1;  // both positive, in metres
+    std::string wkt;              // the CRS
 
     std::size_t cells() const { return static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows); }
     double cellArea() const { return cellW * cellH; }
     int col(Cell c) const { return static_cast<int>(c % static_cast<Cell>(cols)); }
     int row(Cell c) const { return static_cast<int>(c / static_cast<Cell>(cols)); }
-    Cell at(int col, int row) const { return static_cast<Cell>(row) * static_cast<Cell>(cols) + static_cast<Cell>(col); }
+    Cell at(int col, int row) const {
+        return static_cast<Cell>(row) * static_cast<Cell>(cols) + static_cast<Cell>(col);
+    }
     double x(int col) const { return west + (col + 0.5) * cellW; }
     double y(int row) const { return north - (row + 0.5) * cellH; }
     bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < cols && row < rows; }
@@ -57,7 +59,8 @@ struct Window {
     std::size_t cells() const { return static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()); }
     // The index of a grid cell inside the window's own row-by-row numbering.
     std::size_t local(int col, int row) const {
-        return static_cast<std::size_t>(row - r0) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(col - c0);
+        return static_cast<std::size_t>(row - r0) * static_cast<std::size_t>(width()) +
+               static_cast<std::size_t>(col - c0);
     }
     void add(int col, int row) {
         if (c1 < c0) {

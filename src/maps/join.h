@@ -9,8 +9,8 @@
 namespace vodaris::maps {
 
 struct Joined {
-    std::string bytes;                     // the GeoPackage
-    std::vector<std::string> rowsAlone;    // keys of the table that no polygon has
+    std::string bytes;                       // the GeoPackage
+    std::vector<std::string> rowsAlone;      // keys of the table that no polygon has
     std::vector<std::string> polygonsAlone;  // keys of polygons that no row has
 };
 

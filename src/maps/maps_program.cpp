@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -131,10 +131,10 @@ std::string held(const std::string& utf8) { return heldFromUtf8(utf8, false).val
 // An output that is one of the inputs would be lost: refused before the work.
 void refuseOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
     for (const std::string& out : outputs) {
-        struct stat so{};
+        struct stat so {};
         if (::stat(out.c_str(), &so) != 0) continue;
         for (const std::string& in : inputs) {
-            struct stat si{};
+            struct stat si {};
             if (::stat(in.c_str(), &si) == 0 && si.st_dev == so.st_dev && si.st_ino == so.st_ino) {
                 throw MapError(out + ": " + kSameAsDataFileText + in);
             }
@@ -180,7 +180,8 @@ int runMeasure(const MeasureArgs& a) {
         const CsvTable table = readCsv(a.climate);
         const auto symbol = table.column("symbol"), raster = table.column("raster");
         if (!symbol || !raster) throw MapError(a.climate + ": The table needs the columns symbol and raster");
-        const std::string folder = a.climate.find('/') == std::string::npos ? "" : a.climate.substr(0, a.climate.rfind('/') + 1);
+        const std::string folder =
+            a.climate.find('/') == std::string::npos ? "" : a.climate.substr(0, a.climate.rfind('/') + 1);
         for (std::size_t i = 0; i < table.rows.size(); ++i) {
             const std::string& s = table.rows[i][*symbol];
             const int number = s == "hb" ? field::hb : s == "to" ? field::to : s == "Hgod" ? field::Hgod : 0;
@@ -233,7 +234,8 @@ int runMeasure(const MeasureArgs& a) {
         if (!a.crs.empty()) {
             OGRSpatialReference from = spatialReference(a.crs);
             std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(&from, &terrainSrs));
-            if (!ct || !ct->Transform(1, &x, &y)) throw MapError("--crs: The outlet cannot be put into the terrain's CRS");
+            if (!ct || !ct->Transform(1, &x, &y))
+                throw MapError("--crs: The outlet cannot be put into the terrain's CRS");
         }
         points.push_back({"", a.name.empty() ? a.outlet : a.name, a.out, x, y});
     } else {
@@ -265,7 +267,8 @@ int runMeasure(const MeasureArgs& a) {
                 if (auto [at, added] = files.emplace(file, where); !added) {
                     throw MapError(where + ": " + file + " is the data file of " + at->second + " too");
                 }
-                points.push_back({where + " (" + name + ")", name, file, point->toPoint()->getX(), point->toPoint()->getY()});
+                points.push_back(
+                    {where + " (" + name + ")", name, file, point->toPoint()->getX(), point->toPoint()->getY()});
             }
             if (points.empty()) throw MapError(a.outlets + ": No outlet point");
         }
@@ -368,11 +371,10 @@ int runMapsProgram(int argc, char** argv) {
     measureCommand->formatter(std::make_shared<Help>());
     measureCommand->add_option("--dem", a.dem, "The terrain model")->required()->type_name("DEM");
     measureCommand->add_option("--outlet", a.outlet, "The outlet's coordinates")->type_name("X,Y");
-    measureCommand->add_option("--outlets", a.outlets,
-                               "Outlet points: a data file each into -o")->type_name("POINTS");
-    measureCommand->add_option("--name-field", a.nameField, "The points' field of the names (name)")->type_name("FIELD");
-    measureCommand->add_option("--crs", a.crs, "The outlet's CRS (the terrain's unless told)")
-        ->type_name("EPSG:NNNN");
+    measureCommand->add_option("--outlets", a.outlets, "Outlet points: a data file each into -o")->type_name("POINTS");
+    measureCommand->add_option("--name-field", a.nameField, "The points' field of the names (name)")
+        ->type_name("FIELD");
+    measureCommand->add_option("--crs", a.crs, "The outlet's CRS (the terrain's unless told)")->type_name("EPSG:NNNN");
     measureCommand->add_option("--snap", a.snap, "Snap the outlet within M metres")->type_name("M");
     measureCommand->add_option("--geology", a.geology, "The geology map")->type_name("MAP");
     measureCommand->add_option("--geology-classes", a.geologyClasses, "class,permeability[,Y,Xa,Fi]")
@@ -389,26 +391,24 @@ int runMapsProgram(int argc, char** argv) {
     measureCommand->add_option("--hgod", a.hgod, "The mean annual precipitation")->type_name("MM");
     measureCommand->add_option("--climate", a.climate, "symbol,raster: hb, to, Hgod as raster means")
         ->type_name("CLIMATE.csv");
-    measureCommand->add_option("--dh", a.dh, "The contour interval (29 lines at most)")
-        ->type_name("M");
-    measureCommand->add_option("--streams", a.streams, "Streams drain KM2 (0.5 % of the watershed)")
-        ->type_name("KM2");
+    measureCommand->add_option("--dh", a.dh, "The contour interval (29 lines at most)")->type_name("M");
+    measureCommand->add_option("--streams", a.streams, "Streams drain KM2 (0.5 % of the watershed)")->type_name("KM2");
     measureCommand->add_option("--set", a.sets, "A field's text as it would be typed")->type_name("SYMBOL=TEXT");
     measureCommand->add_option("--name", a.name, "The watershed's name (the outlet's X,Y)")->type_name("NAME");
-    measureCommand->add_option("-o", a.out, "The data file (with --outlets, a folder)")->required()
+    measureCommand->add_option("-o", a.out, "The data file (with --outlets, a folder)")
+        ->required()
         ->type_name("FILE.vdr|DIR");
     measureCommand->add_option("--gpkg", a.gpkg, "Also a GeoPackage, styled by category")->type_name("FILE.gpkg");
     measureCommand->add_option("-j", a.threads, "Threads (every core unless told)")->type_name("N");
     measureCommand->add_flag("-q,--quiet", a.quiet, "No progress line on a terminal");
     JoinArgs j;
-    CLI::App* joinCommand = app.add_subcommand(
-        "join", "Put the summary table onto polygons by a key");
+    CLI::App* joinCommand = app.add_subcommand("join", "Put the summary table onto polygons by a key");
     joinCommand->formatter(std::make_shared<Help>());
     joinCommand->add_option("--summary", j.summary, "The summary table (its .csvt beside it)")
-        ->required()->type_name("TABLE.csv");
+        ->required()
+        ->type_name("TABLE.csv");
     joinCommand->add_option("--polygons", j.polygons, "The polygons (their first layer)")->required()->type_name("MAP");
-    joinCommand->add_option("--key", j.key, "The table's column, the polygons' field")->required()
-        ->type_name("NAME");
+    joinCommand->add_option("--key", j.key, "The table's column, the polygons' field")->required()->type_name("NAME");
     joinCommand->add_option("-o", j.out, "The GeoPackage to write")->required()->type_name("FILE.gpkg");
     try {
         app.parse(argc, argv);

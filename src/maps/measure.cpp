@@ -111,8 +111,9 @@ Measurement measureWatershed(const FlowModel& flow, const Watershed& watershed, 
     const Window& w = ws.window;
     report(progress, "the watershed", 1);
     if (ws.touchesEdge) {
-        m.warnings.push_back("The watershed reaches the edge of the terrain or a cell without elevation: "
-                             "its divide may lie outside");
+        m.warnings.push_back(
+            "The watershed reaches the edge of the terrain or a cell without elevation: "
+            "its divide may lie outside");
     }
     m.outline = outline(g, mark, w);
 
@@ -144,7 +145,8 @@ Measurement measureWatershed(const FlowModel& flow, const Watershed& watershed, 
     set(field::F, fixedText(area / kM2PerKm2, 6));
     set(field::O, fixedText(m.outline.perimeter / kMPerKm, 3));
     set(field::Lv, fixedText(main.length / kMPerKm, 3));
-    const double lb = parallelChordLength(*m.outline.smooth, m.outletX, m.outletY, g.x(g.col(source)), g.y(g.row(source)));
+    const double lb =
+        parallelChordLength(*m.outline.smooth, m.outletX, m.outletY, g.x(g.col(source)), g.y(g.row(source)));
     set(field::Lb, fixedText(lb / kMPerKm, 3));
     set(field::Fv, fixedText(std::max(m.network.partA, m.network.partB) / kM2PerKm2, 6));
     set(field::Fm, fixedText(std::min(m.network.partA, m.network.partB) / kM2PerKm2, 6));
@@ -172,8 +174,8 @@ Measurement measureWatershed(const FlowModel& flow, const Watershed& watershed, 
         for (const auto& [number, units] : shares.thousandths) set(number, fixedText(units / 1000.0L, 3));
         for (const auto& [coef, categoryShares] : shares.categories) {
             if (auto [at, added] = coefficientFrom.emplace(coef, src.table); !added) {
-                throw MapError(src.table + ": " + std::string(fieldInfo(coefField(coef))->symbol) +
-                               " is given by " + at->second + " already");
+                throw MapError(src.table + ": " + std::string(fieldInfo(coefField(coef))->symbol) + " is given by " +
+                               at->second + " already");
             }
             form.sharesOf(coef) = categoryShares;
             set(coefField(coef), coefficientText(weightedCoefficient(coef, categoryShares)));

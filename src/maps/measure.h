@@ -46,7 +46,7 @@ inline constexpr int kMostContourLines = 29;
 struct Relief {
     double hmin = 0, hmax = 0;  // metres, the unfilled terrain's, to the centimetre outward
     double h0 = 0, dh = 0;
-    std::vector<double> levels;          // h0, h0 + dh, ..., the last strictly below hmax
+    std::vector<double> levels;            // h0, h0 + dh, ..., the last strictly below hmax
     std::vector<std::uint64_t> bandCells;  // cells from hmin to h0, h0 to the next, ..., to hmax
 };
 
@@ -63,8 +63,8 @@ struct Measurement {
     Network network;
     Relief relief;
     std::vector<ContourLine> contours;
-    WatershedForm form;                   // every measured field's text; the rest empty
-    std::vector<int> measured;            // the field numbers the maps gave
+    WatershedForm form;         // every measured field's text; the rest empty
+    std::vector<int> measured;  // the field numbers the maps gave
     std::vector<std::string> warnings;
 };
 

@@ -122,7 +122,8 @@ Network traceNetwork(const Terrain& t, const std::vector<std::uint8_t>& dir, con
     }
     std::reverse(main.cells.begin(), main.cells.end());
     const Cell source = main.cells.front();
-    net.sourceToOutlet = std::hypot(g.x(g.col(source)) - g.x(g.col(ws.outlet)), g.y(g.row(source)) - g.y(g.row(ws.outlet)));
+    net.sourceToOutlet =
+        std::hypot(g.x(g.col(source)) - g.x(g.col(ws.outlet)), g.y(g.row(source)) - g.y(g.row(ws.outlet)));
     net.lengthFirstSecond = main.length;
 
     // The cells of the main stream, with the directions to their upstream and

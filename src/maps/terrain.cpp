@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -60,8 +60,9 @@ Grid gridOf(GDALDataset& ds, const std::string& path) {
         throw MapError(path + ": No coordinate reference system: the terrain must be in a projected CRS in metres");
     }
     if (srs->IsGeographic()) {
-        throw MapError(path + ": A geographic CRS (degrees): reproject the raster into a projected CRS in metres "
-                              "first, with gdalwarp -t_srs EPSG:NNNN");
+        throw MapError(path +
+                       ": A geographic CRS (degrees): reproject the raster into a projected CRS in metres "
+                       "first, with gdalwarp -t_srs EPSG:NNNN");
     }
     if (!srs->IsProjected() || std::abs(srs->GetLinearUnits() - 1.0) > 1e-9) {
         throw MapError(path + ": Not in a projected CRS in metres: reproject it with gdalwarp -t_srs EPSG:NNNN");

@@ -12,7 +12,8 @@ Cell snapOutlet(const Terrain& t, const std::vector<std::uint32_t>& acc, double 
     if (!own) throw MapError("The outlet lies outside the terrain");
     if (!t.valid(*own)) throw MapError("The outlet lies on a cell without elevation (nodata)");
     if (radius <= 0) return *own;
-    const int rc = static_cast<int>(std::ceil(radius / g.cellW)) + 1, rr = static_cast<int>(std::ceil(radius / g.cellH)) + 1;
+    const int rc = static_cast<int>(std::ceil(radius / g.cellW)) + 1,
+              rr = static_cast<int>(std::ceil(radius / g.cellH)) + 1;
     const int oc = g.col(*own), orow = g.row(*own);
     Cell best = *own;
     double bestDistance = std::hypot(g.x(oc) - x, g.y(orow) - y);
@@ -110,7 +111,8 @@ Watershed Outlets::watershed(std::size_t which, std::vector<std::uint8_t>& mark)
     return w;
 }
 
-Watershed delineate(const Terrain& t, const std::vector<std::uint8_t>& dir, Cell outlet, std::vector<std::uint8_t>& mark) {
+Watershed delineate(const Terrain& t, const std::vector<std::uint8_t>& dir, Cell outlet,
+                    std::vector<std::uint8_t>& mark) {
     return Outlets(t, dir, {outlet}).watershed(0, mark);
 }
 

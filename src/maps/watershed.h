@@ -20,8 +20,8 @@ Cell snapOutlet(const Terrain& t, const std::vector<std::uint32_t>& acc, double 
 struct Watershed {
     Cell outlet = 0;
     std::size_t cells = 0;
-    Window window;                      // the smallest window that holds it
-    bool touchesEdge = false;           // a cell on the raster's border or beside nodata, away from the outlet
+    Window window;             // the smallest window that holds it
+    bool touchesEdge = false;  // a cell on the raster's border or beside nodata, away from the outlet
 };
 
 // The most outlets one pass labels.
@@ -43,10 +43,10 @@ public:
 private:
     const Terrain& t_;
     std::vector<Cell> cells_;
-    std::vector<std::size_t> first_;       // the first outlet at the same cell (itself if none before)
-    std::vector<std::uint16_t> label_;     // per cell: 1 + the first outlet its water reaches, 0 none
+    std::vector<std::size_t> first_;    // the first outlet at the same cell (itself if none before)
+    std::vector<std::uint16_t> label_;  // per cell: 1 + the first outlet its water reaches, 0 none
     std::vector<int> parent_;
-    std::vector<Window> windows_;          // of each outlet's own cells
+    std::vector<Window> windows_;  // of each outlet's own cells
     std::vector<std::size_t> counts_;
 };
 

@@ -76,7 +76,8 @@ inline constexpr const char* kStudyUnknownKeyText = "Unknown key ";  // then the
 inline constexpr const char* kStudyNotChangeText = "Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")";
 inline constexpr const char* kStudySharesText = " whole percentages adding up to 100";  // after "Xa needs 7"
 inline constexpr const char* kStudyNotDistributionText =
-    "Not a distribution (\"\xC2\xB1" "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", \"normal 5%\")";
+    "Not a distribution (\"\xC2\xB1"
+    "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", \"normal 5%\")";
 inline constexpr const char* kStudyNotCountText = "Not a whole number of 1 or more";
 inline constexpr const char* kStudyNotSeedText = "Not a whole number of 0 or more";
 inline constexpr const char* kStudyNotTextText = "Not a text";
@@ -88,7 +89,8 @@ inline constexpr const char* kStudyListChangeText =
     "A contour list is scaled, every entry by one factor: a percentage (\"+10%\") or an amount added to its sum "
     "(\"+5\"), never a new value";
 inline constexpr const char* kStudyListLawText =
-    "A contour list is scaled, every entry by one factor: a law of a percentage (\"\xC2\xB1" "10%\", \"normal 5%\") "
+    "A contour list is scaled, every entry by one factor: a law of a percentage (\"\xC2\xB1"
+    "10%\", \"normal 5%\") "
     "or a normal amount added to its sum (\"normal 2\"), never a range of values";
 inline constexpr const char* kStudyStepText = "Not a step (\"1%\", more than 0 and less than 100 %)";
 inline constexpr const char* kStudyCorrelationPairText =

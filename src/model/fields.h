@@ -12,10 +12,10 @@ namespace vodaris {
 
 // What a field holds.
 enum class FieldRole {
-    Name,         // the watershed name, any text
-    Number,       // a value typed as a number
-    ContourEntry, // the entry field of a contour list: its text is kept, never checked
-    Coefficient,  // a weighted coefficient, written by its commands
+    Name,          // the watershed name, any text
+    Number,        // a value typed as a number
+    ContourEntry,  // the entry field of a contour list: its text is kept, never checked
+    Coefficient,   // a weighted coefficient, written by its commands
 };
 
 // The field's place on the form, which is also the order of the checks.
@@ -26,7 +26,7 @@ struct FieldInfo {
     std::string_view symbol;  // as the report and the form name it
     FieldRole role;
     FieldGroup group;
-    std::string_view hint;    // the tooltip, 8-bit text; "" for none
+    std::string_view hint;  // the tooltip, 8-bit text; "" for none
     // A coefficient's caption on the form, 8-bit text with the symbol in its
     // parentheses (the window draws the Greek letter of Fi over blanks); ""
     // for the other fields.
@@ -61,10 +61,12 @@ inline constexpr std::array<FieldInfo, 27> kFields = {{
     {field::dh, "dh", FieldRole::Number, FieldGroup::Relief, "Ekvidistanca"},
     {field::Hmin, "Hmin", FieldRole::Number, FieldGroup::Relief, "Najniza kota u slivu"},
     {field::Hmax, "Hmax", FieldRole::Number, FieldGroup::Relief, "Najvisa kota u slivu"},
-    {field::SumaL, "Suma L", FieldRole::Number, FieldGroup::Network, "Duzina glavnog vodotoka sa pritokama I i II reda"},
+    {field::SumaL, "Suma L", FieldRole::Number, FieldGroup::Network,
+     "Duzina glavnog vodotoka sa pritokama I i II reda"},
     {field::Lm, "Lm", FieldRole::Number, FieldGroup::Network, "Rastojanje izmedju izvorista i usca"},
     {field::fp, "fp", FieldRole::Number, FieldGroup::Runoff, "Dio sliva sastavljen od jako vodopropusnih tvorevina"},
-    {field::fpp, "fpp", FieldRole::Number, FieldGroup::Runoff, "Dio sliva sastavljen od srednje vodopropusnih tvorevina"},
+    {field::fpp, "fpp", FieldRole::Number, FieldGroup::Runoff,
+     "Dio sliva sastavljen od srednje vodopropusnih tvorevina"},
     {field::fo, "fo", FieldRole::Number, FieldGroup::Runoff, "Dio sliva sastavljen od slabo vodopropusnih tvorevina"},
     {field::fs, "fs", FieldRole::Number, FieldGroup::Runoff, "Dio sliva pod sumom"},
     {field::ft, "ft", FieldRole::Number, FieldGroup::Runoff, "Dio sliva pod travama i vocnjacima"},

@@ -191,8 +191,8 @@ std::uint64_t dividedNearestEven(Wide numerator, Wide denominator) {
     const std::uint64_t top = denominator.limb(n - 1);
     std::uint64_t quotient = ~std::uint64_t{0};
     if (numerator.limb(n) < top)
-        quotient = static_cast<std::uint64_t>(
-            ((static_cast<U128>(numerator.limb(n)) << 64) | numerator.limb(n - 1)) / top);
+        quotient =
+            static_cast<std::uint64_t>(((static_cast<U128>(numerator.limb(n)) << 64) | numerator.limb(n - 1)) / top);
     Wide product = denominator;
     product.multiply(quotient);
     while (compare(product, numerator) > 0) {
@@ -336,7 +336,9 @@ std::string listExponent(int x) {
 }
 
 // C's %g exponent: "e", the sign, at least two digits.
-std::string cExponent(int x) { return (x < 0 ? "e-" : "e+") + std::string(x > -10 && x < 10 ? "0" : "") + integerText(x < 0 ? -x : x); }
+std::string cExponent(int x) {
+    return (x < 0 ? "e-" : "e+") + std::string(x > -10 && x < 10 ? "0" : "") + integerText(x < 0 ? -x : x);
+}
 
 }  // namespace
 
@@ -348,13 +350,11 @@ std::string formatNumber(Ext value, NumberFormat format) {
     if (format.kind == NumberFormat::Kind::Full) return shortestText(expand(b, 17, true), 17, cExponent);
     const Decimal d = expand(b, 18);
     switch (format.kind) {
-    case NumberFormat::Kind::List:
-        return shortestText(roundTo(d, 15), 15, listExponent);
+    case NumberFormat::Kind::List: return shortestText(roundTo(d, 15), 15, listExponent);
     case NumberFormat::Kind::Coefficient:
         return fixedText(d.digits.empty() ? d : roundTo(d, std::min(d.exponent + 2, 2)), 2);
     case NumberFormat::Kind::Fixed:
-    case NumberFormat::Kind::Full:
-        break;
+    case NumberFormat::Kind::Full: break;
     }
     if (!d.digits.empty() && d.exponent - 1 >= 36) return exponentText(d);
     return fixedText(d.digits.empty() ? d : roundTo(d, d.exponent + format.decimals), format.decimals);
@@ -371,7 +371,8 @@ Ext textValue(Ext value, NumberFormat format) {
     // the same digits.
     const Decimal d = format.kind == NumberFormat::Kind::Full ? expand(b, 17, true) : roundTo(expand(b, 18), 15);
     std::uint64_t whole = 0;
-    for (std::size_t i = 0; i < d.digits.size(); ++i) whole = whole * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+    for (std::size_t i = 0; i < d.digits.size(); ++i)
+        whole = whole * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
     const Ext x = scaledDigits(static_cast<Ext>(whole), d.exponent - static_cast<int>(d.digits.size()));
     return d.negative ? -x : x;
 }

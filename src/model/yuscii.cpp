@@ -12,10 +12,12 @@ struct Letter {
     char32_t shown;
 };
 
+// clang-format off
 constexpr std::array<Letter, 10> kNational = {{
     {'{', U'š'}, {'[', U'Š'}, {'}', U'ć'}, {']', U'Ć'}, {'|', U'đ'},
     {'\\', U'Đ'}, {'`', U'ž'}, {'@', U'Ž'}, {'~', U'č'}, {'^', U'Č'},
 }};
+// clang-format on
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -56,9 +58,7 @@ namespace {
 // written as its code point it would be a C1 control, which terminals obey.
 constexpr char32_t kReplacement = U'\uFFFD';
 
-char32_t shownInUtf8(unsigned char held) {
-    return held >= 0x80 && held < 0xA0 ? kReplacement : shownCharacter(held);
-}
+char32_t shownInUtf8(unsigned char held) { return held >= 0x80 && held < 0xA0 ? kReplacement : shownCharacter(held); }
 
 }  // namespace
 
@@ -91,6 +91,7 @@ namespace {
 
 // Serbian Cyrillic in its Latin form, by code point from U+0400 to U+045F;
 // empty for the letters of other languages.
+// clang-format off
 constexpr std::u32string_view kCyrillic[0x60] = {
     // U+0400 to U+040F: Ђ Ј Љ Њ Ћ Џ
     U"", U"", U"Đ", U"", U"", U"", U"", U"", U"J", U"Lj", U"Nj", U"Ć", U"", U"", U"", U"Dž",
@@ -103,6 +104,7 @@ constexpr std::u32string_view kCyrillic[0x60] = {
     // U+0450 to U+045F: ђ ј љ њ ћ џ
     U"", U"", U"đ", U"", U"", U"", U"", U"", U"j", U"lj", U"nj", U"ć", U"", U"", U"", U"dž",
 };
+// clang-format on
 
 // A letter followed by a combining mark, as the one letter it composes.
 struct Composed {
@@ -110,14 +112,14 @@ struct Composed {
     std::u32string_view bases, letters;
 };
 constexpr Composed kComposed[] = {
-    {U'\u030C', U"cCsSzZ", U"čČšŠžŽ"},                                  // caron
-    {U'\u0301', U"cCaeiouyAEIOUY", U"ćĆáéíóúýÁÉÍÓÚÝ"},                  // acute
-    {U'\u0300', U"aeiouAEIOU", U"àèìòùÀÈÌÒÙ"},                          // grave
-    {U'\u0302', U"aeiouAEIOU", U"âêîôûÂÊÎÔÛ"},                          // circumflex
-    {U'\u0303', U"anoANO", U"ãñõÃÑÕ"},                                  // tilde
-    {U'\u0308', U"aeiouyAEIOU", U"äëïöüÿÄËÏÖÜ"},                        // diaeresis
-    {U'\u030A', U"aA", U"åÅ"},                                          // ring
-    {U'\u0327', U"cC", U"çÇ"},                                          // cedilla
+    {U'\u030C', U"cCsSzZ", U"čČšŠžŽ"},                  // caron
+    {U'\u0301', U"cCaeiouyAEIOUY", U"ćĆáéíóúýÁÉÍÓÚÝ"},  // acute
+    {U'\u0300', U"aeiouAEIOU", U"àèìòùÀÈÌÒÙ"},          // grave
+    {U'\u0302', U"aeiouAEIOU", U"âêîôûÂÊÎÔÛ"},          // circumflex
+    {U'\u0303', U"anoANO", U"ãñõÃÑÕ"},                  // tilde
+    {U'\u0308', U"aeiouyAEIOU", U"äëïöüÿÄËÏÖÜ"},        // diaeresis
+    {U'\u030A', U"aA", U"åÅ"},                          // ring
+    {U'\u0327', U"cC", U"çÇ"},                          // cedilla
 };
 
 std::optional<char32_t> composed(char32_t base, char32_t mark) {
@@ -137,7 +139,8 @@ std::string heldFromUnicode(std::u32string_view text, bool latin1) {
     const auto hold = [&](char32_t c) {
         const std::optional<char> byte = heldCharacter(c);
         // A national letter's byte shows as another character than its own.
-        const bool national = byte && shownCharacter(static_cast<unsigned char>(*byte)) != static_cast<unsigned char>(*byte);
+        const bool national =
+            byte && shownCharacter(static_cast<unsigned char>(*byte)) != static_cast<unsigned char>(*byte);
         const bool kept = byte && (latin1 || national || c < 0x80 || c == U'°' || c == U'²');
         held += kept ? *byte : '?';
     };
@@ -174,13 +177,15 @@ std::optional<std::u32string> charactersOf(std::string_view text, bool cut, bool
             continue;
         }
         // The sequence's length, and the smallest code point it may hold.
-        const std::size_t length = lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                                                : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                                              : 0;
+        const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
         if (length == 0) return std::nullopt;
         if (i + length > text.size()) {
-            const bool restContinues = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1, text.end(),
-                                                   [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+            const bool restContinues =
+                std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1, text.end(),
+                            [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
             if (cut && restContinues && multiByte) break;
             return std::nullopt;
         }

@@ -28,16 +28,14 @@ std::string fixed(Ext value, int decimals) {
 class Svg {
 public:
     Svg(Ext width, Ext height, const ChartText& text) {
-        out_ = "<svg viewBox=\"0 0 " + svgNumber(width) + " " + svgNumber(height) + "\" width=\"" +
-               svgNumber(width) + "\" height=\"" + svgNumber(height) + "\" role=\"img\"><title>" +
-               escapedHtml(text.title) + "</title>";
+        out_ = "<svg viewBox=\"0 0 " + svgNumber(width) + " " + svgNumber(height) + "\" width=\"" + svgNumber(width) +
+               "\" height=\"" + svgNumber(height) + "\" role=\"img\"><title>" + escapedHtml(text.title) + "</title>";
         if (!text.desc.empty()) out_ += "<desc>" + escapedHtml(text.desc) + "</desc>";
     }
     // A category's fill has an outline, so that the lightest stays seen on white.
     void rect(Ext x, Ext y, Ext w, Ext h, std::string_view fill, bool outlined = false) {
-        out_ += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(w) +
-                "\" height=\"" + svgNumber(h) + "\" fill=\"" + std::string(fill) + "\"" +
-                (outlined ? " class=\"c\"" : "") + "/>";
+        out_ += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(w) + "\" height=\"" +
+                svgNumber(h) + "\" fill=\"" + std::string(fill) + "\"" + (outlined ? " class=\"c\"" : "") + "/>";
     }
     // An axis line unless `cls` names another kind.
     void line(Ext x1, Ext y1, Ext x2, Ext y2, std::string_view cls = {}) {
@@ -130,7 +128,7 @@ std::string oneBarChart(const std::vector<Bar>& bars, const ChartText& text, std
         if (b.value) {
             const Ext x1 = at(*b.value);
             const bool category = b.category >= 0;
-            const std::string_view colour = category  ? kCategoryColours[static_cast<std::size_t>(b.category)]
+            const std::string_view colour = category       ? kCategoryColours[static_cast<std::size_t>(b.category)]
                                             : *b.value < 0 ? kFall
                                                            : kRise;
             svg.rect(std::min(x0, x1), y + 2, std::max(std::abs(x1 - x0), 0.5L), kRow - 4, colour, category);
@@ -176,8 +174,9 @@ std::string barChart(const std::vector<Bar>& bars, const ChartText& text, std::s
         const auto from = bars.begin() + static_cast<std::ptrdiff_t>(p * rowsPerPart);
         const auto to = bars.begin() + static_cast<std::ptrdiff_t>(std::min(bars.size(), (p + 1) * rowsPerPart));
         ChartText partText = text;
-        if (parts > 1) partText.title += " (" + integerText(static_cast<long>(p + 1)) + "/" +
-                                         integerText(static_cast<long>(parts)) + ")";
+        if (parts > 1)
+            partText.title +=
+                " (" + integerText(static_cast<long>(p + 1)) + "/" + integerText(static_cast<long>(parts)) + ")";
         out += oneBarChart(std::vector<Bar>(from, to), partText, unit, axis);
     }
     return out;
@@ -206,8 +205,9 @@ std::string distributionChart(const std::array<std::vector<Ext>, 5>& values, con
         const ErosionCategory& category = kErosionCategories[c].category;
         std::vector<Ext> v = values[c];
         std::sort(v.begin(), v.end());
-        svg.text(kLeft - 8, y + 19, std::string(category.numeral) + " " + std::string(category.word) + ": " +
-                                        integerText(static_cast<long>(v.size())),
+        svg.text(kLeft - 8, y + 19,
+                 std::string(category.numeral) + " " + std::string(category.word) + ": " +
+                     integerText(static_cast<long>(v.size())),
                  "e");
         if (v.empty()) continue;
         // The quartiles by linear interpolation between order statistics.
@@ -265,7 +265,9 @@ void curveFrame(Svg& svg) {
     }
     svg.line(kCurveLeft, kCurveBottom, kCurveRight, kCurveBottom);
     svg.line(kCurveLeft, kCurveTop, kCurveLeft, kCurveBottom);
-    svg.text((kCurveLeft + kCurveRight) / 2, kCurveBottom + 34, "relativna povr\xC5\xA1ina iznad visine a/\xCE\xA3" "f",
+    svg.text((kCurveLeft + kCurveRight) / 2, kCurveBottom + 34,
+             "relativna povr\xC5\xA1ina iznad visine a/\xCE\xA3"
+             "f",
              "m");
     svg.raw("<text class=\"m\" transform=\"translate(16 " + svgNumber((kCurveTop + kCurveBottom) / 2) +
             ")rotate(-90)\">relativna visina (h \xE2\x88\x92 Hmin)/(Hmax \xE2\x88\x92 Hmin)</text>");
@@ -308,8 +310,9 @@ std::string chartDefinitions() {
 std::string zGauge(Ext Z, std::string_view zText) {
     const Ext top = std::max(kGaugeScale, std::ceil(Z * 1.1L * 10.0L) / 10.0L);
     const auto at = [&](Ext v) { return kGaugeLeft + v / top * (kGaugeRight - kGaugeLeft); };
-    Svg svg(700, 82, {"Z u granicama kategorija",
-                      "Z = " + std::string(zText) + ", kategorija " + std::string(erosionCategory(Z).numeral) + "."});
+    Svg svg(700, 82,
+            {"Z u granicama kategorija",
+             "Z = " + std::string(zText) + ", kategorija " + std::string(erosionCategory(Z).numeral) + "."});
     // The common scale from the page's definitions; a Z beyond it widens its own.
     if (top == kGaugeScale) {
         svg.raw("<use href=\"#zg\"/>");
@@ -317,7 +320,8 @@ std::string zGauge(Ext Z, std::string_view zText) {
         gaugeBands(svg, top);
     }
     const Ext x = at(std::clamp(Z, 0.0L, top));
-    svg.raw("<path class=\"mark\" d=\"M" + svgNumber(x) + " " + svgNumber(kGaugeTop + kGaugeBand + 2) + "l-6 -10h12z\"/>");
+    svg.raw("<path class=\"mark\" d=\"M" + svgNumber(x) + " " + svgNumber(kGaugeTop + kGaugeBand + 2) +
+            "l-6 -10h12z\"/>");
     svg.line(x, kGaugeTop - 6, x, kGaugeTop + kGaugeBand, "mark");
     svg.text(std::clamp(x, kGaugeLeft + 40, kGaugeRight - 40), kGaugeTop - 9, "Z = " + std::string(zText), "m");
     return svg.take();

@@ -36,10 +36,10 @@ struct ChartText {
 };
 
 struct Bar {
-    std::string label;      // UTF-8, not yet escaped
+    std::string label;         // UTF-8, not yet escaped
     std::optional<Ext> value;  // none: no bar, only its label and `valueText` ("odbijen")
-    std::string valueText;  // printed at the bar's end
-    int category = -1;      // the erosion category's colour; -1 colours by sign
+    std::string valueText;     // printed at the bar's end
+    int category = -1;         // the erosion category's colour; -1 colours by sign
 };
 
 // One horizontal bar per entry, in the given order, from 0 along an axis in
@@ -63,8 +63,8 @@ std::string zGauge(Ext Z, std::string_view zText);
 // relative height, one point per elevation from Hmin to Hmax. Points outside
 // 0 to 1 (an elevation below Hmin or above Hmax) are drawn on the frame.
 struct CurvePoint {
-    Ext area;    // share of the bands above, 0 to 1
-    Ext height;  // (h - Hmin) / (Hmax - Hmin)
+    Ext area;           // share of the bands above, 0 to 1
+    Ext height;         // (h - Hmin) / (Hmax - Hmin)
     std::string label;  // the elevation as printed
 };
 std::string hypsometricCurve(const std::vector<CurvePoint>& points, const ChartText& text);

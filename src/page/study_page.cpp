@@ -35,9 +35,13 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;margin:2px 0 8px;break-inside:avoid}caption,figcaption{text-align:left;"
     "font-weight:bold;padding:2px 0;caption-side:top}th,td{border:1px solid #bbb;padding:0 4px;text-align:left;"
     "vertical-align:top}td{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}"
-    "td.t,table.q td+td{text-align:left;white-space:normal}td.list{max-width:17em;font-size:7pt}.shares{max-width:15em}section.shed .shares table{font-size:7.5pt}"
-    ".shares tbody th{font-weight:normal;text-align:left}.shares th.k{font-weight:bold;padding-top:3px}section.shed table{font-size:8.5pt;line-height:1.2}.path{overflow-wrap:anywhere}th.path{max-width:8em}"
-    "table.wide{font-size:7pt;break-inside:auto}table.wide td,table.wide th{padding:0 2px}thead{display:table-header-group}"
+    "td.t,table.q "
+    "td+td{text-align:left;white-space:normal}td.list{max-width:17em;font-size:7pt}.shares{max-width:15em}section.shed "
+    ".shares table{font-size:7.5pt}"
+    ".shares tbody th{font-weight:normal;text-align:left}.shares th.k{font-weight:bold;padding-top:3px}section.shed "
+    "table{font-size:8.5pt;line-height:1.2}.path{overflow-wrap:anywhere}th.path{max-width:8em}"
+    "table.wide{font-size:7pt;break-inside:auto}table.wide td,table.wide th{padding:0 "
+    "2px}thead{display:table-header-group}"
     ".a1::after{content:'0'}.a2::after{content:'00'}.a3::after{content:'000'}.a4::after{content:'0000'}"
     ".b1::after{content:'.0'}.b2::after{content:'.00'}.b3::after{content:'.000'}.b4::after{content:'.0000'}"
     "td::after{visibility:hidden}"
@@ -50,7 +54,8 @@ constexpr std::string_view kStyle =
     ".c{stroke:#333;stroke-width:.5}.mark{stroke:#000;stroke-width:2;fill:#000}.thin{stroke-width:1}"
     ".curve{fill:none;stroke:#08519c;stroke-width:2;marker:url(#pt)}marker circle{fill:#111}"
     "svg.defs{position:absolute}.mean{fill:#fff;stroke:#000;stroke-width:1.5}"
-    "td.bar{width:28px;padding:2px}td.bar i{display:block;box-sizing:border-box;height:8px;background:#555;border:1px solid #333}"
+    "td.bar{width:28px;padding:2px}td.bar i{display:block;box-sizing:border-box;height:8px;background:#555;border:1px "
+    "solid #333}"
     ".refused{color:#8a5a00}.error{color:#b2182b}.note{color:#444}.warn{color:#8a5a00;font-weight:bold}"
     "ul.legend{list-style:none;padding:0;margin:4px 0;display:flex;flex-wrap:wrap;gap:2px 24px}"
     "ul.legend i{display:inline-block;width:12px;height:12px;border:1px solid #333;margin-right:5px;"
@@ -128,8 +133,9 @@ std::string rowPadding(std::string_view table, const Lines& lines) {
         const std::string pad = padClass(line.decimals, columnDecimals);
         if (pad.empty()) continue;
         const int n = pad[1] - '0';
-        style += "table." + std::string(table) + " tr:nth-child(" + integerText(row) + ")>td:first-of-type::after{content:'" +
-                 (pad[0] == 'b' ? "." : "") + std::string(static_cast<std::size_t>(n), '0') + "'}";
+        style += "table." + std::string(table) + " tr:nth-child(" + integerText(row) +
+                 ")>td:first-of-type::after{content:'" + (pad[0] == 'b' ? "." : "") +
+                 std::string(static_cast<std::size_t>(n), '0') + "'}";
     }
     return style;
 }
@@ -207,10 +213,12 @@ std::vector<std::string> shortPaths(const std::vector<PageFile>& files) {
             // The first 16 and the last 31 characters, whole UTF-8 sequences.
             std::size_t head = 0, tail = text.size();
             for (std::size_t n = 0; n < 16; ++n) {
-                do ++head; while (head < text.size() && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80);
+                do ++head;
+                while (head < text.size() && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80);
             }
             for (std::size_t n = 0; n < 31; ++n) {
-                do --tail; while (tail > 0 && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80);
+                do --tail;
+                while (tail > 0 && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80);
             }
             text = text.substr(0, head) + "\xE2\x80\xA6" + text.substr(tail);
         }
@@ -230,8 +238,8 @@ public:
     void table(std::string_view caption, const std::vector<std::string>& columns, std::string_view cls = {}) {
         scrolls_ = columns.size() > 4;
         out += std::string(scrolls_ ? "<div class=\"scroll\">" : "") + "<table" +
-               (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") +
-               "><caption>Tablica " + integerText(++tables_) + ". " + std::string(caption) + "</caption><thead><tr>";
+               (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") + "><caption>Tablica " +
+               integerText(++tables_) + ". " + std::string(caption) + "</caption><thead><tr>";
         for (const std::string& c : columns) out += "<th scope=\"col\">" + c;
         out += "</thead><tbody>\n";
     }
@@ -260,7 +268,9 @@ void front(Page& p, const PageInput& in, std::size_t computed) {
              "</h1><p class=\"note\">Metoda potencijala erozije" +
              (in.study ? ", studija " + escapedPath(in.study->path) : std::string()) + ". Vodaris " +
              escapedHtml(in.version) + ", " + utcText(in.time) + ".</p>";
-    p.out += "<nav id=\"sadrzaj\"><h2>Sadr\xC5\xBE" "aj</h2><ol class=\"toc\"><li><a href=\"#pregled\">Pregled</a>";
+    p.out +=
+        "<nav id=\"sadrzaj\"><h2>Sadr\xC5\xBE"
+        "aj</h2><ol class=\"toc\"><li><a href=\"#pregled\">Pregled</a>";
     if (in.study) p.out += "<li><a href=\"#pretpostavke\">Pretpostavke studije</a>";
     p.out += "<li><a href=\"#porijeklo\">Porijeklo podataka</a></ol>";
     if (computed > 0) {
@@ -268,8 +278,7 @@ void front(Page& p, const PageInput& in, std::size_t computed) {
         for (std::size_t i = 0; i < in.files.size(); ++i) {
             const PageFile& f = in.files[i];
             if (f.status != SummaryStatus::Report || !f.computation) continue;
-            p.out += "<li><a href=\"#" + anchorOf(i) + "\">" +
-                     escapedHtml(shownName(f)) + "</a>";
+            p.out += "<li><a href=\"#" + anchorOf(i) + "\">" + escapedHtml(shownName(f)) + "</a>";
         }
         p.out += "</ol>";
     }
@@ -286,7 +295,8 @@ void overview(Page& p, const PageInput& in) {
              " s gre\xC5\xA1kom.</p>";
     std::vector<std::string> columns = {"datoteka", "naziv", "status", "poruka"};
     for (const ResultLine& line : resultLines(WatershedResults{})) {
-        columns.push_back(escapedHtml(line.symbol) + (line.unit.empty() ? "" : "<br>" + escapedHtml(shownUnit(line.unit))));
+        columns.push_back(escapedHtml(line.symbol) +
+                          (line.unit.empty() ? "" : "<br>" + escapedHtml(shownUnit(line.unit))));
     }
     columns.insert(columns.end(), {"kat.", "erozija"});
     p.table("Sve datoteke s rezultatima u jedinicama izvje\xC5\xA1taja", columns, "wide");
@@ -325,9 +335,9 @@ void overview(Page& p, const PageInput& in) {
         std::string_view title, symbol, unit;
         Real48 WatershedResults::*member;
     };
-    for (const Quantity& q : {Quantity{"Koeficijent erozije Z", "Z", "", &WatershedResults::Z},
-                              Quantity{"Specifi\xC4\x8Dni nanos Ggod/km2", "Ggod/km2", "m3/km2god",
-                                       &WatershedResults::GgodPerKm2}}) {
+    for (const Quantity& q :
+         {Quantity{"Koeficijent erozije Z", "Z", "", &WatershedResults::Z},
+          Quantity{"Specifi\xC4\x8Dni nanos Ggod/km2", "Ggod/km2", "m3/km2god", &WatershedResults::GgodPerKm2}}) {
         const std::string unit =
             q.unit.empty() ? std::string(q.symbol) : std::string(q.symbol) + ", " + shownUnit(q.unit);
         if (computed.size() > kBarsPerWatershed) {
@@ -340,8 +350,9 @@ void overview(Page& p, const PageInput& in) {
             const std::string title = std::string(q.title) + " po kategorijama erozije";
             p.figure(escapedHtml(title),
                      distributionChart(values,
-                                       {title, "Po kategoriji: broj slivova, raspon od najmanje do najve\xC4\x87"
-                                               "e vrijednosti, kvartili i medijan."},
+                                       {title,
+                                        "Po kategoriji: broj slivova, raspon od najmanje do najve\xC4\x87"
+                                        "e vrijednosti, kvartili i medijan."},
                                        unit, resultDecimals(q.symbol)));
             continue;
         }
@@ -354,26 +365,25 @@ void overview(Page& p, const PageInput& in) {
         for (const PageFile* f : sorted) {
             const WatershedResults& r = f->computation->results;
             const Ext v = r.*q.member;
-            bars.push_back({shownName(*f), v,
-                            number(v, resultDecimals(q.symbol)) + " (" + std::string(erosionCategory(r.Z).numeral) +
-                                ")",
-                            static_cast<int>(erosionCategoryIndex(r.Z))});
+            bars.push_back(
+                {shownName(*f), v,
+                 number(v, resultDecimals(q.symbol)) + " (" + std::string(erosionCategory(r.Z).numeral) + ")",
+                 static_cast<int>(erosionCategoryIndex(r.Z))});
         }
         const std::string title = std::string(q.title) + " po slivu";
-        p.figure(escapedHtml(title),
-                 barChart(bars, {title, "Po jedan stupac za svaki izra\xC4\x8Dunati sliv, od najve\xC4\x87"
-                                        "e vrijednosti, u boji i s rimskim brojem kategorije erozije."},
-                          unit, kOverviewRowsPerPart));
+        p.figure(escapedHtml(title), barChart(bars,
+                                              {title,
+                                               "Po jedan stupac za svaki izra\xC4\x8Dunati sliv, od najve\xC4\x87"
+                                               "e vrijednosti, u boji i s rimskim brojem kategorije erozije."},
+                                              unit, kOverviewRowsPerPart));
     }
     p.out += "</section>";
 }
 
 std::string changeText(const Change& c) {
     switch (c.kind) {
-    case Change::Kind::Add:
-        return (c.amount >= 0 ? "+" : "") + formatNumber(c.amount, NumberFormat::list());
-    case Change::Kind::Percent:
-        return (c.amount >= 0 ? "+" : "") + formatNumber(c.amount, NumberFormat::list()) + " %";
+    case Change::Kind::Add: return (c.amount >= 0 ? "+" : "") + formatNumber(c.amount, NumberFormat::list());
+    case Change::Kind::Percent: return (c.amount >= 0 ? "+" : "") + formatNumber(c.amount, NumberFormat::list()) + " %";
     case Change::Kind::Replace: return "= " + formatNumber(c.amount, NumberFormat::list());
     case Change::Kind::Shares: break;
     }
@@ -389,8 +399,14 @@ std::string lawText(const Distribution& d) {
     case Distribution::Kind::Uniform:
         return d.relative ? "jednolika, \xC2\xB1" + relative(d.a) : "jednolika od " + v(d.a) + " do " + v(d.b);
     case Distribution::Kind::Triangular:
-        return "trokutasta: najmanje " + v(d.a) + ", naj\xC4\x8D" "e\xC5\xA1\xC4\x87" "e " + v(d.b) +
-               ", najvi\xC5\xA1" "e " + v(d.c);
+        return "trokutasta: najmanje " + v(d.a) +
+               ", naj\xC4\x8D"
+               "e\xC5\xA1\xC4\x87"
+               "e " +
+               v(d.b) +
+               ", najvi\xC5\xA1"
+               "e " +
+               v(d.c);
     case Distribution::Kind::Normal: break;
     }
     return "normalna, standardna devijacija " + (d.relative ? relative(d.a) : v(d.a));
@@ -468,8 +484,9 @@ void hypsometricFigure(Page& p, const Computation& c) {
     const WatershedResults& r = c.results;
     const auto h = hypsometry(c);
     if (!h) {
-        p.out += "<p class=\"note\">Hipsometrijska kriva: nema je, visine ili povr\xC5\xA1ine ne odre\xC4\x91uju je "
-                 "(Hmax nije iznad Hmin ili pojasi f nemaju povr\xC5\xA1ine).</p>";
+        p.out +=
+            "<p class=\"note\">Hipsometrijska kriva: nema je, visine ili povr\xC5\xA1ine ne odre\xC4\x91uju je "
+            "(Hmax nije iznad Hmin ili pojasi f nemaju povr\xC5\xA1ine).</p>";
         return;
     }
     const std::vector<InputLine> lines = inputLines(c.input, r);
@@ -479,7 +496,9 @@ void hypsometricFigure(Page& p, const Computation& c) {
     for (std::size_t k = 0; k < n; ++k) {
         const bool bound = k == 0 || k + 1 == n;
         points.push_back({h->area[k], h->height[k],
-                          (k == 0 ? "Hmin " : k + 1 == n ? "Hmax " : "") +
+                          (k == 0       ? "Hmin "
+                           : k + 1 == n ? "Hmax "
+                                        : "") +
                               number(h->elevations[k], bound ? boundDecimals : contourDecimals) + " m"});
     }
     std::string notes;
@@ -494,14 +513,17 @@ void hypsometricFigure(Page& p, const Computation& c) {
     }
     const Ext F = c.input.F.value();
     if (std::fabs(h->bands - F) > 0.005L * std::fabs(F)) {
-        notes += "<p class=\"warn\">Zbroj pojasa \xCE\xA3" "f = " + number(h->bands, 2) + " km\xC2\xB2 razlikuje se od F = " +
-                 number(F, 2) + " km\xC2\xB2 za " + number((h->bands - F) / F * 100.0L, 1) +
-                 " %; udjeli krivulje su od \xCE\xA3" "f.</p>";
+        notes +=
+            "<p class=\"warn\">Zbroj pojasa \xCE\xA3"
+            "f = " +
+            number(h->bands, 2) + " km\xC2\xB2 razlikuje se od F = " + number(F, 2) + " km\xC2\xB2 za " +
+            number((h->bands - F) / F * 100.0L, 1) +
+            " %; udjeli krivulje su od \xCE\xA3"
+            "f.</p>";
     }
     const std::string integral = number(h->integral, 3);
     p.figure("Hipsometrijska kriva, integral = <b>" + integral + "</b>",
-             hypsometricCurve(points, {"Hipsometrijska kriva",
-                                       "Udio povr\xC5\xA1ine iznad visine od Hmin do Hmax."}),
+             hypsometricCurve(points, {"Hipsometrijska kriva", "Udio povr\xC5\xA1ine iznad visine od Hmin do Hmax."}),
              notes);
 }
 
@@ -572,9 +594,10 @@ void scenarios(Page& p, const PageFile& f, const Study* study) {
     p.endTable();
     if (!bars.empty()) {
         p.figure("Promjena Ggod po scenariju",
-                 barChart(bars, {"Promjena Ggod po scenariju",
-                                 "Promjena Ggod od osnovnog stanja u postocima, po scenariju; odbijen scenarij "
-                                 "nema stupca."},
+                 barChart(bars,
+                          {"Promjena Ggod po scenariju",
+                           "Promjena Ggod od osnovnog stanja u postocima, po scenariju; odbijen scenarij "
+                           "nema stupca."},
                           "\xCE\x94Ggod %"));
     }
     if (!study || !f.form) return;
@@ -618,8 +641,8 @@ void elasticities(Page& p, const PageFile& f) {
         p.out += "<tr><th scope=\"row\">" + escapedHtml(row.input->symbol) + numberCell(values[i], valueDecimals);
         for (const auto& e : row.elasticity) p.out += "<td>" + optionalNumber(e, 3);
         const auto& ggod = row.sobol[2];  // kSensitivityOutputs: Z, Wgod, Ggod, Qmax
-        for (const auto& s : {ggod ? std::optional(ggod->first) : std::nullopt,
-                              ggod ? std::optional(ggod->total) : std::nullopt}) {
+        for (const auto& s :
+             {ggod ? std::optional(ggod->first) : std::nullopt, ggod ? std::optional(ggod->total) : std::nullopt}) {
             p.out += "<td>" + (s ? number(static_cast<Ext>(*s), 3) : std::string());
         }
         p.out += "\n";
@@ -631,10 +654,11 @@ void elasticities(Page& p, const PageFile& f) {
     if (bars.empty()) return;
     std::stable_sort(bars.begin(), bars.end(),
                      [](const Bar& a, const Bar& b) { return std::abs(*a.value) > std::abs(*b.value); });
-    p.figure("Elasti\xC4\x8Dnosti Ggod",
-             barChart(bars, {"Elasti\xC4\x8Dnosti Ggod", "Elasti\xC4\x8Dnost Ggod po ulazu, od najve\xC4\x87"
-                                                        "e po apsolutnoj vrijednosti."},
-                      "E(Ggod)"));
+    p.figure("Elasti\xC4\x8Dnosti Ggod", barChart(bars,
+                                                  {"Elasti\xC4\x8Dnosti Ggod",
+                                                   "Elasti\xC4\x8Dnost Ggod po ulazu, od najve\xC4\x87"
+                                                   "e po apsolutnoj vrijednosti."},
+                                                  "E(Ggod)"));
 }
 
 void uncertainty(Page& p, const UncertaintyResult& u) {
@@ -667,16 +691,19 @@ void uncertainty(Page& p, const UncertaintyResult& u) {
     p.endTable();
     const OutputStatistics& g = u.outputs[kGgod];
     if (g.mean && g.p05 && g.p50 && g.p95) {
-        p.figure("Ggod: 5, 50 i 95 %",
-                 spreadChart({*g.p05, *g.p50, *g.p95, *g.mean, resultDecimals("Ggod")},
-                             {"Nesigurnost Ggod", "Raspon Ggod od 5 do 95 % uzoraka s medijanom i srednjom "
-                                                  "vrijednosti."},
-                             "Ggod, m\xC2\xB3/god"));
+        p.figure("Ggod: 5, 50 i 95 %", spreadChart({*g.p05, *g.p50, *g.p95, *g.mean, resultDecimals("Ggod")},
+                                                   {"Nesigurnost Ggod",
+                                                    "Raspon Ggod od 5 do 95 % uzoraka s medijanom i srednjom "
+                                                    "vrijednosti."},
+                                                   "Ggod, m\xC2\xB3/god"));
     }
     if (std::any_of(u.categories.begin(), u.categories.end(), [](const auto& v) { return v.has_value(); })) {
-        p.figure("Vjerovatno\xC4\x87" "e kategorija erozije",
-                 categoryShareChart(u.categories, {"Vjerovatno\xC4\x87" "e kategorija erozije",
-                                                   "Udio uzoraka u svakoj od pet kategorija erozije."}));
+        p.figure(
+            "Vjerovatno\xC4\x87"
+            "e kategorija erozije",
+            categoryShareChart(u.categories, {"Vjerovatno\xC4\x87"
+                                              "e kategorija erozije",
+                                              "Udio uzoraka u svakoj od pet kategorija erozije."}));
     }
 }
 
@@ -720,7 +747,8 @@ void provenance(Page& p, const PageInput& in) {
     for (const InputLine& line : inputLines(one.input, one.results)) {
         if (!line.value) list = line.symbol;
         const std::string_view symbol = line.symbol.empty() ? list : line.symbol;
-        if (line.value && !line.unit.empty()) units += escapedHtml(symbol) + " " + escapedHtml(shownUnit(line.unit)) + "; ";
+        if (line.value && !line.unit.empty())
+            units += escapedHtml(symbol) + " " + escapedHtml(shownUnit(line.unit)) + "; ";
     }
     for (const ResultLine& line : resultLines(one.results)) {
         if (!line.unit.empty()) units += escapedHtml(line.symbol) + " " + escapedHtml(shownUnit(line.unit)) + "; ";
@@ -787,9 +815,10 @@ std::string studyPage(const PageInput& in) {
     for (const PageFile& f : in.files) computed += f.status == SummaryStatus::Report && f.computation ? 1 : 0;
     const std::string name = title(in);
     p.out.reserve(in.files.size() * 4500 + 16384);
-    p.out += "<!DOCTYPE html>\n<html lang=\"hr\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-             "content=\"width=device-width,initial-scale=1\"><title>" +
-             escapedHtml(name) + "</title><style>";
+    p.out +=
+        "<!DOCTYPE html>\n<html lang=\"hr\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+        "content=\"width=device-width,initial-scale=1\"><title>" +
+        escapedHtml(name) + "</title><style>";
     p.out += kStyle;
     p.out += alignmentStyle();
     // The study's title at the top of every printed page.

@@ -25,8 +25,8 @@ struct PageFile {
     std::optional<Sha256Digest> digest;  // of the bytes read; none when none were
     std::string name;                    // after the trim step, 8-bit text
     SummaryStatus status = SummaryStatus::Error;
-    std::string message;  // what ended the file, 8-bit text; empty for a report
-    std::string output;   // the output the message is about; empty for the data file
+    std::string message;                     // what ended the file, 8-bit text; empty for a report
+    std::string output;                      // the output the message is about; empty for the data file
     std::optional<WatershedForm> form;       // trimmed, when the file was read
     std::optional<Computation> computation;  // of a report
     // With a study, of a report.
@@ -42,7 +42,7 @@ struct PageStudy {
 };
 
 struct PageInput {
-    std::string version;   // of the program
+    std::string version;    // of the program
     std::int64_t time = 0;  // seconds since 1970-01-01 00:00 UTC
     std::vector<PageFile> files;
     std::optional<PageStudy> study;
@@ -67,8 +67,8 @@ std::string utcText(std::int64_t seconds);
 struct Hypsometry {
     std::vector<Ext> elevations;  // in m
     std::vector<Ext> area, height;
-    Ext bands = 0.0L;  // the sum of f, km2
-    Ext integral = 0.0L;  // the area under the curve, 0.359 for the worked example
+    Ext bands = 0.0L;      // the sum of f, km2
+    Ext integral = 0.0L;   // the area under the curve, 0.359 for the worked example
     bool clamped = false;  // an elevation lies below Hmin or above Hmax
 };
 std::optional<Hypsometry> hypsometry(const Computation& computation);

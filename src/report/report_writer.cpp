@@ -59,33 +59,35 @@ std::array<ResultLine, 22> resultLines(const WatershedResults& r) {
 
 std::vector<InputLine> inputLines(const WatershedInput& in, const WatershedResults& r) {
     std::vector<InputLine> lines = {
-        {"F", in.F, 2, "km2"},   {"O", in.O, 2, "km"},    {"Lv", in.Lv, 2, "km"},
-        {"Lb", in.Lb, 2, "km"},  {"Fv", in.Fv, 2, "km2"}, {"Fm", in.Fm, 2, "km2"},
+        {"F", in.F, 2, "km2"},  {"O", in.O, 2, "km"},    {"Lv", in.Lv, 2, "km"},
+        {"Lb", in.Lb, 2, "km"}, {"Fv", in.Fv, 2, "km2"}, {"Fm", in.Fm, 2, "km2"},
     };
     lines.push_back({"Liz", std::nullopt, 0, ""});
     for (Real48 v : in.liz) lines.push_back({"", v, 2, "km"});
     lines.push_back({"f", std::nullopt, 0, ""});
     for (Real48 v : in.f) lines.push_back({"", v, 2, "km2"});
     lines.insert(lines.end(), {
-        {"h0", kmToMetres(r.h0k), 0, "m"},
-        {"dh", kmToMetres(r.dhk), 0, "m"},
-        {"Hmin", kmToMetres(r.Hmink), 1, "m"},
-        {"Hmax", kmToMetres(r.Hmaxk), 1, "m"},
-        {"Suma L", in.sumaL, 2, "km"},
-        {"Lm", in.Lm, 2, "km"},
-        {"fp", in.fp, 3, ""},
-        {"fpp", in.fpp, 3, ""},
-        {"fo", in.fo, 3, ""},
-        {"fs", in.fs, 3, ""},
-        {"ft", in.ft, 3, ""},
-        {"fg", in.fg, 3, ""},
-        {"hb", kmToMillimetres(r.hbk), 1, "mm"},
-        {"to", in.to, 2, "\xB0" "C"},
-        {"Hgod", kmToMillimetres(r.Hgodk), 2, "mm"},
-        {"Y", in.Y, 2, ""},
-        {"Xa", in.Xa, 2, ""},
-        {"Fi", in.Fi, 2, ""},
-    });
+                                  {"h0", kmToMetres(r.h0k), 0, "m"},
+                                  {"dh", kmToMetres(r.dhk), 0, "m"},
+                                  {"Hmin", kmToMetres(r.Hmink), 1, "m"},
+                                  {"Hmax", kmToMetres(r.Hmaxk), 1, "m"},
+                                  {"Suma L", in.sumaL, 2, "km"},
+                                  {"Lm", in.Lm, 2, "km"},
+                                  {"fp", in.fp, 3, ""},
+                                  {"fpp", in.fpp, 3, ""},
+                                  {"fo", in.fo, 3, ""},
+                                  {"fs", in.fs, 3, ""},
+                                  {"ft", in.ft, 3, ""},
+                                  {"fg", in.fg, 3, ""},
+                                  {"hb", kmToMillimetres(r.hbk), 1, "mm"},
+                                  {"to", in.to, 2,
+                                   "\xB0"
+                                   "C"},
+                                  {"Hgod", kmToMillimetres(r.Hgodk), 2, "mm"},
+                                  {"Y", in.Y, 2, ""},
+                                  {"Xa", in.Xa, 2, ""},
+                                  {"Fi", in.Fi, 2, ""},
+                              });
     return lines;
 }
 

@@ -24,8 +24,8 @@ public:
     // A text cell, never read as a formula: one that begins with "=", "+",
     // "-", "@", a tab or a CR, after any number of "'", gets one "'" more.
     void text(std::string cell);
-    void path(std::string_view path);   // a path, as well-formed UTF-8
-    void number(Ext value);             // in full precision
+    void path(std::string_view path);  // a path, as well-formed UTF-8
+    void number(Ext value);            // in full precision
     std::string take();
 
 private:
@@ -74,12 +74,12 @@ enum class SummaryStatus { Report, Refused, Error };
 std::string_view statusText(SummaryStatus status);  // "report", "refused", "error"
 
 struct SummaryRow {
-    std::string_view file;     // the path as given
-    std::string_view name;     // the name after the trim step, 8-bit text
+    std::string_view file;  // the path as given
+    std::string_view name;  // the name after the trim step, 8-bit text
     SummaryStatus status;
-    std::string_view message;  // what ended the file, 8-bit text; empty for a report
+    std::string_view message;                   // what ended the file, 8-bit text; empty for a report
     const WatershedResults* results = nullptr;  // the quantities of a report
-    std::string_view output = {};  // the output the message is about, as given; empty for the data file
+    std::string_view output = {};               // the output the message is about, as given; empty for the data file
 };
 
 // The message cell of a row in UTF-8: the message, or "OUTPUT: MESSAGE" for

@@ -1,9 +1,9 @@
 #include "storage/batch_writer.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <functional>
 #include <map>
@@ -87,8 +87,8 @@ void ReplaceBatch::commitGroup(Group& group) const {
     }
     for (const auto& folder : folders) {
         const std::vector<Member*>& members = folder.second;
-        const std::string error = errorText(
-            [&] { syncFolder(members.front()->replacement.folder(), members.front()->replacement.path()); });
+        const std::string error =
+            errorText([&] { syncFolder(members.front()->replacement.folder(), members.front()->replacement.path()); });
         if (error.empty()) continue;
         for (const Member* m : members) group.outcomes[m->outcome].error = error;
     }

@@ -98,11 +98,11 @@ private:
     std::size_t groupSize_;
     Durability durability_;
     Group filling_, committing_;
-    std::thread committer_;  // commits `committing_`
-    std::atomic<bool> committed_{false};  // its commit has ended
-    Folders folders_;                                 // of the filling group, by name
-    FolderNames names_;                               // of the whole batch
-    std::unordered_set<std::string> cleaned_;         // folders rid of left temporaries
+    std::thread committer_;                    // commits `committing_`
+    std::atomic<bool> committed_{false};       // its commit has ended
+    Folders folders_;                          // of the filling group, by name
+    FolderNames names_;                        // of the whole batch
+    std::unordered_set<std::string> cleaned_;  // folders rid of left temporaries
     std::vector<Outcome> settled_;
 };
 

@@ -60,7 +60,8 @@ std::string safeDataFileName(std::string_view wanted) {
         name.resize(cut);
     }
     const std::size_t dot = name.find('.');
-    if (isWindowsDevice(std::string_view(name).substr(0, dot))) name.insert(dot == std::string::npos ? name.size() : dot, "_");
+    if (isWindowsDevice(std::string_view(name).substr(0, dot)))
+        name.insert(dot == std::string::npos ? name.size() : dot, "_");
     return name + std::string(kExtension);
 }
 

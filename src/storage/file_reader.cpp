@@ -1,9 +1,9 @@
 #include "storage/file_reader.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "model/errors.h"
 #include "storage/descriptor.h"
@@ -12,7 +12,6 @@
 namespace vodaris {
 
 namespace {
-
 
 // Reads to the end, or one byte past the limit, which refuses the input.
 std::string readToEnd(int fd, const std::string& name, std::size_t expected, const InputLimit& limit) {

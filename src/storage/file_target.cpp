@@ -1,10 +1,10 @@
 #include "storage/file_target.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <charconv>
@@ -172,9 +172,8 @@ bool isOwnDescriptorFolder(const struct stat& folder) {
 // The descriptor that `name` in `folder` stands for, where `folder` is this
 // process's folder of descriptors; -1 otherwise.
 int ownDescriptor(const Folder& folder, const std::string& name, const std::string& requested) {
-    if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        })) {
+    if (name.empty() || name.size() > 9 ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return -1;
     }
     if (!isOwnDescriptorFolder(folder.st)) return -1;

@@ -1,10 +1,10 @@
 #include "storage/file_writer.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 #include <utility>
 
@@ -55,9 +55,17 @@ FileReplacement FileReplacement::intoDescriptor(int fd) {
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : requested_(std::move(other.requested_)), target_(std::move(other.target_)), kept_(std::move(other.kept_)),
-      temp_(std::move(other.temp_)), staged_(std::move(other.staged_)), way_(other.way_), use_(other.use_),
-      tried_(other.tried_), createError_(other.createError_), fd_(std::move(other.fd_)), direct_(other.direct_),
+    : requested_(std::move(other.requested_)),
+      target_(std::move(other.target_)),
+      kept_(std::move(other.kept_)),
+      temp_(std::move(other.temp_)),
+      staged_(std::move(other.staged_)),
+      way_(other.way_),
+      use_(other.use_),
+      tried_(other.tried_),
+      createError_(other.createError_),
+      fd_(std::move(other.fd_)),
+      direct_(other.direct_),
       named_(std::exchange(other.named_, false)) {}
 
 FileReplacement::~FileReplacement() { removeTemporary(); }
@@ -159,9 +167,7 @@ void FileReplacement::commit(Durability durability) {
         rename();
         if (synced) syncFolder(*target_.folder, requested_);
         return;
-    case Way::InPlace:
-        rewriteInPlace(target_, staged_, durability, requested_);
-        return;
+    case Way::InPlace: rewriteInPlace(target_, staged_, durability, requested_); return;
     case Way::Direct:
         // A descriptor the process had stays open for what follows, as
         // standard output does after "-o -".

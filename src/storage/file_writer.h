@@ -117,9 +117,9 @@ private:
     Use use_ = Use::OneFile;
     bool tried_ = false;
     int createError_ = 0;
-    Descriptor fd_;         // the temporary, or the file written straight into
-    int direct_ = -1;       // where the bytes go with Way::Direct
-    bool named_ = false;    // temp_ names the temporary: it is removed unless renamed
+    Descriptor fd_;       // the temporary, or the file written straight into
+    int direct_ = -1;     // where the bytes go with Way::Direct
+    bool named_ = false;  // temp_ names the temporary: it is removed unless renamed
 };
 
 // Makes the renames into `folder` durable. Throws CommandError for `path`

@@ -1,10 +1,10 @@
 #include "storage/in_place.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <optional>
@@ -53,7 +53,7 @@ bool copyData(int from, int to, off_t size) {
         off_t data = ::lseek(from, at, SEEK_DATA);
         if (data < 0 && errno == ENXIO) break;  // a hole to the end
         off_t hole = data < 0 ? size : ::lseek(from, data, SEEK_HOLE);
-        if (data < 0) data = at;                // no map of the holes: every byte
+        if (data < 0) data = at;  // no map of the holes: every byte
         if (hole < 0) hole = size;
         if (!copyRange(from, to, data, std::min(hole, size))) return false;
         at = hole;
@@ -123,8 +123,8 @@ Descriptor reopenForReading(const Target& target, const std::string& requested) 
     const std::string self = "/proc/self/fd/" + std::to_string(target.fd.get());
     Descriptor in(::open(self.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
     if (!in.valid() && errno == ENOENT) {
-        in.reset(::openat(target.folder->fd.get(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK |
-                                                                            O_CLOEXEC));
+        in.reset(::openat(target.folder->fd.get(), target.name.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     }
     if (!in.valid()) failWith(errno, requested);
     struct stat st {};

@@ -1,8 +1,8 @@
 #include "storage/io_error.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "model/errors.h"
 #include "model/number_text.h"

@@ -1,6 +1,5 @@
 #include "storage/temporary_file.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -8,6 +7,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <atomic>
 #include <charconv>
@@ -155,8 +155,7 @@ int openTemporary(const Folder& folder, std::string& name, bool unnamed) {
     return -EEXIST;
 }
 
-int nameTemporary(int fd, const Folder& folder, const std::string& prefix, std::string_view suffix,
-                  std::string& name) {
+int nameTemporary(int fd, const Folder& folder, const std::string& prefix, std::string_view suffix, std::string& name) {
     const std::string self = "/proc/self/fd/" + decimal(static_cast<unsigned long long>(fd));
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = prefix + randomName() + std::string(suffix);

@@ -31,8 +31,7 @@ int openTemporary(const Folder& folder, std::string& name, bool unnamed = true);
 
 // Gives the unnamed temporary `fd` a unique name in `folder`: `prefix`,
 // eight random hexadecimal digits, `suffix`. 0 or the error number.
-int nameTemporary(int fd, const Folder& folder, const std::string& prefix, std::string_view suffix,
-                  std::string& name);
+int nameTemporary(int fd, const Folder& folder, const std::string& prefix, std::string_view suffix, std::string& name);
 
 // Removes the named temporaries of this user in `folder` whose writers are
 // known to be gone.

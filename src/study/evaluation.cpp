@@ -42,8 +42,8 @@ Ext sumOf(const ContourList& list) {
     return sum;
 }
 
-constexpr std::array<std::array<int, 3>, 2> kShareTriples = {{{field::fp, field::fpp, field::fo},
-                                                              {field::fs, field::ft, field::fg}}};
+constexpr std::array<std::array<int, 3>, 2> kShareTriples = {
+    {{field::fp, field::fpp, field::fo}, {field::fs, field::ft, field::fg}}};
 
 // The new values of one set of changes, before anything is written.
 struct Plan {

@@ -44,7 +44,7 @@ std::string fieldNumberText(Ext value);
 struct Evaluation {
     enum class Status { Computed, Refused, Error };
     Status status = Status::Error;
-    std::string message;     // "EditN: what is wrong" or the error's text; empty when computed
+    std::string message;      // "EditN: what is wrong" or the error's text; empty when computed
     Computation computation;  // when computed
 };
 
@@ -68,8 +68,8 @@ private:
     const WatershedForm& form_;
     HeldForm base_, work_;
     std::array<std::optional<Ext>, kMaxFieldNumber + 1> values_{};  // inputValue() of each field
-    std::vector<int> touched_;                                       // the fields changed last time
-    WatershedForm textForm_;                                         // for changes no number can hold
+    std::vector<int> touched_;                                      // the fields changed last time
+    WatershedForm textForm_;                                        // for changes no number can hold
     Evaluation result_;
 };
 

@@ -26,10 +26,10 @@ double normalQuantile(double p) {
     // Acklam's rational approximations (relative error below 1.2e-9) in the
     // centre and the two tails, then one Halley step on the distribution
     // function, which brings the result to the last bits of a double.
-    static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+    static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
                                    1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
     static constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
-                                   6.680131188771972e+01,  -1.328068155288572e+01};
+                                   6.680131188771972e+01, -1.328068155288572e+01};
     static constexpr double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
                                    -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
     static constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
@@ -102,7 +102,8 @@ std::vector<std::uint32_t> correlatedStreams(const Uncertainty& u) {
     }
     // The van der Waerden scores, centred: every column holds them all once.
     std::vector<double> score(n);
-    for (std::size_t r = 0; r < n; ++r) score[r] = normalQuantile(static_cast<double>(r + 1) / static_cast<double>(n + 1));
+    for (std::size_t r = 0; r < n; ++r)
+        score[r] = normalQuantile(static_cast<double>(r + 1) / static_cast<double>(n + 1));
     long double mean = 0.0L;
     for (double s : score) mean += s;
     mean /= static_cast<long double>(n);

@@ -1,9 +1,9 @@
 #include "study/study_file.h"
 
+#include <toml++/toml.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <toml++/toml.h>
 
 #include "coef/coefficients.h"
 #include "model/number_text.h"
@@ -103,13 +103,15 @@ private:
     // adds or replaces (TOML reads +3.6 as 3.6), so the hint shows both.
     std::string_view changeText(const toml::node& node) {
         if (node.is_number()) {
-            const double v = node.is_integer() ? static_cast<double>(*node.value<std::int64_t>()) : *node.value<double>();
+            const double v =
+                node.is_integer() ? static_cast<double>(*node.value<std::int64_t>()) : *node.value<double>();
             char digits[32];
             const std::string magnitude(digits, std::to_chars(digits, digits + sizeof digits, std::fabs(v)).ptr);
-            refuse(file_, node.source(),
-                   std::string(kStudyNumberNotChangeText) +
-                       (v < 0 ? "\"-" + magnitude + "\" to subtract " + magnitude
-                              : "\"+" + magnitude + "\" to add " + magnitude + ", \"" + magnitude + "\" to replace the value"));
+            refuse(
+                file_, node.source(),
+                std::string(kStudyNumberNotChangeText) + (v < 0 ? "\"-" + magnitude + "\" to subtract " + magnitude
+                                                                : "\"+" + magnitude + "\" to add " + magnitude +
+                                                                      ", \"" + magnitude + "\" to replace the value"));
         }
         return text(node, kStudyNotChangeText);
     }
@@ -141,8 +143,8 @@ private:
         const bool coefficient = info.role == FieldRole::Coefficient;
         const CoefKind kind = coefficient ? coefKindOf(info.number) : CoefKind::Y;
         const std::size_t count = static_cast<std::size_t>(categoryCount(kind));
-        const std::string what = std::string(info.symbol) + " needs " + integerText(static_cast<long>(count)) +
-                                 kStudySharesText;
+        const std::string what =
+            std::string(info.symbol) + " needs " + integerText(static_cast<long>(count)) + kStudySharesText;
         if (!coefficient) refuse(file_, list.source(), kStudyNotChangeText);
         if (list.size() != count) refuse(file_, list.source(), what);
         Change c{Change::Kind::Shares, 0.0L, {}};

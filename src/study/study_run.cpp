@@ -327,7 +327,7 @@ UncertaintyResult runUncertainty(const WatershedForm& form, const Uncertainty& u
         std::vector<InputChange> row(k);
         for (std::size_t i = 0; i < k; ++i) row[i] = {u.inputs[i].input, sampled(u, paired, *firstRefused, i, false)};
         const double share = static_cast<double>(result.refused) / static_cast<double>(n);
-        result.status = result.refused == n      ? Evaluation::Status::Error
+        result.status = result.refused == n     ? Evaluation::Status::Error
                         : share > kRefusedShare ? Evaluation::Status::Refused
                                                 : Evaluation::Status::Computed;
         result.message = integerText(static_cast<long>(result.refused)) + " of " + integerText(static_cast<long>(n)) +
@@ -353,8 +353,8 @@ double uncertaintyBytes(const Uncertainty& u) {
     // pairing of correlated inputs: three indices per sample and input, and
     // a value, an index and a score per sample while it is made.
     const double samples = static_cast<double>(u.samples);
-    const double paired = u.correlation.empty() ? 0.0
-                                                : samples * (static_cast<double>(u.inputs.size()) * 3.0 * 4.0 + 20.0);
+    const double paired =
+        u.correlation.empty() ? 0.0 : samples * (static_cast<double>(u.inputs.size()) * 3.0 * 4.0 + 20.0);
     return samples * static_cast<double>(kStudyOutputs * sizeof(double)) + paired;
 }
 

@@ -25,8 +25,7 @@ void serialFor(std::size_t count, const std::function<void(std::size_t)>& work);
 
 // The outputs a study follows, in the tables' order.
 enum StudyOutput { kZ, kWgod, kGgod, kGgodPerKm2, kQmax, kStudyOutputs };
-inline constexpr std::array<const char*, kStudyOutputs> kStudyOutputNames = {"Z", "Wgod", "Ggod", "Ggod/km2",
-                                                                             "Qmax"};
+inline constexpr std::array<const char*, kStudyOutputs> kStudyOutputNames = {"Z", "Wgod", "Ggod", "Ggod/km2", "Qmax"};
 // In the units of the report and the summary table: Qmax in m3/s.
 Ext studyOutput(const WatershedResults& results, StudyOutput output);
 // The outputs of the sensitivity table: their elasticities and Sobol indices.
@@ -66,7 +65,7 @@ struct SensitivityRow {
     // Elasticities of Z, Wgod, Ggod, Qmax: (X(v(1+h)) - X(v(1-h))) / (2h X(v)).
     // Empty when the input or the output is 0 or a check refuses a side.
     std::array<std::optional<Ext>, kSensitivityOutputs.size()> elasticity{};
-    SensitivitySobol sobol{};  // of the uncertain inputs, when the study asks for them
+    SensitivitySobol sobol{};              // of the uncertain inputs, when the study asks for them
     std::optional<std::size_t> sobolRows;  // the samples they were formed from
 };
 

@@ -1,9 +1,10 @@
 #include "ui/Glavni.h"
 
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QEvent>
-#include <QGroupBox>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <qdrawutil.h>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -77,7 +77,8 @@ void TGlavniForm::UnesiKoeficijent(CoefKind kind, bool izmjena) {
     // Clean-up, also after a failure.
     if (UnosKoef::SharesAccepted) {
         Shares& stored = sharesOf(kind);
-        for (int i = 0; i < n; ++i) stored[static_cast<std::size_t>(i)] = UnosKoef::DialogShares[static_cast<std::size_t>(i)];
+        for (int i = 0; i < n; ++i)
+            stored[static_cast<std::size_t>(i)] = UnosKoef::DialogShares[static_cast<std::size_t>(i)];
         sum = weightedCoefficient(kind, stored);
     }
     dialog.reset();

@@ -13,7 +13,7 @@ void TGlavniForm::connectFields() {
     for (const ControlSpec& c : layout_.controls) {
         if (c.kind != ControlKind::Edit) continue;
         auto* edit = component<QLineEdit>(c.name);
-        installFocusColours(edit);                 // EditEnter, EditExit
+        installFocusColours(edit);  // EditEnter, EditExit
         installHeldText(edit, c.typingLimit);
         const int number = fieldNumberOf(edit);
         if (number != 1 && number != 3) installEnterMovesOn(edit);  // KeyPress

@@ -1,8 +1,8 @@
 #include "ui/Rezult.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>

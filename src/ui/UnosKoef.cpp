@@ -61,31 +61,39 @@ QString rowName(const char* kind, int number) { return QLatin1String(kind) + QSt
 
 const UnosKoefLayout kStandardUnosKoef{
     QSize(482, 305),
-    Face::TimesYU, 13,
+    Face::TimesYU,
+    13,
     12,
     12,
     {13, 38, 64, 90, 115, 141, 166, 192, 218, 243},
     {10, 35, 61, 86, 112, 138, 163, 189, 214, 240},
     {12, 38, 63, 89, 114, 140, 166, 191, 217, 242},
     standardEditSizes(),
-    272, QSize(72, 26),
-    272, QSize(71, 26),
-    Face::TimesYU, 13,
+    272,
+    QSize(72, 26),
+    272,
+    QSize(71, 26),
+    Face::TimesYU,
+    13,
     true,
 };
 
 const UnosKoefLayout kLargeUnosKoef{
     QSize(602, 381),
-    Face::MsSansSerif, 11,
+    Face::MsSansSerif,
+    11,
     15,
     15,
     every32From(16),
     every32From(12),
     every32From(15),
     sameSize(QSize(81, 24)),
-    340, QSize(89, 33),
-    340, QSize(89, 33),
-    Face::System, 13,
+    340,
+    QSize(89, 33),
+    340,
+    QSize(89, 33),
+    Face::System,
+    13,
     false,
 };
 
@@ -101,8 +109,7 @@ TUnosKoeficijenataDlg::TUnosKoeficijenataDlg(Platform& platform, const UnosKoefL
     setFixedSize(layout.clientSize);
 
     const QFont buttonFont = designFont(layout.buttonFace, layout.buttonFontHeight, true);
-    auto makeButton = [&](const char* name, const char* caption, QStyle::StandardPixmap picture, int top,
-                          QSize size) {
+    auto makeButton = [&](const char* name, const char* caption, QStyle::StandardPixmap picture, int top, QSize size) {
         auto* b = new QPushButton(style()->standardIcon(picture), QString::fromLatin1(caption), this);
         b->setObjectName(QLatin1String(name));
         b->setFont(buttonFont);

@@ -56,7 +56,7 @@ namespace UnosKoef {
 // (the variable keeps its name; its type is vodaris::CoefKind, Y at first).
 inline vodaris::CoefKind CoefKind = vodaris::CoefKind::Y;
 inline bool SharesAccepted = false;  // true only after a valid OK
-inline Shares DialogShares{};      // rows 1..n of the last OK attempt
+inline Shares DialogShares{};        // rows 1..n of the last OK attempt
 }  // namespace UnosKoef
 
 class PlacedByFrame;

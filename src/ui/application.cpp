@@ -14,9 +14,7 @@
 
 namespace vodaris::ui {
 
-std::string programDirectory() {
-    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
-}
+std::string programDirectory() { return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/"; }
 
 // The sizes title bars, task bars and window switchers draw, as the build
 // puts them into the program (VODARIS_WINDOW_ICON_SIZES). The menu entries
@@ -72,9 +70,8 @@ void loadFileArgument(TGlavniForm& window, const QStringList& arguments) {
     const std::optional<std::string> file = readCommandLine(kStandardProgram, after).file;
     // Queued, so that a failure is shown over the empty form on the screen.
     if (file) {
-        QTimer::singleShot(0, &window, [&window, name = QFile::decodeName(QByteArray::fromStdString(*file))] {
-            window.Ucitaj(name);
-        });
+        QTimer::singleShot(
+            0, &window, [&window, name = QFile::decodeName(QByteArray::fromStdString(*file))] { window.Ucitaj(name); });
     }
 }
 

@@ -16,23 +16,27 @@ std::string helpText(const ProgramName& program) {
     text += "  or:  " + command + " -- FILE\n\n";
     text += "Assesses one river watershed by the erosion-potential method, in a window\nwith ";
     text += program.layout;
-    text += ".\nFILE, a .vdr data file, is loaded at start as \"Ucitavanje\" loads it; a name\n"
-            "that begins with '-' follows '--'. Qt takes no option from the command line\n"
-            "(its environment variables still work). Esc, \"Kraj\" and the window's close\n"
-            "button end the program at once; what was typed is kept in a recovery file.\n\n";
+    text +=
+        ".\nFILE, a .vdr data file, is loaded at start as \"Ucitavanje\" loads it; a name\n"
+        "that begins with '-' follows '--'. Qt takes no option from the command line\n"
+        "(its environment variables still work). Esc, \"Kraj\" and the window's close\n"
+        "button end the program at once; what was typed is kept in a recovery file.\n\n";
     text += "Options:\n";
     text += "  -h, --help     show this help and exit\n";
     text += "      --version  show the version and exit\n\n";
     text += "Files:\n";
-    text += "  PROGRAM_FOLDER/REZULT.DAT\n"
-            "                      the report that \"Rezultati\" writes, beside the program\n";
+    text +=
+        "  PROGRAM_FOLDER/REZULT.DAT\n"
+        "                      the report that \"Rezultati\" writes, beside the program\n";
     text += "  ~/.local/state/" + command + "/\n" +
             "                      the recovery files, one per window that was typed\n"
             "                      into, named by its start and process; the newest 20\n"
             "                      of ended windows stay\n\n";
     text += "Environment:\n";
-    text += "  XDG_STATE_HOME   where set, the recovery files go into\n"
-            "                   $XDG_STATE_HOME/" + command + "\n";
+    text +=
+        "  XDG_STATE_HOME   where set, the recovery files go into\n"
+        "                   $XDG_STATE_HOME/" +
+        command + "\n";
     text += "  QT_SCALE_FACTOR  scales the whole window (1.5, or 2 for twice the size)\n\n";
     text += "Exit status:\n";
     text += "  0  the window was closed, or the desktop ended the program (SIGTERM)\n";
@@ -46,9 +50,7 @@ std::string helpText(const ProgramName& program) {
     return text;
 }
 
-std::string versionText(const ProgramName& program) {
-    return std::string(program.command) + " " VODARIS_VERSION "\n";
-}
+std::string versionText(const ProgramName& program) { return std::string(program.command) + " " VODARIS_VERSION "\n"; }
 
 namespace {
 
@@ -56,7 +58,8 @@ namespace {
 // terminal would take as a command.
 std::string shownArgument(std::string_view argument) {
     std::string shown(argument);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c < 0x20 || c == 0x7F; }, '?');
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c < 0x20 || c == 0x7F; }, '?');
     return shown;
 }
 
@@ -86,8 +89,8 @@ CommandLine readCommandLine(const ProgramName& program, const std::vector<std::s
             const std::string command(program.command);
             line = {};
             line.exitStatus = kUsageStatus;
-            line.err = command + ": unknown option '" + shownArgument(*at) + "' (" + command +
-                       " --help lists the options)\n";
+            line.err =
+                command + ": unknown option '" + shownArgument(*at) + "' (" + command + " --help lists the options)\n";
             return line;
         }
         if (!line.file) line.file = *at;

@@ -127,7 +127,8 @@ public:
     }
 
     State validate(QString& input, int& cursor) const override {
-        if (edit_->isModified() && !edit_->isRedoAvailable()) return fitsInsertion(input, cursor) ? Acceptable : Invalid;
+        if (edit_->isModified() && !edit_->isRedoAvailable())
+            return fitsInsertion(input, cursor) ? Acceptable : Invalid;
         if (showsHeldText_) {
             // One character for one: the cursor stays where it is.
             const QString shown = displayText(heldText(input));
@@ -160,11 +161,8 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::Drop:
         case QEvent::ContextMenu:
-        case QEvent::FocusOut:
-            applyFitted();
-            return false;
-        default:
-            return false;
+        case QEvent::FocusOut: applyFitted(); return false;
+        default: return false;
         }
     }
 
@@ -178,9 +176,7 @@ private:
     };
 
     void remember(const QString& text) { before_ = text; }
-    static bool endsLine(QChar c) {
-        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x1A);
-    }
+    static bool endsLine(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x1A); }
 
     // Whether the part of `input` that the change inserted keeps the rules;
     // if not, the fitted part waits to go in. The inserted part ends at the

@@ -17,8 +17,7 @@ QStringList candidates(Face face) {
         return {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")};
     case Face::System:
         return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
-    case Face::MsSansSerif:
-        break;
+    case Face::MsSansSerif: break;
     }
     return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
             QStringLiteral("sans-serif")};

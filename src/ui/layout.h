@@ -44,9 +44,9 @@ enum class ControlKind { Group, Label, Edit, List, Button };
 // What decides a control's font and colour.
 enum class Look {
     GroupCaption,
-    Label,       // symbol and explanatory labels
-    Greek,       // the "Symbol" font labels
-    Unit,        // km, km², m, mm, °C
+    Label,  // symbol and explanatory labels
+    Greek,  // the "Symbol" font labels
+    Unit,   // km, km², m, mm, °C
     Edit,
     List,
     Button,
@@ -63,7 +63,7 @@ enum ControlFlag : unsigned {
 
 struct ControlSpec {
     const char* name;
-    const char* parent;   // "" for the window itself
+    const char* parent;  // "" for the window itself
     ControlKind kind;
     Look look;
     std::string caption;  // 8-bit text as held ("{" for š); "&" marks the accelerator
@@ -88,8 +88,8 @@ struct ResultsLayout {
 };
 
 struct MainLayout {
-    QSize normalClient;     // client area when the window is not maximised
-    bool scrolls;           // scroll bars when the window is smaller than its controls
+    QSize normalClient;  // client area when the window is not maximised
+    bool scrolls;        // scroll bars when the window is smaller than its controls
     FontSpec windowFont;
     std::array<FontSpec, kLookCount> fonts;
     std::vector<ControlSpec> controls;  // in component order

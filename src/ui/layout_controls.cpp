@@ -29,7 +29,7 @@ struct SharedControl {
     ControlKind kind;
     Look look;
     std::optional<std::string> caption;  // nullopt: the layout's own
-    const char* hint;  // an edit field's comes from the field table
+    const char* hint;                    // an edit field's comes from the field table
     int tab;
     unsigned flags = 0;
     int typingLimit = 0;
@@ -77,13 +77,15 @@ std::span<const SharedControl, kControlCount> sharedControls() {
         {"Label3", "GroupBox2", K::Label, L::Label, "Liz = ", "", -1},
         {"Edit1", "GroupBox2", K::Edit, L::Edit, "", "", 0},
         {"Label22", "GroupBox2", K::Label, L::Unit, "km", "", -1},
-        {"Button3", "GroupBox2", K::Button, L::DeleteButton, "&Obri{i", "Brisanje duzine izohipse iz spiska", -1, kDisabled},
+        {"Button3", "GroupBox2", K::Button, L::DeleteButton, "&Obri{i", "Brisanje duzine izohipse iz spiska", -1,
+         kDisabled},
         {"Label10", "GroupBox2", K::Label, L::Label, "f:", "", -1},
         {"ListBox2", "GroupBox2", K::List, L::List, "", "Povrsine izmedju susjednih izohipsi", -1},
         {"Label5", "GroupBox2", K::Label, L::Label, "f = ", "", -1},
         {"Edit3", "GroupBox2", K::Edit, L::Edit, "", "", 1},
         {"Label23", "GroupBox2", K::Label, L::Unit, "km\xB2", "", -1},
-        {"Button4", "GroupBox2", K::Button, L::DeleteButton, "O&bri{i", "Brisanje povrsine izmedju susjednih izohipsi iz spiska", -1, kDisabled},
+        {"Button4", "GroupBox2", K::Button, L::DeleteButton, "O&bri{i",
+         "Brisanje povrsine izmedju susjednih izohipsi iz spiska", -1, kDisabled},
         {"Label17", "GroupBox2", K::Label, L::Label, "h0=", "", -1},
         {"Edit24", "GroupBox2", K::Edit, L::Edit, "", "", 2},
         {"Label24", "GroupBox2", K::Label, L::Unit, "m", "", -1},
@@ -127,7 +129,10 @@ std::span<const SharedControl, kControlCount> sharedControls() {
         {"GroupBox5", "", K::Group, L::GroupCaption, "Intenzitet erozije zemlji{ta", "", 4},
         {"Label40", "GroupBox5", K::Label, L::Label, "to=", "", -1},
         {"Edit38", "GroupBox5", K::Edit, L::Edit, "", "", 0},
-        {"Label46", "GroupBox5", K::Label, L::Unit, "\xB0" "C", "", -1},
+        {"Label46", "GroupBox5", K::Label, L::Unit,
+         "\xB0"
+         "C",
+         "", -1},
         {"Label41", "GroupBox5", K::Label, L::Label, "Hgod=", "", -1},
         {"Edit39", "GroupBox5", K::Edit, L::Edit, "", "", 1},
         {"Label47", "GroupBox5", K::Label, L::Unit, "mm", "", -1},
@@ -139,7 +144,8 @@ std::span<const SharedControl, kControlCount> sharedControls() {
         {"Edit11", "GroupBox5", K::Edit, L::Edit, "", "", 3, kReadOnly},
         {"Button9", "GroupBox5", K::Button, L::Button, "&Unos", "", 6},
         {"Button12", "GroupBox5", K::Button, L::Button, "&Izmjena", "", 9, kDisabled},
-        {"Label48", "GroupBox5", K::Label, L::Label, captionUnderGreekSymbol(field::Fi), "", -1, kRightAligned | kWordWrap},
+        {"Label48", "GroupBox5", K::Label, L::Label, captionUnderGreekSymbol(field::Fi), "", -1,
+         kRightAligned | kWordWrap},
         {"Label42", "GroupBox5", K::Label, L::Greek, "j", "", -1},
         {"Edit12", "GroupBox5", K::Edit, L::Edit, "", "", 4, kReadOnly},
         {"Button10", "GroupBox5", K::Button, L::Button, "&Unos", "", 7},

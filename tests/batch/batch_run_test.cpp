@@ -28,9 +28,9 @@ namespace {
 
 using vodaris::test::PrintTo;
 
+using test::exampleNamed;
 using test::folderEntries;
 using test::readFile;
-using test::exampleNamed;
 using test::TempDir;
 using test::writeFile;
 
@@ -44,18 +44,22 @@ struct Left {
 
 // Runs the batch in a child process (whose standard error goes to a file),
 // once `become` has made it what the test needs; what it left in `dir`.
-Left runIn(const TempDir& dir, const Outputs& outputs, const std::vector<std::string>& files, const BatchPace& pace,
-           const std::function<bool()>& become = [] { return true; }) {
+Left runIn(
+    const TempDir& dir, const Outputs& outputs, const std::vector<std::string>& files, const BatchPace& pace,
+    const std::function<bool()>& become = [] { return true; }) {
     const std::string err = dir.file("stderr");
-    const auto status = test::inChild(become, [&] {
-        std::vector<const char*> names;
-        for (const std::string& f : files) names.push_back(f.c_str());
-        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) return std::string("no standard error");
-        const RunStatus s = runReports(outputs, names, pace);
-        std::fflush(stderr);
-        return std::to_string(s);
-    }, "the run failed");
+    const auto status = test::inChild(
+        become,
+        [&] {
+            std::vector<const char*> names;
+            for (const std::string& f : files) names.push_back(f.c_str());
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) return std::string("no standard error");
+            const RunStatus s = runReports(outputs, names, pace);
+            std::fflush(stderr);
+            return std::to_string(s);
+        },
+        "the run failed");
     Left left{status.value_or("not run"), readFile(err), {}, {}};
     std::filesystem::remove(err);
     if (!outputs.table.empty()) left.table = readFile(outputs.table);
@@ -144,16 +148,15 @@ TEST_P(Shapes, SameOutputAsOneThreadInOneGroup) {
     EXPECT_EQ(shaped.reports, reference.reports);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BatchRun, Shapes,
-    ::testing::Values(ShapeCase{"reportsAndTableOneThreadGroupsOfOne", true, true, 1, 1},
-                      ShapeCase{"reportsAndTableManyThreadsGroupsOfThree", true, true, 8, 3},
-                      ShapeCase{"reportsAndTableManyThreadsGroupsOfSixteen", true, true, 15, 16},
-                      ShapeCase{"reportsAndTableTwoThreadsGroupsOfSeventeen", true, true, 2, 17},
-                      ShapeCase{"reportsOnlyManyThreadsGroupsOfFive", true, false, 6, 5},
-                      ShapeCase{"tableOnlyOneThreadGroupsOfTwo", false, true, 1, 2},
-                      ShapeCase{"tableOnlyManyThreadsGroupsOfSeven", false, true, 12, 7}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(BatchRun, Shapes,
+                         ::testing::Values(ShapeCase{"reportsAndTableOneThreadGroupsOfOne", true, true, 1, 1},
+                                           ShapeCase{"reportsAndTableManyThreadsGroupsOfThree", true, true, 8, 3},
+                                           ShapeCase{"reportsAndTableManyThreadsGroupsOfSixteen", true, true, 15, 16},
+                                           ShapeCase{"reportsAndTableTwoThreadsGroupsOfSeventeen", true, true, 2, 17},
+                                           ShapeCase{"reportsOnlyManyThreadsGroupsOfFive", true, false, 6, 5},
+                                           ShapeCase{"tableOnlyOneThreadGroupsOfTwo", false, true, 1, 2},
+                                           ShapeCase{"tableOnlyManyThreadsGroupsOfSeven", false, true, 12, 7}),
+                         vodaris::test::rowName);
 
 // A report whose rename fails (a mount stands on it) in the third group of
 // four: its line and row come in its own place, the files after it are

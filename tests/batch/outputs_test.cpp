@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"plain", "slivovi/sliv.vdr", "sliv.DAT"},
                       NameCase{"lastExtensionOnly", "sliv.2024.vdr", "sliv.2024.DAT"},
                       NameCase{"noExtension", "slivovi/sliv", "sliv.DAT"},
-                      NameCase{"dotInTheFolder", "a.b/sliv", "sliv.DAT"},
-                      NameCase{"otherExtension", "w.txt", "w.DAT"},
+                      NameCase{"dotInTheFolder", "a.b/sliv", "sliv.DAT"}, NameCase{"otherExtension", "w.txt", "w.DAT"},
                       // Never a hidden report.
                       NameCase{"onlyAnExtension", "a/.vdr", "vdr.DAT"}, NameCase{"twoDots", "..vdr", "vdr.DAT"},
                       NameCase{"hidden", ".sliv.vdr", "sliv.DAT"}, NameCase{"endsInADot", "x.", "x.DAT"},

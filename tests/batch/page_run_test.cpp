@@ -46,9 +46,9 @@ TEST(PageRun, WritesThePageOfEveryFile) {
 
     const std::array<const char*, 1> good = {kExample.c_str()};
     EXPECT_EQ(runPage(runOf(dir.file("s.html")), good, serialFor), kMade);
-    EXPECT_EQ(runPage(runOf(dir.file("t.html")), std::array<const char*, 2>{kExample.c_str(), refused.c_str()},
-                      serialFor),
-              kRefused);
+    EXPECT_EQ(
+        runPage(runOf(dir.file("t.html")), std::array<const char*, 2>{kExample.c_str(), refused.c_str()}, serialFor),
+        kRefused);
 }
 
 // Refused before anything is written: the page over a data file, a page

@@ -33,10 +33,23 @@ struct Names {
         std::filesystem::create_symlink("sub", dir.file("dl"));
         std::filesystem::create_symlink("n1", dir.file("d1"));
         std::filesystem::create_symlink("../f2", dir.file("sub/up"));
-        for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{
-                 {"f1", "A"}, {"l1", "A"}, {"h1", "A"}, {"./f1", "A"}, {"sub/../f1", "A"}, {"dl/../f1", "A"},
-                 {"f2", "B"}, {"sub/up", "B"}, {"dl/up", "B"}, {"sub/f3", "C"}, {"dl/f3", "C"}, {"n1", "N"},
-                 {"d1", "N"}, {"sub/n2", "M"}, {"dl/n2", "M"}, {"./sub//n2", "M"}, {"n3", "O"}}) {
+        for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{{"f1", "A"},
+                                                                                         {"l1", "A"},
+                                                                                         {"h1", "A"},
+                                                                                         {"./f1", "A"},
+                                                                                         {"sub/../f1", "A"},
+                                                                                         {"dl/../f1", "A"},
+                                                                                         {"f2", "B"},
+                                                                                         {"sub/up", "B"},
+                                                                                         {"dl/up", "B"},
+                                                                                         {"sub/f3", "C"},
+                                                                                         {"dl/f3", "C"},
+                                                                                         {"n1", "N"},
+                                                                                         {"d1", "N"},
+                                                                                         {"sub/n2", "M"},
+                                                                                         {"dl/n2", "M"},
+                                                                                         {"./sub//n2", "M"},
+                                                                                         {"n3", "O"}}) {
             fileOf[dir.file(name)] = file;
         }
     }

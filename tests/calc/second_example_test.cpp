@@ -84,36 +84,23 @@ TEST_P(SecondExample, HeldValueIsTheReferences) {
                                    << static_cast<double>(held - found->second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rezultati, SecondExample,
-                         ::testing::Values(HeldCase{"A", &WatershedResults::A},
-                                           HeldCase{"m", &WatershedResults::m},
-                                           HeldCase{"B", &WatershedResults::B},
-                                           HeldCase{"a", &WatershedResults::a},
-                                           HeldCase{"Hsr", &WatershedResults::Hsr},
-                                           HeldCase{"D", &WatershedResults::D},
-                                           HeldCase{"Isr", &WatershedResults::Isr},
-                                           HeldCase{"Hleb", &WatershedResults::Hleb},
-                                           HeldCase{"Er", &WatershedResults::Er},
-                                           HeldCase{"G", &WatershedResults::G},
-                                           HeldCase{"K", &WatershedResults::K},
-                                           HeldCase{"S1", &WatershedResults::S1},
-                                           HeldCase{"S2", &WatershedResults::S2},
-                                           HeldCase{"W", &WatershedResults::W},
-                                           HeldCase{"twoGDF", &WatershedResults::twoGDF},
-                                           HeldCase{"Qmax", &WatershedResults::Qmax},
-                                           HeldCase{"T", &WatershedResults::T},
-                                           HeldCase{"Z", &WatershedResults::Z},
-                                           HeldCase{"Wgod", &WatershedResults::Wgod},
-                                           HeldCase{"Ru", &WatershedResults::Ru},
-                                           HeldCase{"Ggod", &WatershedResults::Ggod},
-                                           HeldCase{"GgodPerKm2", &WatershedResults::GgodPerKm2},
-                                           HeldCase{"h0k", &WatershedResults::h0k},
-                                           HeldCase{"dhk", &WatershedResults::dhk},
-                                           HeldCase{"Hmink", &WatershedResults::Hmink},
-                                           HeldCase{"Hmaxk", &WatershedResults::Hmaxk},
-                                           HeldCase{"hbk", &WatershedResults::hbk},
-                                           HeldCase{"Hgodk", &WatershedResults::Hgodk}),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Rezultati, SecondExample,
+    ::testing::Values(HeldCase{"A", &WatershedResults::A}, HeldCase{"m", &WatershedResults::m},
+                      HeldCase{"B", &WatershedResults::B}, HeldCase{"a", &WatershedResults::a},
+                      HeldCase{"Hsr", &WatershedResults::Hsr}, HeldCase{"D", &WatershedResults::D},
+                      HeldCase{"Isr", &WatershedResults::Isr}, HeldCase{"Hleb", &WatershedResults::Hleb},
+                      HeldCase{"Er", &WatershedResults::Er}, HeldCase{"G", &WatershedResults::G},
+                      HeldCase{"K", &WatershedResults::K}, HeldCase{"S1", &WatershedResults::S1},
+                      HeldCase{"S2", &WatershedResults::S2}, HeldCase{"W", &WatershedResults::W},
+                      HeldCase{"twoGDF", &WatershedResults::twoGDF}, HeldCase{"Qmax", &WatershedResults::Qmax},
+                      HeldCase{"T", &WatershedResults::T}, HeldCase{"Z", &WatershedResults::Z},
+                      HeldCase{"Wgod", &WatershedResults::Wgod}, HeldCase{"Ru", &WatershedResults::Ru},
+                      HeldCase{"Ggod", &WatershedResults::Ggod}, HeldCase{"GgodPerKm2", &WatershedResults::GgodPerKm2},
+                      HeldCase{"h0k", &WatershedResults::h0k}, HeldCase{"dhk", &WatershedResults::dhk},
+                      HeldCase{"Hmink", &WatershedResults::Hmink}, HeldCase{"Hmaxk", &WatershedResults::Hmaxk},
+                      HeldCase{"hbk", &WatershedResults::hbk}, HeldCase{"Hgodk", &WatershedResults::Hgodk}),
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -1,5 +1,5 @@
-#include "../support/cases.h"
 #include "coef/coefficients.h"
+#include "../support/cases.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CategoryCase{"yThreeDots", CoefKind::Y, 2, "Les, tufovi slatine, stepska zemlji{ta...:", 1.6L},
                       CategoryCase{"yLongest", CoefKind::Y, 6,
                                    "Jedri i {kriljasti kre~njaci, crvenice i humusoidna zemlji{ta:", 0.9L},
-                      CategoryCase{"yCaretForC", CoefKind::Y, 9, "^ernozemi i aluvijalni nanosi dobre strukture:", 0.5L},
+                      CategoryCase{"yCaretForC", CoefKind::Y, 9,
+                                   "^ernozemi i aluvijalni nanosi dobre strukture:", 0.5L},
                       CategoryCase{"yLast", CoefKind::Y, 10, "Goli, kompaktni eruptivi:", 0.25L},
                       CategoryCase{"xaFirst", CoefKind::Xa, 1, "Goleti:", 1.0L},
                       CategoryCase{"xaBraceForC", CoefKind::Xa, 3, "Vo}njaci i vinogradi:", 0.7L},
@@ -116,24 +117,18 @@ class ShareText : public ::testing::TestWithParam<ShareTextCase> {};
 
 TEST_P(ShareText, ReadsTheRow) { EXPECT_EQ(shareTextValue(GetParam().text), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(CoefficientDialog, ShareText,
-                         ::testing::Values(ShareTextCase{"emptyIsZero", "", 0},
-                                           ShareTextCase{"plain", "25", 25},
-                                           ShareTextCase{"leadingBlank", " 25", 25},
-                                           ShareTextCase{"plusSign", "+25", 25},
-                                           ShareTextCase{"hexadecimal", "$19", 25},
-                                           ShareTextCase{"hexadecimalLowerCase", "$1a", 26},
-                                           ShareTextCase{"negativeIsReadAsNegative", "-5", -5},
-                                           ShareTextCase{"largest32Bit", "2147483647", 2147483647},
-                                           ShareTextCase{"trailingBlank", "25 ", std::nullopt},
-                                           ShareTextCase{"decimalPoint", "25.5", std::nullopt},
-                                           ShareTextCase{"decimalComma", "25,5", std::nullopt},
-                                           ShareTextCase{"percentSign", "25%", std::nullopt},
-                                           ShareTextCase{"dollarWithoutDigits", "$", std::nullopt},
-                                           ShareTextCase{"signOnly", "-", std::nullopt},
-                                           ShareTextCase{"blankOnly", " ", std::nullopt},
-                                           ShareTextCase{"beyond32Bit", "2147483648", std::nullopt}),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    CoefficientDialog, ShareText,
+    ::testing::Values(
+        ShareTextCase{"emptyIsZero", "", 0}, ShareTextCase{"plain", "25", 25}, ShareTextCase{"leadingBlank", " 25", 25},
+        ShareTextCase{"plusSign", "+25", 25}, ShareTextCase{"hexadecimal", "$19", 25},
+        ShareTextCase{"hexadecimalLowerCase", "$1a", 26}, ShareTextCase{"negativeIsReadAsNegative", "-5", -5},
+        ShareTextCase{"largest32Bit", "2147483647", 2147483647}, ShareTextCase{"trailingBlank", "25 ", std::nullopt},
+        ShareTextCase{"decimalPoint", "25.5", std::nullopt}, ShareTextCase{"decimalComma", "25,5", std::nullopt},
+        ShareTextCase{"percentSign", "25%", std::nullopt}, ShareTextCase{"dollarWithoutDigits", "$", std::nullopt},
+        ShareTextCase{"signOnly", "-", std::nullopt}, ShareTextCase{"blankOnly", " ", std::nullopt},
+        ShareTextCase{"beyond32Bit", "2147483648", std::nullopt}),
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -38,8 +38,7 @@ TEST_P(WholeReport, IsTheExpectedFile) {
     const std::string expected = readFile(GetParam().report);
     ASSERT_FALSE(expected.empty()) << GetParam().report;
     auto outcome = rezultati(TrimmedForm(loadDataFile(GetParam().dataFile, WatershedForm{})));
-    ASSERT_TRUE(std::holds_alternative<Report>(outcome))
-        << "refused at Edit" << std::get<CheckFailure>(outcome).field;
+    ASSERT_TRUE(std::holds_alternative<Report>(outcome)) << "refused at Edit" << std::get<CheckFailure>(outcome).field;
     EXPECT_EQ(std::get<Report>(outcome).bytes, expected);
 }
 
@@ -50,12 +49,13 @@ const std::string kSource = VODARIS_SOURCE_DIR;
 // checked that each running-sum step of Hsr and Isr rounds to the stored
 // real and that exchanging the weights of any two of fs, ft and fg (or of fp,
 // fpp and fo) changes the report.
-INSTANTIATE_TEST_SUITE_P(
-    Rezultati, WholeReport,
-    ::testing::Values(ExampleCase{"workedExample", kSource + "/examples/primjer.vdr", kSource + "/examples/primjer.DAT"},
-                      ExampleCase{"secondExample", kSource + "/tests/calc/reference/second_example.vdr",
-                                  kSource + "/tests/calc/reference/second_example.DAT"}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Rezultati, WholeReport,
+                         ::testing::Values(ExampleCase{"workedExample", kSource + "/examples/primjer.vdr",
+                                                       kSource + "/examples/primjer.DAT"},
+                                           ExampleCase{"secondExample",
+                                                       kSource + "/tests/calc/reference/second_example.vdr",
+                                                       kSource + "/tests/calc/reference/second_example.DAT"}),
+                         vodaris::test::rowName);
 
 Computation workedExample() { return std::get<Computation>(compute(test::workedExampleForm())); }
 

@@ -33,7 +33,8 @@ std::string text(double v, int decimals) { return formatNumber(v, NumberFormat::
 // Runs a shell script in GRASS: in a temporary location of `crs`, or with
 // `crs` empty in the location of the test's folder (made by `createFrom`,
 // a raster whose CRS it takes).
-Outcome grass(const TempDir& dir, const std::string& crs, const std::string& script, const std::string& createFrom = {}) {
+Outcome grass(const TempDir& dir, const std::string& crs, const std::string& script,
+              const std::string& createFrom = {}) {
     writeFile(dir.file("grass.sh"), "set -e\n" + script);
     std::vector<std::string> args{"grass"};
     if (!crs.empty()) {
@@ -54,11 +55,13 @@ std::vector<std::uint8_t> cellsWithData(const std::string& path, const Grid& g) 
     EXPECT_EQ(ds->GetRasterYSize(), g.rows);
     std::vector<double> v(g.cells());
     GDALRasterBand* band = ds->GetRasterBand(1);
-    if (band->RasterIO(GF_Read, 0, 0, g.cols, g.rows, v.data(), g.cols, g.rows, GDT_Float64, 0, 0) != CE_None) return {};
+    if (band->RasterIO(GF_Read, 0, 0, g.cols, g.rows, v.data(), g.cols, g.rows, GDT_Float64, 0, 0) != CE_None)
+        return {};
     int hasNoData = 0;
     const double noData = band->GetNoDataValue(&hasNoData);
     std::vector<std::uint8_t> has(g.cells());
-    for (std::size_t i = 0; i < v.size(); ++i) has[i] = !std::isnan(v[i]) && !(hasNoData && v[i] == noData) && v[i] != 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        has[i] = !std::isnan(v[i]) && !(hasNoData && v[i] == noData) && v[i] != 0;
     return has;
 }
 
@@ -116,10 +119,11 @@ TEST_P(GrassPeer, WatershedStreamsAndContoursAgree) {
     // accumulation within two cells of ours: on a flat valley floor the two
     // rivers may run a cell apart.
     const Outcome flowRun = grass(dir, "",
-        "r.in.gdal input=dem.tif output=dem --quiet\n"
-        "g.region raster=dem\n"
-        "r.watershed -s elevation=dem accumulation=acc drainage=dir --quiet\n"
-        "r.out.gdal -c -f input=acc output=acc.tif format=GTiff type=Float64 --quiet\n", dir.file("dem.tif"));
+                                  "r.in.gdal input=dem.tif output=dem --quiet\n"
+                                  "g.region raster=dem\n"
+                                  "r.watershed -s elevation=dem accumulation=acc drainage=dir --quiet\n"
+                                  "r.out.gdal -c -f input=acc output=acc.tif format=GTiff type=Float64 --quiet\n",
+                                  dir.file("dem.tif"));
     ASSERT_EQ(flowRun.status, 0) << flowRun.out << flowRun.err;
     double gx = x, gy = y;
     {
@@ -129,7 +133,7 @@ TEST_P(GrassPeer, WatershedStreamsAndContoursAgree) {
             for (int dc = -2; dc <= 2; ++dc) {
                 double v = 0;
                 if (acc->GetRasterBand(1)->RasterIO(GF_Read, g.col(outlet) + dc, g.row(outlet) + dr, 1, 1, &v, 1, 1,
-                                                     GDT_Float64, 0, 0) != CE_None) {
+                                                    GDT_Float64, 0, 0) != CE_None) {
                     continue;
                 }
                 if (std::abs(v) > best) best = std::abs(v), gx = x + dc * g.cellW, gy = y - dr * g.cellH;
@@ -137,13 +141,17 @@ TEST_P(GrassPeer, WatershedStreamsAndContoursAgree) {
         }
     }
     const Outcome run = grass(dir, "",
-        "r.water.outlet input=dir output=basin coordinates=" + text(gx, 3) + "," + text(gy, 3) + " --quiet\n"
-        "r.out.gdal -c input=basin output=basin.tif format=GTiff type=Int32 --quiet\n"
-        "r.stream.extract elevation=dem d8cut=0 threshold=" + std::to_string(m.network.threshold + 1) +
-        " stream_raster=streams --quiet\n"
-        "r.out.gdal -c input=streams output=streams.tif format=GTiff type=Int32 --quiet\n"
-        "r.contour input=dem output=contours levels=" + levels + " --quiet\n"
-        "v.out.ogr input=contours output=contours.gpkg format=GPKG --quiet\n");
+                              "r.water.outlet input=dir output=basin coordinates=" + text(gx, 3) + "," + text(gy, 3) +
+                                  " --quiet\n"
+                                  "r.out.gdal -c input=basin output=basin.tif format=GTiff type=Int32 --quiet\n"
+                                  "r.stream.extract elevation=dem d8cut=0 threshold=" +
+                                  std::to_string(m.network.threshold + 1) +
+                                  " stream_raster=streams --quiet\n"
+                                  "r.out.gdal -c input=streams output=streams.tif format=GTiff type=Int32 --quiet\n"
+                                  "r.contour input=dem output=contours levels=" +
+                                  levels +
+                                  " --quiet\n"
+                                  "v.out.ogr input=contours output=contours.gpkg format=GPKG --quiet\n");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     // The same cells: at least 99 % of the two watersheds' union in both.
@@ -155,7 +163,8 @@ TEST_P(GrassPeer, WatershedStreamsAndContoursAgree) {
         either += ours[i] || theirs[i];
         theirCells += theirs[i];
     }
-    EXPECT_GE(static_cast<double>(both) / either, 0.99) << both << " of " << either << " at " << text(x, 3) << "," << text(y, 3);
+    EXPECT_GE(static_cast<double>(both) / either, 0.99)
+        << both << " of " << either << " at " << text(x, 3) << "," << text(y, 3);
     // The area within 1 %.
     EXPECT_NEAR(static_cast<double>(m.watershed.cells), static_cast<double>(theirCells), 0.01 * theirCells);
 
@@ -175,7 +184,8 @@ TEST_P(GrassPeer, WatershedStreamsAndContoursAgree) {
         onStream += near;
     }
     ASSERT_GT(streamCells, 10u);
-    EXPECT_GE(static_cast<double>(onStream) / streamCells, GetParam().alongStreams) << onStream << " of " << streamCells;
+    EXPECT_GE(static_cast<double>(onStream) / streamCells, GetParam().alongStreams)
+        << onStream << " of " << streamCells;
 
     // r.contour's lines clipped to the same polygon: each level's length
     // within 2 % or two cells of ours.
@@ -202,34 +212,35 @@ TEST_P(GrassPeer, WatershedStreamsAndContoursAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terrains, GrassPeer,
-    ::testing::Values(
-        PeerCase{"FractalSurface",
-                 [](const TempDir& dir, std::string& why) {
-                     const Outcome made = grass(dir, "EPSG:32634",
-                         "g.region n=4803000 s=4800000 e=503000 w=500000 res=10\n"
-                         "r.surf.fractal output=frac dimension=2.1 --quiet\n"
-                         "r.neighbors input=frac output=smooth size=9 method=average --quiet\n"
-                         "r.mapcalc \"dem = smooth * 0.05 + (x() - 500000) * 0.05 + 500\" --quiet\n"
-                         "r.out.gdal -c -f input=dem output=dem.tif format=GTiff type=Float32 --quiet\n");
-                     why = made.err;
-                     return made.status == 0;
-                 },
-                 0.9},
-        PeerCase{"TerraElevation",
-                 [](const TempDir& dir, std::string& why) {
-                     const std::string shipped = "/usr/lib/R/site-library/terra/ex/elev.tif";
-                     if (!std::filesystem::exists(shipped)) {
-                         why = "no " + shipped + " (Debian's r-cran-terra)";
-                         return false;
-                     }
-                     // Luxembourg in degrees, into UTM 32N at 60 m.
-                     const Outcome warped = runProgram("/usr/bin/env", {"gdalwarp", "-q", "-ot", "Float32", "-t_srs", "EPSG:32632", "-tr",
-                                                                         "60", "60", "-r", "bilinear", shipped,
-                                                                         dir.file("dem.tif")});
-                     why = warped.err;
-                     return warped.status == 0;
-                 },
-                 0.5}),
+    ::testing::Values(PeerCase{"FractalSurface",
+                               [](const TempDir& dir, std::string& why) {
+                                   const Outcome made = grass(
+                                       dir, "EPSG:32634",
+                                       "g.region n=4803000 s=4800000 e=503000 w=500000 res=10\n"
+                                       "r.surf.fractal output=frac dimension=2.1 --quiet\n"
+                                       "r.neighbors input=frac output=smooth size=9 method=average --quiet\n"
+                                       "r.mapcalc \"dem = smooth * 0.05 + (x() - 500000) * 0.05 + 500\" --quiet\n"
+                                       "r.out.gdal -c -f input=dem output=dem.tif format=GTiff type=Float32 --quiet\n");
+                                   why = made.err;
+                                   return made.status == 0;
+                               },
+                               0.9},
+                      PeerCase{"TerraElevation",
+                               [](const TempDir& dir, std::string& why) {
+                                   const std::string shipped = "/usr/lib/R/site-library/terra/ex/elev.tif";
+                                   if (!std::filesystem::exists(shipped)) {
+                                       why = "no " + shipped + " (Debian's r-cran-terra)";
+                                       return false;
+                                   }
+                                   // Luxembourg in degrees, into UTM 32N at 60 m.
+                                   const Outcome warped =
+                                       runProgram("/usr/bin/env",
+                                                  {"gdalwarp", "-q", "-ot", "Float32", "-t_srs", "EPSG:32632", "-tr",
+                                                   "60", "60", "-r", "bilinear", shipped, dir.file("dem.tif")});
+                                   why = warped.err;
+                                   return warped.status == 0;
+                               },
+                               0.5}),
     vodaris::test::rowName);
 
 }  // namespace

@@ -163,12 +163,15 @@ TEST_P(Outlines, AreaAndDivide) {
     EXPECT_GE(o.cells->toPolygon()->getExteriorRing()->get_Length() / 10, o.perimeter / 10);
 }
 
-bool inDisc(int c, int r, double cx, double cy, double radius) { return std::hypot(c + 0.5 - cx, r + 0.5 - cy) <= radius; }
+bool inDisc(int c, int r, double cx, double cy, double radius) {
+    return std::hypot(c + 0.5 - cx, r + 0.5 - cy) <= radius;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Outlines,
-    ::testing::Values(ShapeCase{"Rectangle", 120, 70, [](int c, int r) { return c >= 10 && c < 110 && r >= 5 && r < 65; },
-                                100 * 60, 320, 0.01},
+    ::testing::Values(ShapeCase{"Rectangle", 120, 70,
+                                [](int c, int r) { return c >= 10 && c < 110 && r >= 5 && r < 65; }, 100 * 60, 320,
+                                0.01},
                       ShapeCase{"DiscOf100CellsAcross", 110, 110, [](int c, int r) { return inDisc(c, r, 55, 55, 50); },
                                 kPi * 2500, 2 * kPi * 50, 0.01},
                       ShapeCase{"DiscOf200CellsAcross", 210, 210,
@@ -204,7 +207,7 @@ TEST_P(Cone, ContoursBandsAndMeanElevation) {
     EXPECT_DOUBLE_EQ(rel.dh, 50);  // 19 lines; 25 m would give 39
     EXPECT_DOUBLE_EQ(rel.h0, 50);
     EXPECT_EQ(rel.levels.size(), 19u);
-    EXPECT_LT(rel.hmin, H / R);     // the rim's cells
+    EXPECT_LT(rel.hmin, H / R);  // the rim's cells
     EXPECT_GT(rel.hmax, H * (1 - 1.0 / R));
     EXPECT_LE(rel.hmax, H);
     const Outline o = outline(t.grid, mark, w);
@@ -294,23 +297,26 @@ TEST_P(ParallelChords, MeanChord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ParallelChords,
-    ::testing::Values(
-        ChordCase{"RectangleAlongItsLength", "POLYGON((0 0,1000 0,1000 400,0 400,0 0))", 0, 200, 1000, 200, 1000, 1e-12},
-        ChordCase{"RectangleAcross", "POLYGON((0 0,1000 0,1000 400,0 400,0 0))", 500, 0, 500, 400, 400, 1e-12},
-        // A polygon of 720 sides for the disc of radius 1000.
-        ChordCase{"Disc", [] {
-                      static std::string wkt = [] {
-                          std::string t = "POLYGON((";
-                          for (int i = 0; i <= 720; ++i) {
-                              const double a = 2 * kPi * (i % 720) / 720;
-                              t += (i ? "," : "") + formatNumber(1000 * std::cos(a), NumberFormat::fixed(6)) + " " +
-                                   formatNumber(1000 * std::sin(a), NumberFormat::fixed(6));
-                          }
-                          return t + "))";
-                      }();
-                      return wkt.c_str();
-                  }(),
-                  -1000, 0, 1000, 0, kPi * 1000 / 2, 0.011}),
+    ::testing::Values(ChordCase{"RectangleAlongItsLength", "POLYGON((0 0,1000 0,1000 400,0 400,0 0))", 0, 200, 1000,
+                                200, 1000, 1e-12},
+                      ChordCase{"RectangleAcross", "POLYGON((0 0,1000 0,1000 400,0 400,0 0))", 500, 0, 500, 400, 400,
+                                1e-12},
+                      // A polygon of 720 sides for the disc of radius 1000.
+                      ChordCase{"Disc",
+                                [] {
+                                    static std::string wkt = [] {
+                                        std::string t = "POLYGON((";
+                                        for (int i = 0; i <= 720; ++i) {
+                                            const double a = 2 * kPi * (i % 720) / 720;
+                                            t += (i ? "," : "") +
+                                                 formatNumber(1000 * std::cos(a), NumberFormat::fixed(6)) + " " +
+                                                 formatNumber(1000 * std::sin(a), NumberFormat::fixed(6));
+                                        }
+                                        return t + "))";
+                                    }();
+                                    return wkt.c_str();
+                                }(),
+                                -1000, 0, 1000, 0, kPi * 1000 / 2, 0.011}),
     vodaris::test::rowName);
 
 }  // namespace

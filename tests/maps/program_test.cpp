@@ -17,11 +17,11 @@
 #include "../support/scratch.h"
 #include "calc/erosion_category.h"
 #include "command/rezultati_command.h"
+#include "maps/gdal_support.h"
 #include "maps/geopackage.h"
 #include "model/errors.h"
 #include "model/number_text.h"
 #include "storage/data_file.h"
-#include "maps/gdal_support.h"
 #include "terrain_fixture.h"
 
 namespace vodaris::maps {
@@ -41,7 +41,7 @@ std::string coordinates(double x, double y) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -71,7 +71,8 @@ public:
             return "POLYGON((" + point(x0, y0) + "," + point(x1, y0) + "," + point(x1, y1) + "," + point(x0, y1) + "," +
                    point(x0, y0) + "))";
         };
-        test::writePolygons(dir.file("lc.gpkg"), "EPSG:32634", {{"forest", wkt(w, mid, e, n)}, {"grass", wkt(w, s, e, mid)}});
+        test::writePolygons(dir.file("lc.gpkg"), "EPSG:32634",
+                            {{"forest", wkt(w, mid, e, n)}, {"grass", wkt(w, s, e, mid)}});
         writeFile(dir.file("lc.csv"), "class,cover,Xa,Fi\r\nforest,s,7,10\r\ngrass,t,5,7\r\n");
     }
 
@@ -82,12 +83,11 @@ public:
 TEST_F(MeasureProgram, EveryInputMeasuredGivesADataFileThatComputes) {
     writeMaps();
     std::vector<std::string> args = base();
-    for (const char* a : {"--geology", "geo.tif", "--geology-classes", "geo.csv", "--landcover", "lc.gpkg",
-                          "--landcover-classes", "lc.csv", "--hb", "90", "--to", "10.5", "--hgod", "850", "--name",
-                          "Nišava do Niša"}) {
-        args.push_back(std::string(a).find('.') != std::string::npos && a[0] != '-' && std::string(a) != "10.5"
-                           ? dir.file(a)
-                           : a);
+    for (const char* a :
+         {"--geology", "geo.tif", "--geology-classes", "geo.csv", "--landcover", "lc.gpkg", "--landcover-classes",
+          "lc.csv", "--hb", "90", "--to", "10.5", "--hgod", "850", "--name", "Nišava do Niša"}) {
+        args.push_back(
+            std::string(a).find('.') != std::string::npos && a[0] != '-' && std::string(a) != "10.5" ? dir.file(a) : a);
     }
     const Outcome o = runProgram(kProgram, args);
     ASSERT_EQ(o.status, 0) << o.err;
@@ -109,8 +109,7 @@ TEST_F(MeasureProgram, EveryInputMeasuredGivesADataFileThatComputes) {
     EXPECT_EQ(form.text(field::hb), "90");
     EXPECT_EQ(form.liz.count() + 1, form.f.count());
     const auto result = rezultati(TrimmedForm(form));
-    ASSERT_TRUE(std::holds_alternative<Report>(result))
-        << "refused at Edit" << std::get<CheckFailure>(result).field;
+    ASSERT_TRUE(std::holds_alternative<Report>(result)) << "refused at Edit" << std::get<CheckFailure>(result).field;
     // The report tool computes the same file.
     const Outcome report = runProgram(VODARIS_REPORT_PROGRAM, {out()});
     EXPECT_EQ(report.status, 0) << report.err;
@@ -215,9 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                      terrain(d, a, s, [](double x, double) { return x * 1000; });
                  },
                  "gdalwarp -t_srs"},
-        BadInput{"OutletOutside", [](auto& t, const TempDir&, auto& a) {
+        BadInput{"OutletOutside",
+                 [](auto& t, const TempDir&, auto& a) {
                      setOption(a, "--outlet", coordinates(t.valley.outletX(), t.valley.outletY() - 1000));
-                 }, "The outlet lies outside the terrain"},
+                 },
+                 "The outlet lies outside the terrain"},
         BadInput{"OutletOnNodata",
                  [](auto& t, const TempDir& d, auto& a) {
                      const test::Valley v = t.valley;
@@ -227,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "nodata"},
         BadInput{"FlatTerrain",
-                 [](auto& t, const TempDir& d, auto& a) { terrain(d, a, t.valley.spec, [](double, double) { return 200; }); },
+                 [](auto& t, const TempDir& d, auto& a) {
+                     terrain(d, a, t.valley.spec, [](double, double) { return 200; });
+                 },
                  "A flat terrain"},
         BadInput{"WatershedOfOneCell",
                  [](auto& t, const TempDir&, auto& a) {
@@ -270,7 +273,8 @@ TEST_F(MeasureProgram, ATerrainTooLargeForTheMemoryIsRefusedFirst) {
     for (const std::string& a : args) command += " '" + a + "'";
     const Outcome o = runProgram("/bin/sh", {"-c", command});
     EXPECT_EQ(o.status, 2) << o.err;
-    EXPECT_NE(o.err.find("1000000000 cells need 15259 MiB of memory (16 bytes per cell); "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("1000000000 cells need 15259 MiB of memory (16 bytes per cell); "), std::string::npos)
+        << o.err;
     EXPECT_FALSE(exists(out()));
 }
 
@@ -327,16 +331,18 @@ TEST_F(MeasureProgram, GeoPackageOpensInOgrinfoWithItsLayersAndStyle) {
                                                       "SELECT f_table_name, useAsDefault, styleQML FROM layer_styles"});
     EXPECT_NE(style.out.find("f_table_name (String) = watershed"), std::string::npos) << style.out;
     writeFile(dir.file("style.qml"), categoryStyle());
-    const Outcome xml = runProgram("/usr/bin/env", {"python3", "-c",
-        "import sys, xml.etree.ElementTree as E\n"
-        "root = E.parse(sys.argv[1]).getroot()\n"
-        "r = root.find('renderer-v2')\n"
-        "assert root.tag == 'qgis' and r.get('type') == 'categorizedSymbol' and r.get('attr') == 'category'\n"
-        "cats = [c.get('value') for c in r.find('categories')]\n"
-        "assert cats == ['I', 'II', 'III', 'IV', 'V'], cats\n"
-        "fills = [s.find('layer').find(\"prop[@k='color']\").get('v') for s in r.find('symbols')]\n"
-        "assert fills[0] == '179,0,0,255' and fills[4] == '254,240,217,255', fills\n",
-        dir.file("style.qml")});
+    const Outcome xml = runProgram(
+        "/usr/bin/env",
+        {"python3", "-c",
+         "import sys, xml.etree.ElementTree as E\n"
+         "root = E.parse(sys.argv[1]).getroot()\n"
+         "r = root.find('renderer-v2')\n"
+         "assert root.tag == 'qgis' and r.get('type') == 'categorizedSymbol' and r.get('attr') == 'category'\n"
+         "cats = [c.get('value') for c in r.find('categories')]\n"
+         "assert cats == ['I', 'II', 'III', 'IV', 'V'], cats\n"
+         "fills = [s.find('layer').find(\"prop[@k='color']\").get('v') for s in r.find('symbols')]\n"
+         "assert fills[0] == '179,0,0,255' and fills[4] == '254,240,217,255', fills\n",
+         dir.file("style.qml")});
     EXPECT_EQ(xml.status, 0) << xml.err;
     EXPECT_NE(style.out.find(categoryStyle().substr(0, 60)), std::string::npos) << style.out;
 }
@@ -353,10 +359,11 @@ TEST_F(MeasureProgram, ManyOutletsGiveADataFileEachAndNestedWatershedsWhole) {
     const double vx = valley.valleyX(), cell = valley.spec.cell;
     // The valley's southern end, and its cell of row 100 (in the middle).
     const double midY = valley.spec.north - 100.5 * cell;
-    test::writePoints(dir.file("points.gpkg"), "EPSG:32634", "ime", {{"Ušće", vx, valley.outletY()}, {"Sredina", vx, midY}});
-    const Outcome o = runProgram(kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"),
-                                            "--name-field", "ime", "--snap", "0", "-o", dir.file("slivovi"),
-                                            "--gpkg", dir.file("all.gpkg")});
+    test::writePoints(dir.file("points.gpkg"), "EPSG:32634", "ime",
+                      {{"Ušće", vx, valley.outletY()}, {"Sredina", vx, midY}});
+    const Outcome o =
+        runProgram(kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"), "--name-field", "ime",
+                              "--snap", "0", "-o", dir.file("slivovi"), "--gpkg", dir.file("all.gpkg")});
     EXPECT_EQ(o.status, 1) << o.err;
     const WatershedForm whole = readDataFile(readFile(dir.file("slivovi/Ušće.vdr")), {});
     const WatershedForm upper = readDataFile(readFile(dir.file("slivovi/Sredina.vdr")), {});
@@ -367,17 +374,19 @@ TEST_F(MeasureProgram, ManyOutletsGiveADataFileEachAndNestedWatershedsWhole) {
     EXPECT_EQ(upper.text(field::Lv), formatNumber((100 + 70) * cell / 1000, NumberFormat::fixed(3)));
     if (vodaris::test::haveProgram("ogrinfo")) {
         const Outcome info = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-so", "-al", dir.file("all.gpkg")});
-        EXPECT_NE(info.out.find("Layer name: watershed\nGeometry: Multi Polygon\nFeature Count: 2\n"), std::string::npos)
+        EXPECT_NE(info.out.find("Layer name: watershed\nGeometry: Multi Polygon\nFeature Count: 2\n"),
+                  std::string::npos)
             << info.out;
-        EXPECT_NE(info.out.find("Layer name: outlet\nGeometry: Point\nFeature Count: 2\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("Layer name: outlet\nGeometry: Point\nFeature Count: 2\n"), std::string::npos)
+            << info.out;
     }
 }
 
 TEST_F(MeasureProgram, AnOutletOfManyOutsideTheTerrainStopsTheRunNamingIt) {
     test::writePoints(dir.file("points.gpkg"), "EPSG:32634", "name",
                       {{"in", valley.valleyX(), valley.outletY()}, {"out", valley.valleyX() - 1e4, valley.outletY()}});
-    const Outcome o = runProgram(kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"), "-o",
-                                            dir.file("slivovi")});
+    const Outcome o = runProgram(
+        kProgram, {"measure", "--dem", dem(), "--outlets", dir.file("points.gpkg"), "-o", dir.file("slivovi")});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("points.gpkg:2 (out): The outlet lies outside the terrain."), std::string::npos) << o.err;
     EXPECT_FALSE(exists(dir.file("slivovi")));
@@ -396,8 +405,8 @@ TEST_F(MeasureProgram, JoinPutsTheSummaryOnThePolygons) {
     if (!vodaris::test::haveProgram("ogrinfo")) GTEST_SKIP() << "no ogrinfo";
     writeFile(dir.file("a.vdr"), vodaris::test::exampleNamed("Gornji"));
     writeFile(dir.file("b.vdr"), vodaris::test::exampleNamed("Donji"));
-    const Outcome summary = runProgram(VODARIS_REPORT_PROGRAM, {"--summary", dir.file("table.csv"), dir.file("a.vdr"),
-                                                                 dir.file("b.vdr")});
+    const Outcome summary =
+        runProgram(VODARIS_REPORT_PROGRAM, {"--summary", dir.file("table.csv"), dir.file("a.vdr"), dir.file("b.vdr")});
     ASSERT_EQ(summary.status, 0) << summary.err;
     test::writePolygons(dir.file("basins.gpkg"), "EPSG:32634",
                         {{"Gornji", "POLYGON((500000 4800000,501000 4800000,501000 4801000,500000 4800000))"},
@@ -417,9 +426,9 @@ TEST_F(MeasureProgram, JoinPutsTheSummaryOnThePolygons) {
     EXPECT_NE(joined.err.find("basins.gpkg: Keys that match no row of the table: Srednji."), std::string::npos)
         << joined.err;
     const Outcome info = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-so", "-al", dir.file("map.gpkg")});
-    for (const char* expected : {"Layer name: classes\nGeometry: Polygon\nFeature Count: 2\n", "Z: Real (0.0)\n",
-                                 "category: String (0.0)\n", "file: String (0.0)\n", "Layer name: layer_styles\n",
-                                 "ID[\"EPSG\",32634]]"}) {
+    for (const char* expected :
+         {"Layer name: classes\nGeometry: Polygon\nFeature Count: 2\n", "Z: Real (0.0)\n", "category: String (0.0)\n",
+          "file: String (0.0)\n", "Layer name: layer_styles\n", "ID[\"EPSG\",32634]]"}) {
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
     }
     const Outcome rows = runProgram("/usr/bin/env", {"ogrinfo", "-ro", "-q", dir.file("map.gpkg"), "-sql",
@@ -466,9 +475,9 @@ TEST(MeasureProgress, ALineOnATerminalOnly) {
     big.spec = {4001, 4001, 500000, 4800000 + 4001 * 5.0, 5};
     big.valley = 2000;
     big.write(dir.file("dem.tif"));
-    const std::vector<std::string> args{"measure", "--dem", dir.file("dem.tif"), "--outlet",
-                                        coordinates(big.outletX(), big.outletY()), "--dh", "100", "-o",
-                                        dir.file("sliv.vdr")};
+    const std::vector<std::string> args{
+        "measure", "--dem", dir.file("dem.tif"), "--outlet", coordinates(big.outletX(), big.outletY()), "--dh",
+        "100",     "-o",    dir.file("sliv.vdr")};
     const std::string shown = onTerminal(args);
     EXPECT_NE(shown.find("\r\x1b[Kfilling depressions "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" %"), std::string::npos) << shown;
@@ -493,7 +502,8 @@ TEST_F(MeasureProgram, AnOutletInAnotherCrsIsPutIntoTheTerrains) {
     double lon = valley.outletX(), lat = valley.outletY();
     ASSERT_TRUE(ct && ct->Transform(1, &lon, &lat));
     std::vector<std::string> args = base();
-    setOption(args, "--outlet", formatNumber(lon, NumberFormat::fixed(9)) + "," + formatNumber(lat, NumberFormat::fixed(9)));
+    setOption(args, "--outlet",
+              formatNumber(lon, NumberFormat::fixed(9)) + "," + formatNumber(lat, NumberFormat::fixed(9)));
     args.insert(args.end(), {"--crs", "EPSG:4326"});
     const Outcome o = runProgram(kProgram, args);
     EXPECT_EQ(o.status, 1) << o.err;

@@ -110,7 +110,9 @@ struct Valley {
 
     double valleyX() const { return spec.west + (valley + 0.5) * spec.cell; }
     double southY() const { return spec.north - spec.rows * spec.cell; }
-    double z(double x, double y) const { return down * (y - southY()) + across * std::abs(x - valleyX()) - down * spec.cell / 2; }
+    double z(double x, double y) const {
+        return down * (y - southY()) + across * std::abs(x - valleyX()) - down * spec.cell / 2;
+    }
     // The outlet: the valley's cell on the southern edge.
     double outletX() const { return valleyX(); }
     double outletY() const { return southY() + spec.cell / 2; }

@@ -188,13 +188,11 @@ std::string formatNumber(Ext value, NumberFormat format) {
     }
     const Decimal d = expand18(value);
     switch (format.kind) {
-    case NumberFormat::Kind::List:
-        return listText(d);
+    case NumberFormat::Kind::List: return listText(d);
     case NumberFormat::Kind::Coefficient:
         return fixedText(d.digits.empty() ? d : roundTo(d, std::min(d.exponent + 2, 2)), 2);
     case NumberFormat::Kind::Fixed:
-    case NumberFormat::Kind::Full:
-        break;
+    case NumberFormat::Kind::Full: break;
     }
     if (!d.digits.empty() && d.exponent - 1 >= 36) return exponentText(d);
     return fixedText(d.digits.empty() ? d : roundTo(d, d.exponent + format.decimals), format.decimals);

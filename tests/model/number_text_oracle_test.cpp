@@ -4,10 +4,10 @@
 // the fuzz corpus, the edge cases, every binary exponent and random bit
 // patterns of the extended format.
 
+#include "number_text_oracle.h"
 #include "../../fuzz/extended_value.h"
 #include "../support/cases.h"
 #include "model/number_text.h"
-#include "number_text_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ std::string firstDifference(Ext x, std::span<const int> decimals = kAllDecimals)
         {"full", NumberFormat::full()}, {"list", NumberFormat::list()}, {"coefficient", NumberFormat::coefficient()}};
     for (int d : decimals) formats.emplace_back("fixed(" + std::to_string(d) + ")", NumberFormat::fixed(d));
     for (const auto& [rule, format] : formats) {
-        if (auto diff = differs(rule, formatNumber(x, format), former::formatNumber(x, format)); !diff.empty()) return diff;
+        if (auto diff = differs(rule, formatNumber(x, format), former::formatNumber(x, format)); !diff.empty())
+            return diff;
     }
     const std::string stored = storedText([](Ext v) { return Real48::store(v).value(); }, x);
     if (auto diff = differs("store", stored, storedText(former::store, x)); !diff.empty()) return diff;
@@ -206,25 +207,24 @@ INSTANTIATE_TEST_SUITE_P(
         // Decimal halves and the roundings of the report.
         EdgeCase{"eighthToTwoDecimals", 0.125L}, EdgeCase{"twoAndAHalf", 2.5L}, EdgeCase{"sixteenth", 0.0625L},
         EdgeCase{"nearly0195", 0.195L}, EdgeCase{"noiseBelow0195", 0.194999999999L},
-        EdgeCase{"tieAtThe18thDigit", 123456789012345678.5L},
-        EdgeCase{"tieAtThe18thDigitOdd", 123456789012345677.5L}, EdgeCase{"tieAtThe17thDigit", 12345678901234567.5L},
-        EdgeCase{"tieAtThe17thDigitEven", 12345678901234566.5L}, EdgeCase{"nearlyTen", 9.999999999999999995L},
-        EdgeCase{"carryToTen", 9.9999999999999999995L},
+        EdgeCase{"tieAtThe18thDigit", 123456789012345678.5L}, EdgeCase{"tieAtThe18thDigitOdd", 123456789012345677.5L},
+        EdgeCase{"tieAtThe17thDigit", 12345678901234567.5L}, EdgeCase{"tieAtThe17thDigitEven", 12345678901234566.5L},
+        EdgeCase{"nearlyTen", 9.999999999999999995L}, EdgeCase{"carryToTen", 9.9999999999999999995L},
         // Where the exact integer path meets the wide one, and the forms change.
         EdgeCase{"sixteenthBelow", 0x1p-4L * (1.0L - 0x1p-64L)}, EdgeCase{"tenToSeventeen", 1e17L},
-        EdgeCase{"belowTenToSeventeen", 1e17L * (1.0L - 0x1p-64L)}, EdgeCase{"aboveTenToSeventeen", 1e17L * (1.0L + 0x1p-63L)},
-        EdgeCase{"tenToSixteen", 1e16L}, EdgeCase{"tenToEighteen", 1e18L}, EdgeCase{"tenToNineteen", 1e19L},
-        EdgeCase{"twoToSixtyFour", 0x1p64L}, EdgeCase{"tenToThirtySix", 1e36L},
-        EdgeCase{"belowTenToThirtySix", 1e36L * (1.0L - 0x1p-64L)}, EdgeCase{"eighteenNinesTimesTenTo18", 999999999999999999e18L},
-        EdgeCase{"tenToMinusFour", 1e-4L}, EdgeCase{"tenToMinusFive", 1e-5L}, EdgeCase{"tenToMinusTen", 1e-10L},
-        EdgeCase{"tenToMinusEleven", 1e-11L}, EdgeCase{"twoToMinus128", 0x1p-128L},
+        EdgeCase{"belowTenToSeventeen", 1e17L * (1.0L - 0x1p-64L)},
+        EdgeCase{"aboveTenToSeventeen", 1e17L * (1.0L + 0x1p-63L)}, EdgeCase{"tenToSixteen", 1e16L},
+        EdgeCase{"tenToEighteen", 1e18L}, EdgeCase{"tenToNineteen", 1e19L}, EdgeCase{"twoToSixtyFour", 0x1p64L},
+        EdgeCase{"tenToThirtySix", 1e36L}, EdgeCase{"belowTenToThirtySix", 1e36L * (1.0L - 0x1p-64L)},
+        EdgeCase{"eighteenNinesTimesTenTo18", 999999999999999999e18L}, EdgeCase{"tenToMinusFour", 1e-4L},
+        EdgeCase{"tenToMinusFive", 1e-5L}, EdgeCase{"tenToMinusTen", 1e-10L}, EdgeCase{"tenToMinusEleven", 1e-11L},
+        EdgeCase{"twoToMinus128", 0x1p-128L},
         // The ends of the extended format.
         EdgeCase{"largestExtended", LDBL_MAX}, EdgeCase{"smallestNormal", LDBL_MIN},
         EdgeCase{"largestSubnormal", LDBL_MIN - LDBL_TRUE_MIN}, EdgeCase{"smallestSubnormal", LDBL_TRUE_MIN},
         EdgeCase{"subnormal", 0x1.23456789abcdefp-16400L}, EdgeCase{"infinity", HUGE_VALL},
         EdgeCase{"quietNaN", __builtin_nanl("")}, EdgeCase{"signallingNaN", __builtin_nansl("")},
-        EdgeCase{"negativeNaN", -__builtin_nanl("")},
-        EdgeCase{"unnormal", fromBits(0x4000000000000000ULL, 0x3fff)},
+        EdgeCase{"negativeNaN", -__builtin_nanl("")}, EdgeCase{"unnormal", fromBits(0x4000000000000000ULL, 0x3fff)},
         EdgeCase{"pseudoInfinity", fromBits(0, 0x7fff)}, EdgeCase{"pseudoNaN", fromBits(0x1234, 0x7fff)}),
     vodaris::test::rowName);
 
@@ -301,7 +301,8 @@ TEST(FormerFormatter, SameTextsInEveryRoundingMode) {
         for (const Ext x : values) {
             for (const NumberFormat format : {NumberFormat::full(), NumberFormat::list(), NumberFormat::fixed(3)}) {
                 const std::string text = formatNumber(x, format);
-                if (failure.empty() && text != nearest[i]) failure = text + " | " + nearest[i] + " (" + bitsText(x) + ")";
+                if (failure.empty() && text != nearest[i])
+                    failure = text + " | " + nearest[i] + " (" + bitsText(x) + ")";
                 ++i;
             }
         }

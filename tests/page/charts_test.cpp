@@ -30,13 +30,14 @@ class SvgNumber : public ::testing::TestWithParam<SvgNumberCase> {};
 
 TEST_P(SvgNumber, OneDecimalAtMost) { EXPECT_EQ(svgNumber(GetParam().value), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Charts, SvgNumber,
-    ::testing::Values(SvgNumberCase{"whole", 190.0L, "190"}, SvgNumberCase{"oneDecimal", 105.25L, "105.3"},
-                      SvgNumberCase{"negative", -12.5L, "-12.5"},
-                      // Never "-0": not for a negative zero, nor for what rounds to it.
-                      SvgNumberCase{"negativeZero", -0.0L, "0"}, SvgNumberCase{"roundsToNegativeZero", -0.04L, "0"}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Charts, SvgNumber,
+                         ::testing::Values(SvgNumberCase{"whole", 190.0L, "190"},
+                                           SvgNumberCase{"oneDecimal", 105.25L, "105.3"},
+                                           SvgNumberCase{"negative", -12.5L, "-12.5"},
+                                           // Never "-0": not for a negative zero, nor for what rounds to it.
+                                           SvgNumberCase{"negativeZero", -0.0L, "0"},
+                                           SvgNumberCase{"roundsToNegativeZero", -0.04L, "0"}),
+                         vodaris::test::rowName);
 
 // The bars' labels are cut after 30 letters, not bytes: a name of Croatian
 // letters takes two bytes each.

@@ -16,9 +16,7 @@ struct DigestCase {
 
 class Sha256Test : public ::testing::TestWithParam<DigestCase> {};
 
-TEST_P(Sha256Test, GivesTheKnownDigest) {
-    EXPECT_EQ(hexDigest(sha256(GetParam().message)), GetParam().digest);
-}
+TEST_P(Sha256Test, GivesTheKnownDigest) { EXPECT_EQ(hexDigest(sha256(GetParam().message)), GetParam().digest); }
 
 // The examples of FIPS 180-2 (appendix B) and of NIST's SHA-256 example
 // file, then messages of a's around the 56 bytes after which the length no

@@ -105,7 +105,9 @@ TEST(StudyPage, PrintsEveryValueAsTheReportDoes) {
     EXPECT_EQ(row("Liz"), (std::vector<std::string>{"Liz", "30.00 25.00 20.00 10.00", "km"}));
     EXPECT_EQ(row("f"), (std::vector<std::string>{"f", "10.00 30.00 30.00 20.00 10.00", "km\xC2\xB2"}));
     // The units as the reader expects them, in UTF-8.
-    EXPECT_EQ(row("to")[2], "\xC2\xB0" "C");
+    EXPECT_EQ(row("to")[2],
+              "\xC2\xB0"
+              "C");
     EXPECT_EQ(row("Ggod/km2")[2], "m\xC2\xB3/km\xC2\xB2/god");
     EXPECT_EQ(row("Wgod")[2], "m\xC2\xB3/god");
     EXPECT_EQ(row("F")[2], "km\xC2\xB2");
@@ -183,8 +185,12 @@ TEST(StudyPage, BandsThatDoNotAddUpToF) {
     EXPECT_NEAR(static_cast<double>(h->bands), 90.0, 1e-9);
     const std::string page = studyPage(pageOf({f}));
     EXPECT_NE(page.find("= <b>0.359</b>"), std::string::npos);
-    EXPECT_NE(page.find("a/\xCE\xA3" "f"), std::string::npos) << "the axis names the sum of the bands";
-    EXPECT_NE(page.find("\xCE\xA3" "f = 90.00 km\xC2\xB2 razlikuje se od F = 100.00 km\xC2\xB2 za -10.0 %"),
+    EXPECT_NE(page.find("a/\xCE\xA3"
+                        "f"),
+              std::string::npos)
+        << "the axis names the sum of the bands";
+    EXPECT_NE(page.find("\xCE\xA3"
+                        "f = 90.00 km\xC2\xB2 razlikuje se od F = 100.00 km\xC2\xB2 za -10.0 %"),
               std::string::npos);
     // Within 0.5 % no note.
     form.f = test::contourList({"10", "30", "30", "20", "10.4"});
@@ -266,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"crowded_at_the_bottom", {250, 252, 254, 256, 258}, {true, false, false, false, true}, 5},
         // 30 contour lines do not fit at 13 apart: Hmin and Hmax and every other one that fits.
         LabelCase{"too_many",
-                  std::vector<Ext>{18, 26, 34, 42, 50, 58, 66, 74, 82, 90, 98, 106, 114, 122, 130, 138,
+                  std::vector<Ext>{18,  26,  34,  42,  50,  58,  66,  74,  82,  90,  98,  106, 114, 122, 130, 138,
                                    146, 154, 162, 170, 178, 186, 194, 202, 210, 218, 226, 234, 242, 250, 258},
                   [] {
                       std::vector<bool> keep(31, false);
@@ -341,12 +347,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  "&quot;Una&quot; &#39;gornja&#39;.vdr"},
                       EscapeCase{"attribute", "x\" onload=\"y", "x&quot; onload=&quot;y", "x&quot; onload=&quot;y.vdr"},
                       // A path is no 8-bit text of the program: its braces stay braces.
-                      EscapeCase{"national_letters", "{uma ~a~ak", "\xC5\xA1uma \xC4\x8D" "a\xC4\x8D" "ak",
+                      EscapeCase{"national_letters", "{uma ~a~ak",
+                                 "\xC5\xA1uma \xC4\x8D"
+                                 "a\xC4\x8D"
+                                 "ak",
                                  "{uma ~a~ak.vdr"},
-                      EscapeCase{"letters_and_markup", "<b>[ar</b>", "&lt;b&gt;\xC5\xA0" "ar&lt;/b&gt;",
+                      EscapeCase{"letters_and_markup", "<b>[ar</b>",
+                                 "&lt;b&gt;\xC5\xA0"
+                                 "ar&lt;/b&gt;",
                                  "&lt;b&gt;[ar&lt;/b&gt;.vdr"},
                       // Control characters as standard error shows them.
-                      EscapeCase{"controls", "a\x1b" "b\tc\rd", "a\\x1bb\\tc\\rd", "a\\x1bb\\tc\\rd.vdr"},
+                      EscapeCase{"controls",
+                                 "a\x1b"
+                                 "b\tc\rd",
+                                 "a\\x1bb\\tc\\rd", "a\\x1bb\\tc\\rd.vdr"},
                       // A held 0x85 stands for no character, and a path's is no UTF-8: U+FFFD.
                       EscapeCase{"c1_byte", "a\x85z", "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz.vdr"}));
 
@@ -373,8 +387,7 @@ TEST(StudyPage, RefusedAndFailedFilesInTheOverview) {
     unread.path = "missing.vdr";
     unread.message = "No such file or directory.";
     unread.output = "out/missing.DAT";
-    const std::string page =
-        studyPage(pageOf({pageFile(workedExampleForm(), "good.vdr"), refused, failed, unread}));
+    const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "good.vdr"), refused, failed, unread}));
     EXPECT_NE(page.find("4 datoteka: 1 izra\xC4\x8Dunato, 1 odbijeno, 2 s gre\xC5\xA1kom."), std::string::npos);
     EXPECT_NE(page.find("<td class=\"t refused\">odbijen<td class=\"t msg\">" + escapedHeld(refused.message)),
               std::string::npos);
@@ -408,7 +421,8 @@ TEST(StudyPage, OverviewBarsSortedWithTheirCategory) {
         const std::string label = printedValue(Z, 3) + " (" + std::string(erosionCategory(Z).numeral) + ")";
         EXPECT_NE(page.find(label, chart), std::string::npos) << label;
     }
-    EXPECT_NE(erosionCategoryIndex(lowFile.computation->results.Z), erosionCategoryIndex(highFile.computation->results.Z));
+    EXPECT_NE(erosionCategoryIndex(lowFile.computation->results.Z),
+              erosionCategoryIndex(highFile.computation->results.Z));
 }
 
 TEST(StudyPage, LegendNamesTheFiveCategoriesWithTheirRanges) {
@@ -452,8 +466,7 @@ TEST_P(GaugeTest, MarkInTheBandOfItsCategory) {
     const std::size_t band = erosionCategoryIndex(Z);
     EXPECT_GT(x, bands[band].first) << "Z = " << static_cast<double>(Z);
     EXPECT_LT(x, bands[band].second) << "Z = " << static_cast<double>(Z);
-    EXPECT_NE(gauge.find(">" + std::string(kErosionCategories[band].category.numeral) + "</text>"),
-              std::string::npos);
+    EXPECT_NE(gauge.find(">" + std::string(kErosionCategories[band].category.numeral) + "</text>"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, GaugeTest,
@@ -524,13 +537,19 @@ TEST(StudyPage, TextContrast) {
 TEST(StudyPage, SharesWithTheirCategoryCaptions) {
     const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), "primjer.vdr")}));
     // Y all in category 5, Xa half and half in 5 and 6, Fi in 6 and 7.
-    for (auto [kind, category, share] : {std::tuple{CoefKind::Y, 5, 100}, {CoefKind::Xa, 5, 50},
-                                         {CoefKind::Xa, 6, 50}, {CoefKind::Fi, 6, 50}, {CoefKind::Fi, 7, 50}}) {
+    for (auto [kind, category, share] : {std::tuple{CoefKind::Y, 5, 100},
+                                         {CoefKind::Xa, 5, 50},
+                                         {CoefKind::Xa, 6, 50},
+                                         {CoefKind::Fi, 6, 50},
+                                         {CoefKind::Fi, 7, 50}}) {
         const std::string row = "<tr><th>" + std::to_string(category) + ". " +
                                 escapedHeld(categoryText(kind, category)) + "<td>" + std::to_string(share) + " %";
         EXPECT_NE(page.find(row), std::string::npos) << row;
     }
-    EXPECT_NE(page.find("Ure\xC4\x91" "enje sliva (Xa):"), std::string::npos) << "the caption's national letter";
+    EXPECT_NE(page.find("Ure\xC4\x91"
+                        "enje sliva (Xa):"),
+              std::string::npos)
+        << "the caption's national letter";
 }
 
 // Nothing that a browser would fetch: the page stands alone, its links
@@ -563,8 +582,7 @@ TEST(StudyPage, ReadsLikeAReport) {
     in.study = PageStudy{"studije/klima \"2071\".toml", sha256("study"), {}};
     const std::string page = studyPage(in);
     EXPECT_NE(page.find("<html lang=\"hr\">"), std::string::npos);
-    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"),
-              std::string::npos);
+    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"), std::string::npos);
     EXPECT_NE(page.find("<title>Vodaris: studija klima &quot;2071&quot;.toml</title>"), std::string::npos);
     EXPECT_EQ(occurrences(page, "<table"), occurrences(page, "<thead><tr><th scope=\"col\">"));
     EXPECT_EQ(occurrences(page, "<table"), occurrences(page, "<caption>Tablica "));
@@ -596,9 +614,7 @@ struct CssCase {
 class CssStringTest : public ::testing::TestWithParam<CssCase> {};
 
 // Nothing in a title ends the CSS string or the style sheet.
-TEST_P(CssStringTest, EscapesAllButLettersDigitsAndBlanks) {
-    EXPECT_EQ(cssString(GetParam().text), GetParam().css);
-}
+TEST_P(CssStringTest, EscapesAllButLettersDigitsAndBlanks) { EXPECT_EQ(cssString(GetParam().text), GetParam().css); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CssStringTest,
                          ::testing::Values(CssCase{"plain", "Studija 1", "\"Studija 1\""},
@@ -616,8 +632,8 @@ TEST(StudyPage, LongPathsShortenedInTheOverview) {
     const std::string folder(100, 'x');
     const std::string a = "/" + folder + "/gornji/sliv.vdr", b = "/" + folder + "/donji/sliv.vdr";
     const std::string alone = "/" + folder + "/jedan-vrlo-dugi-naziv-datoteke-mjerenja-slivova-2026.vdr";
-    const std::string page = studyPage(pageOf({pageFile(workedExampleForm(), a), pageFile(workedExampleForm(), b),
-                                               pageFile(workedExampleForm(), alone)}));
+    const std::string page = studyPage(pageOf(
+        {pageFile(workedExampleForm(), a), pageFile(workedExampleForm(), b), pageFile(workedExampleForm(), alone)}));
     const auto overview = tablesIn(sectionOf(page, "pregled"));
     ASSERT_FALSE(overview.empty());
     const auto& rows = overview[0].rows;
@@ -674,15 +690,16 @@ TEST_P(PageTimeTest, SourceDateEpochWhenItIsAWholeNumber) {
     EXPECT_EQ(pageTime(GetParam().sourceDateEpoch, 1234).value_or(-1), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Epochs, PageTimeTest,
-    ::testing::Values(TimeCase{"unset", nullptr, 1234}, TimeCase{"set", "951782400", 951782400},
-                      TimeCase{"zero", "0", 0}, TimeCase{"last_second_of_9999", "253402300799", 253402300799},
-                      TimeCase{"year_10000", "253402300800", -1}, TimeCase{"overflow", "99999999999999999999", -1},
-                      TimeCase{"empty", "", -1}, TimeCase{"negative", "-1", -1}, TimeCase{"plus", "+5", -1},
-                      TimeCase{"blank", " 5", -1}, TimeCase{"not_a_number", "yesterday", -1},
-                      TimeCase{"trailing", "12x", -1}, TimeCase{"fraction", "1.5", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Epochs, PageTimeTest,
+                         ::testing::Values(TimeCase{"unset", nullptr, 1234}, TimeCase{"set", "951782400", 951782400},
+                                           TimeCase{"zero", "0", 0},
+                                           TimeCase{"last_second_of_9999", "253402300799", 253402300799},
+                                           TimeCase{"year_10000", "253402300800", -1},
+                                           TimeCase{"overflow", "99999999999999999999", -1}, TimeCase{"empty", "", -1},
+                                           TimeCase{"negative", "-1", -1}, TimeCase{"plus", "+5", -1},
+                                           TimeCase{"blank", " 5", -1}, TimeCase{"not_a_number", "yesterday", -1},
+                                           TimeCase{"trailing", "12x", -1}, TimeCase{"fraction", "1.5", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StudyPage, UtcText) {
     EXPECT_EQ(utcText(0), "1970-01-01 00:00:00 UTC");
@@ -736,8 +753,10 @@ TEST(StudyPage, StudySections) {
     const auto assumed = tablesIn(sectionOf(page, "pretpostavke"));
     const test::HtmlTable* laws = tableNamed(assumed, "Zakoni razdiobe");
     ASSERT_TRUE(laws);
-    EXPECT_EQ(laws->rows, (std::vector<std::vector<std::string>>{
-                              {"Hgod", "jednolika, \xC2\xB1" "10 % vrijednosti"}, {"Y", "jednolika od 0.8 do 1.2"}}));
+    EXPECT_EQ(laws->rows, (std::vector<std::vector<std::string>>{{"Hgod",
+                                                                  "jednolika, \xC2\xB1"
+                                                                  "10 % vrijednosti"},
+                                                                 {"Y", "jednolika od 0.8 do 1.2"}}));
     const test::HtmlTable* written = tableNamed(assumed, "Promjene ulaza po scenariju");
     ASSERT_TRUE(written);
     EXPECT_EQ(written->rows.at(0), (std::vector<std::string>{"klima <2071>", "Hgod", "-21.2 %"}));
@@ -751,8 +770,8 @@ TEST(StudyPage, StudySections) {
     // Z and Wgod grow with Y as Y and Y^1.5 do, Qmax not at all.
     const test::HtmlTable* sensitivity = tableNamed(tables, "Osjetljivost");
     ASSERT_TRUE(sensitivity);
-    const auto y = std::find_if(sensitivity->rows.begin(), sensitivity->rows.end(),
-                                [](const auto& r) { return r.at(0) == "Y"; });
+    const auto y =
+        std::find_if(sensitivity->rows.begin(), sensitivity->rows.end(), [](const auto& r) { return r.at(0) == "Y"; });
     ASSERT_NE(y, sensitivity->rows.end());
     EXPECT_EQ(std::vector<std::string>(y->begin(), y->begin() + 6),
               (std::vector<std::string>{"Y", "1", "1.000", "1.500", "1.500", "0.000"}));
@@ -775,9 +794,11 @@ TEST(StudyPage, StudySections) {
     const test::HtmlTable* spread = tableNamed(tables, "Nesigurnost rezultata");
     ASSERT_TRUE(spread);
     ASSERT_EQ(spread->rows.size(), 5u);
-    EXPECT_EQ(spread->rows[4], (std::vector<std::string>{"Qmax m\xC2\xB3/s", "248.82", "0.00", "248.82", "248.82",
-                                                         "248.82"}));
-    const std::size_t categories = page.find("Vjerovatno\xC4\x87" "e kategorija erozije</figcaption>");
+    EXPECT_EQ(spread->rows[4],
+              (std::vector<std::string>{"Qmax m\xC2\xB3/s", "248.82", "0.00", "248.82", "248.82", "248.82"}));
+    const std::size_t categories = page.find(
+        "Vjerovatno\xC4\x87"
+        "e kategorija erozije</figcaption>");
     ASSERT_NE(categories, std::string::npos);
     for (std::size_t i = 0; i < 5; ++i) {
         if (f.uncertainty->categories[i].value_or(0.0) <= 0.0) continue;

@@ -90,27 +90,27 @@ std::string semicolonTable(const char* lineEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialects, InputsTableDialect,
-    ::testing::Values(DialectCase{"CommaCrLf", exampleTable(), CsvDialect::Comma},
-                      DialectCase{"CommaLf", std::string(kExampleHead) + "\n" + kExampleRow + "\n", CsvDialect::Comma},
-                      DialectCase{"CommaNoLastLineEnd", std::string(kExampleHead) + "\n" + kExampleRow,
-                                  CsvDialect::Comma},
-                      DialectCase{"ByteOrderMark", "\xEF\xBB\xBF" + exampleTable(), CsvDialect::Comma},
-                      DialectCase{"SemicolonDecimalComma", semicolonTable("\r\n"), CsvDialect::Semicolon},
-                      DialectCase{"SemicolonLfWithMark", "\xEF\xBB\xBF" + semicolonTable("\n"), CsvDialect::Semicolon},
-                      DialectCase{"EveryCellQuoted",
-                                  "\"name\";\"F\";\"O\";\"Lv\";\"Lb\";\"Fv\";\"Fm\";\"Liz\";\"f\";\"h0\";\"dh\";\"Hmin\";"
-                                  "\"Hmax\";\"Suma L\";\"Lm\";\"fp\";\"fpp\";\"fo\";\"fs\";\"ft\";\"fg\";\"hb\";\"to\";"
-                                  "\"Hgod\";\"Y\";\"Xa\";\"Fi\"\r\n\"Primjer sliva\";\"100\";\"50\";\"20\";\"15\";"
-                                  "\"60\";\"40\";\"30 25 20 10\";\"10;30;30;20;10\";\"300\";\"100\";\"250\";\"800\";"
-                                  "\"80\";\"16\";\"0,2\";\"0,3\";\"0,5\";\"0,4\";\"0,4\";\"0,2\";\"100\";\"10\";"
-                                  "\"1000\";\"1\";\"0,5\";\"0,4\"\r\n",
-                                  CsvDialect::Semicolon},
-                      DialectCase{"ColumnsInAnotherOrderBlankRowsBetween",
-                                  "Fi6,Fi7,Xa5,Xa6,Y5,Hgod,to,hb,fg,ft,fs,fo,fpp,fp,Lm,Suma L,Hmax,Hmin,dh,h0,f,Liz,Fm,"
-                                  "Fv,Lb,Lv,O,F,name\r\n\r\n,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n50,50,50,50,100,1000,10,"
-                                  "100,0.2,0.4,0.4,0.5,0.3,0.2,16,80,800,250,100,300,10 30 30 20 10,30 25 20 10,40,60,"
-                                  "15,20,50,100,Primjer sliva\r\n\r\n",
-                                  CsvDialect::Comma}),
+    ::testing::Values(
+        DialectCase{"CommaCrLf", exampleTable(), CsvDialect::Comma},
+        DialectCase{"CommaLf", std::string(kExampleHead) + "\n" + kExampleRow + "\n", CsvDialect::Comma},
+        DialectCase{"CommaNoLastLineEnd", std::string(kExampleHead) + "\n" + kExampleRow, CsvDialect::Comma},
+        DialectCase{"ByteOrderMark", "\xEF\xBB\xBF" + exampleTable(), CsvDialect::Comma},
+        DialectCase{"SemicolonDecimalComma", semicolonTable("\r\n"), CsvDialect::Semicolon},
+        DialectCase{"SemicolonLfWithMark", "\xEF\xBB\xBF" + semicolonTable("\n"), CsvDialect::Semicolon},
+        DialectCase{"EveryCellQuoted",
+                    "\"name\";\"F\";\"O\";\"Lv\";\"Lb\";\"Fv\";\"Fm\";\"Liz\";\"f\";\"h0\";\"dh\";\"Hmin\";"
+                    "\"Hmax\";\"Suma L\";\"Lm\";\"fp\";\"fpp\";\"fo\";\"fs\";\"ft\";\"fg\";\"hb\";\"to\";"
+                    "\"Hgod\";\"Y\";\"Xa\";\"Fi\"\r\n\"Primjer sliva\";\"100\";\"50\";\"20\";\"15\";"
+                    "\"60\";\"40\";\"30 25 20 10\";\"10;30;30;20;10\";\"300\";\"100\";\"250\";\"800\";"
+                    "\"80\";\"16\";\"0,2\";\"0,3\";\"0,5\";\"0,4\";\"0,4\";\"0,2\";\"100\";\"10\";"
+                    "\"1000\";\"1\";\"0,5\";\"0,4\"\r\n",
+                    CsvDialect::Semicolon},
+        DialectCase{"ColumnsInAnotherOrderBlankRowsBetween",
+                    "Fi6,Fi7,Xa5,Xa6,Y5,Hgod,to,hb,fg,ft,fs,fo,fpp,fp,Lm,Suma L,Hmax,Hmin,dh,h0,f,Liz,Fm,"
+                    "Fv,Lb,Lv,O,F,name\r\n\r\n,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n50,50,50,50,100,1000,10,"
+                    "100,0.2,0.4,0.4,0.5,0.3,0.2,16,80,800,250,100,300,10 30 30 20 10,30 25 20 10,40,60,"
+                    "15,20,50,100,Primjer sliva\r\n\r\n",
+                    CsvDialect::Comma}),
     test::rowName);
 
 // A table that is none stops before any row, with its place.
@@ -145,10 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "t.csv:1: Both ',' and ';' in the header: its columns cannot be told apart"},
         BrokenCase{"QuoteNeverClosed", "name,F\r\na,1\r\n\"b\r\n,2\r\n",
                    "t.csv:3: A quoted cell without its closing quote"},
-        BrokenCase{"TextAfterTheClosingQuote", "name,F\r\n\"a\"b,1\r\n", "t.csv:2: Text after the closing quote of a cell"},
+        BrokenCase{"TextAfterTheClosingQuote", "name,F\r\n\"a\"b,1\r\n",
+                   "t.csv:2: Text after the closing quote of a cell"},
         BrokenCase{"HeaderOnly", "name,F\r\n", "t.csv:2: No watershed in the table"},
-        BrokenCase{"Empty", "", "t.csv:1: No ',' or ';' between the columns of the header: neither dialect of a "
-                                "spreadsheet's CSV"}),
+        BrokenCase{"Empty", "",
+                   "t.csv:1: No ',' or ';' between the columns of the header: neither dialect of a "
+                   "spreadsheet's CSV"}),
     test::rowName);
 
 // A row that the form cannot take is refused with the field and the cell;
@@ -261,17 +263,20 @@ INSTANTIATE_TEST_SUITE_P(
     Coefficients, InputsTableCoefficient,
     ::testing::Values(
         CoefficientCase{"SharesWeightedAsUnos", "name,Y1,Y10\r\na,50,50\r\n", "1.10", {50, 0, 0, 0, 0, 0, 0, 0, 0, 50}},
-        CoefficientCase{"SharesWithEmptyCells", "name,Y1,Y2,Y7\r\na,,30,70\r\n", "1.00", {0, 30, 0, 0, 0, 0, 70, 0, 0, 0}},
+        CoefficientCase{
+            "SharesWithEmptyCells", "name,Y1,Y2,Y7\r\na,,30,70\r\n", "1.00", {0, 30, 0, 0, 0, 0, 70, 0, 0, 0}},
         CoefficientCase{"ValueAlone", "name,Y\r\na,0.85\r\n", "0.85", {}},
         CoefficientCase{"ValueWithDecimalComma", "name;Y\r\na;0,85\r\n", "0.85", {}},
         CoefficientCase{"ValueWithDecimalCommaInCommaTable", "name,Y\r\na,\"0,85\"\r\n", "0,85", {}},
-        CoefficientCase{"ValueKeepsItsShares", "name,Y,Y1,Y2\r\na,1.75,10,-3\r\n", "1.75", {10, -3, 0, 0, 0, 0, 0, 0, 0, 0}},
+        CoefficientCase{
+            "ValueKeepsItsShares", "name,Y,Y1,Y2\r\na,1.75,10,-3\r\n", "1.75", {10, -3, 0, 0, 0, 0, 0, 0, 0, 0}},
         CoefficientCase{"NeitherLeavesItForTheChecks", "name,Y,Y1\r\na,,\r\n", "", {}}),
     test::rowName);
 
 TEST(InputsTable, QuotedCellsHoldSeparatorsQuotesAndLineBreaks) {
     const InputsTable table(
-        "name,F,file\r\n\"Ni\xC5\xA1" "ava, \"\"gornji\"\"\ntok\",1,a.vdr\r\n'=HYPERLINK(1),2,'-b.vdr\r\n''-c,3,\r\n",
+        "name,F,file\r\n\"Ni\xC5\xA1"
+        "ava, \"\"gornji\"\"\ntok\",1,a.vdr\r\n'=HYPERLINK(1),2,'-b.vdr\r\n''-c,3,\r\n",
         "t.csv");
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table.place(1), "t.csv:4");
@@ -296,16 +301,22 @@ TEST_P(InputsTableEncoding, GivesTheHeldName) {
     EXPECT_EQ(formOf(InputsTable(GetParam().table, "t.csv").row(0)).text(field::Name), GetParam().held);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, InputsTableEncoding,
-    ::testing::Values(EncodingCase{"Utf8", "name,F\r\n\xC5\xA0" "ar planina,1\r\n", "[ar planina"},
-                      EncodingCase{"Utf8WithMark", "\xEF\xBB\xBFname,F\r\nDrina \xC4\x8C" "ajni\xC4\x8D" "e,1\r\n",
-                                   "Drina ^ajni~e"},
-                      EncodingCase{"Utf8LatinLetter", "name,F\r\nCaf\xC3\xA9 \xC2\xB0,1\r\n", "Caf\xE9 \xB0"},
-                      EncodingCase{"Utf8OtherLetter", "name,F\r\n\xCE\xA3 sliv,1\r\n", "? sliv"},
-                      EncodingCase{"EightBit", "name,F\r\nNi{ava \xB0,1\r\n", "Ni{ava \xB0"},
-                      EncodingCase{"EightBitLatin1", "name;F\r\nCaf\xE9;1\r\n", "Caf\xE9"}),
-    test::rowName);
+INSTANTIATE_TEST_SUITE_P(Encodings, InputsTableEncoding,
+                         ::testing::Values(EncodingCase{"Utf8",
+                                                        "name,F\r\n\xC5\xA0"
+                                                        "ar planina,1\r\n",
+                                                        "[ar planina"},
+                                           EncodingCase{"Utf8WithMark",
+                                                        "\xEF\xBB\xBFname,F\r\nDrina \xC4\x8C"
+                                                        "ajni\xC4\x8D"
+                                                        "e,1\r\n",
+                                                        "Drina ^ajni~e"},
+                                           EncodingCase{"Utf8LatinLetter", "name,F\r\nCaf\xC3\xA9 \xC2\xB0,1\r\n",
+                                                        "Caf\xE9 \xB0"},
+                                           EncodingCase{"Utf8OtherLetter", "name,F\r\n\xCE\xA3 sliv,1\r\n", "? sliv"},
+                                           EncodingCase{"EightBit", "name,F\r\nNi{ava \xB0,1\r\n", "Ni{ava \xB0"},
+                                           EncodingCase{"EightBitLatin1", "name;F\r\nCaf\xE9;1\r\n", "Caf\xE9"}),
+                         test::rowName);
 
 TEST(InputsTable, WrittenHeadNamesEveryColumnInTheFormsOrder) {
     EXPECT_EQ(inputsTableHead(),
@@ -330,15 +341,29 @@ TEST(InputsTable, WrittenRowOfTheWorkedExample) {
 WatershedForm randomForm(std::mt19937_64& random) {
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const auto text = [&] {
-        static const std::vector<std::string> typical = {"", "12", "12,5", "0.2", " 7 ", "abc", "=1+1", "-3",
-                                                         "'+x", "\"q\"", "a;b", "a,b", "Ni{ava", "\xB0" "C"};
+        static const std::vector<std::string> typical = {"",
+                                                         "12",
+                                                         "12,5",
+                                                         "0.2",
+                                                         " 7 ",
+                                                         "abc",
+                                                         "=1+1",
+                                                         "-3",
+                                                         "'+x",
+                                                         "\"q\"",
+                                                         "a;b",
+                                                         "a,b",
+                                                         "Ni{ava",
+                                                         "\xB0"
+                                                         "C"};
         if (pick(3) > 0) return typical[pick(typical.size())];
         std::string t;
         for (std::size_t i = pick(40); i > 0; --i) {
             char c;
             // A byte from 0x80 to 0x9F stands for no character: a table shows it as U+FFFD.
             do c = static_cast<char>(random());
-            while (c == '\r' || c == '\x1a' || (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0));
+            while (c == '\r' || c == '\x1a' ||
+                   (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0));
             t += c;
         }
         return t;
@@ -361,7 +386,8 @@ WatershedForm randomForm(std::mt19937_64& random) {
     for (const CoefKind kind : kCoefKinds) {
         if (pick(3) == 0) form.text(coefField(kind)) = "";
         for (int i = 0; i < categoryCount(kind); ++i) {
-            form.sharesOf(kind)[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(pick(4) ? random() % 101 : random());
+            form.sharesOf(kind)[static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(pick(4) ? random() % 101 : random());
         }
         if (form.text(coefField(kind)).empty()) form.sharesOf(kind) = {};
     }

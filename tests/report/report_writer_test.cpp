@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "../support/cases.h"
-#include "../support/scratch.h"
 #include "../support/road.h"
+#include "../support/scratch.h"
 #include "../support/worked_example.h"
 #include "model/number_text.h"
 
@@ -89,7 +89,9 @@ TEST(ReportBytes, EmptyListsWriteOnlyTheirHeaders) {
 
 TEST(ReportBytes, NameIsWrittenAsTheTrimmedFieldHolds) {
     for (const auto& [typed, firstLine] : std::vector<std::pair<std::string, std::string>>{
-             {"", "Naziv sliva: "}, {"    ", "Naziv sliva: "}, {"  Sliv ", "Naziv sliva: Sliv"},
+             {"", "Naziv sliva: "},
+             {"    ", "Naziv sliva: "},
+             {"  Sliv ", "Naziv sliva: Sliv"},
              {"Sliv {ume i ~ardaka", "Naziv sliva: Sliv {ume i ~ardaka"}}) {
         WatershedForm form = workedExampleForm();
         form.text(5) = typed;
@@ -123,10 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"zeroWithTwoDecimals", [](Computation& c) { c.results.K = Real48(); }, "K = 0.00"},
         LineCase{"zeroWithoutDecimals", [](Computation& c) { c.results.dhk = Real48(); }, "dh = 0m"},
         LineCase{"zeroWithThreeDecimals", [](Computation& c) { c.results.Ru = Real48(); }, "Ru = 0.000"},
-        LineCase{"elevationInMetres", [](Computation& c) { c.results.Hmink = Real48::store(0.125L); },
-                 "Hmin = 125.0m"},
-        LineCase{"rainInMillimetres", [](Computation& c) { c.results.hbk = Real48::store(0x1p-10L); },
-                 "hb = 976.6mm"},
+        LineCase{"elevationInMetres", [](Computation& c) { c.results.Hmink = Real48::store(0.125L); }, "Hmin = 125.0m"},
+        LineCase{"rainInMillimetres", [](Computation& c) { c.results.hbk = Real48::store(0x1p-10L); }, "hb = 976.6mm"},
         LineCase{"dischargeInCubicMetres", [](Computation& c) { c.results.Qmax = Real48::store(0.015625L); },
                  "Qmax = 15.63m3/s"},
         LineCase{"rootOfTwoGDF", [](Computation& c) { c.results.twoGDF = Real48::store(6.25L); },
@@ -171,12 +171,15 @@ TEST(InputLines, WorkedExampleInReportOrder) {
     const std::vector<InputLine> lines = inputLines(c.input, c.results);
     std::string symbols;
     for (const InputLine& line : lines) symbols += std::string(line.symbol.empty() ? "." : line.symbol) + " ";
-    EXPECT_EQ(symbols, "F O Lv Lb Fv Fm Liz . . . . f . . . . . h0 dh Hmin Hmax Suma L Lm fp fpp fo fs ft fg hb to "
-                       "Hgod Y Xa Fi ");
+    EXPECT_EQ(symbols,
+              "F O Lv Lb Fv Fm Liz . . . . f . . . . . h0 dh Hmin Hmax Suma L Lm fp fpp fo fs ft fg hb to "
+              "Hgod Y Xa Fi ");
     for (const InputLine& line : lines) EXPECT_EQ(line.value.has_value(), line.symbol != "Liz" && line.symbol != "f");
     EXPECT_EQ(printedValue(*lines[17].value, lines[17].decimals), "300") << "h0 in m";
     EXPECT_EQ(printedValue(*lines[29].value, lines[29].decimals), "100.0") << "hb in mm";
-    EXPECT_EQ(lines[30].unit, "\xB0" "C");
+    EXPECT_EQ(lines[30].unit,
+              "\xB0"
+              "C");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ Study studyOf(const char* toml) { return parseStudy(toml, "s.toml"); }
 
 TEST(StudyTables, Headers) {
     EXPECT_EQ(scenariosHead().row,
-              "file,name,scenario,changes,status,message,A,m,B,asymmetry,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/2),Qmax,T,Z,Wgod,Ru,"
+              "file,name,scenario,changes,status,message,A,m,B,asymmetry,Hsr,D,Isr,Hleb,Er,G,K,S1,S2,W,2gDF^(1/"
+              "2),Qmax,T,Z,Wgod,Ru,"
               "Ggod,Ggod/km2,category,erosion,dZ_pct,dWgod_pct,dGgod_pct,dGgod/km2_pct,dQmax_pct,lnT,lnHgod,lnY,lnXa,"
               "lnFiIsr,lnF,lnRu\r\n");
     EXPECT_EQ(sensitivityHead().row,
@@ -32,10 +33,11 @@ TEST(StudyTables, Headers) {
 }
 
 TEST(StudyTables, ScenarioRowsCarryTheQuantitiesAndTheSplit) {
-    const auto rows = runScenarios(test::workedExampleForm(),
-                                   studyOf("[[scenario]]\nname = \"Y0\"\nY = \"0\"\n[[scenario]]\nname = \"-hb\"\nhb = \"-200\"\n"
-                                           "[[scenario]]\nname = \"wet\"\nHgod = \"+10%\"\n"),
-                                   serialFor);
+    const auto rows =
+        runScenarios(test::workedExampleForm(),
+                     studyOf("[[scenario]]\nname = \"Y0\"\nY = \"0\"\n[[scenario]]\nname = \"-hb\"\nhb = \"-200\"\n"
+                             "[[scenario]]\nname = \"wet\"\nHgod = \"+10%\"\n"),
+                     serialFor);
     ASSERT_EQ(rows.size(), 4u);
     const auto base = plainFields(scenarioRowText("a.vdr", "Primjer sliva", rows[0]));
     ASSERT_EQ(base.size(), 42u);
@@ -51,12 +53,12 @@ TEST(StudyTables, ScenarioRowsCarryTheQuantitiesAndTheSplit) {
 
     const auto y0 = plainFields(scenarioRowText("a.vdr", "Primjer sliva", rows[1]));
     EXPECT_EQ(y0[3], "Y=0");
-    EXPECT_EQ(y0[31], "-100");                        // dWgod_pct
-    EXPECT_EQ(y0[35], "0");                           // lnT
-    EXPECT_EQ(y0[37], "");                            // lnY: Y is 0 on one side
+    EXPECT_EQ(y0[31], "-100");  // dWgod_pct
+    EXPECT_EQ(y0[35], "0");     // lnT
+    EXPECT_EQ(y0[37], "");      // lnY: Y is 0 on one side
     const auto hb = plainFields(scenarioRowText("a.vdr", "Primjer sliva", rows[2]));
-    EXPECT_EQ(hb[2], "'-hb");                         // never a formula
-    EXPECT_EQ(hb[3], "hb=-100");                      // what the refused scenario wrote
+    EXPECT_EQ(hb[2], "'-hb");     // never a formula
+    EXPECT_EQ(hb[3], "hb=-100");  // what the refused scenario wrote
     EXPECT_EQ(hb[4], "refused");
     EXPECT_EQ(hb[5], "Edit37: Visina bujicne kise");
     for (std::size_t i = 6; i < 42; ++i) EXPECT_EQ(hb[i], "") << i;
@@ -68,18 +70,18 @@ TEST(StudyTables, ScenarioRowsCarryTheQuantitiesAndTheSplit) {
 }
 
 TEST(StudyTables, ANameWithACommaIsQuoted) {
-    const auto rows = runScenarios(test::workedExampleForm(),
-                                   studyOf("[[sweep]]\ninputs = [\"to\", \"Hgod\"]\nsteps = [\"+1\"]\ngrid = true\n"),
-                                   serialFor);
+    const auto rows =
+        runScenarios(test::workedExampleForm(),
+                     studyOf("[[sweep]]\ninputs = [\"to\", \"Hgod\"]\nsteps = [\"+1\"]\ngrid = true\n"), serialFor);
     const std::string text = scenarioRowText("a.vdr", "x", rows.at(1));
     EXPECT_EQ(text.substr(0, 50), "a.vdr,x,\"to +1, Hgod +1\",to=11; Hgod=1001,report,,");
 }
 
 // A study file is UTF-8: its scenario names reach the table as they were typed.
 TEST(StudyTables, ScenarioNamesStayUtf8) {
-    const auto rows = runScenarios(test::workedExampleForm(),
-                                   studyOf("[[scenario]]\nname = \"po\u0161umljavanje \u017eupe\"\nY = \"0.9\"\n"),
-                                   serialFor);
+    const auto rows =
+        runScenarios(test::workedExampleForm(),
+                     studyOf("[[scenario]]\nname = \"po\u0161umljavanje \u017eupe\"\nY = \"0.9\"\n"), serialFor);
     const auto fields = plainFields(scenarioRowText("a.vdr", "x", rows.at(1)));
     ASSERT_GT(fields.size(), 2u);
     EXPECT_EQ(fields[2], "po\xC5\xA1umljavanje \xC5\xBEupe");
@@ -149,9 +151,11 @@ TEST(StudyTables, UnsampledUncertaintyRowsSayWhy) {
     none.status = Evaluation::Status::Error;
     none.message = "File not found.";
     const std::string text = uncertaintyRowsText("-x.vdr", "", none);
-    EXPECT_EQ(text, "'-x.vdr,,Z,error,File not found.,,,,,,,,,,,,\r\n'-x.vdr,,Wgod,error,File not found.,,,,,,,,,,,,\r\n"
-                    "'-x.vdr,,Ggod,error,File not found.,,,,,,,,,,,,\r\n'-x.vdr,,Ggod/km2,error,File not found.,,,,,,,,,,,,\r\n"
-                    "'-x.vdr,,Qmax,error,File not found.,,,,,,,,,,,,\r\n");
+    EXPECT_EQ(
+        text,
+        "'-x.vdr,,Z,error,File not found.,,,,,,,,,,,,\r\n'-x.vdr,,Wgod,error,File not found.,,,,,,,,,,,,\r\n"
+        "'-x.vdr,,Ggod,error,File not found.,,,,,,,,,,,,\r\n'-x.vdr,,Ggod/km2,error,File not found.,,,,,,,,,,,,\r\n"
+        "'-x.vdr,,Qmax,error,File not found.,,,,,,,,,,,,\r\n");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <set>
 #include <cmath>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -121,17 +121,16 @@ TEST(SummaryTable, PathAsGivenQuotedWhereNeeded) {
     EXPECT_EQ(row.rfind("\"slivovi/a,{.vdr\",,error,", 0), 0u) << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SummaryTable, SummaryField,
-    ::testing::Values(FieldCase{"plain", "Vrbas", "Vrbas"}, FieldCase{"empty", "", ""},
-                      FieldCase{"comma", "Sava, gornji tok", "\"Sava, gornji tok\""},
-                      FieldCase{"quote", "Drina \"mala\"", "\"Drina \"\"mala\"\"\""},
-                      FieldCase{"lineBreak", "Una\r\nSana", "\"Una\r\nSana\""},
-                      // A CR LF data file holds a lone LF as an ordinary character.
-                      FieldCase{"loneLineFeed", "Una\nSana", "\"Una\nSana\""},
-                      FieldCase{"nationalLetters", "Ni{ava i ^ehotina", "Nišava i Čehotina"},
-                      FieldCase{"latin1Byte", "Kota 500\xB0", "Kota 500°"}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(SummaryTable, SummaryField,
+                         ::testing::Values(FieldCase{"plain", "Vrbas", "Vrbas"}, FieldCase{"empty", "", ""},
+                                           FieldCase{"comma", "Sava, gornji tok", "\"Sava, gornji tok\""},
+                                           FieldCase{"quote", "Drina \"mala\"", "\"Drina \"\"mala\"\"\""},
+                                           FieldCase{"lineBreak", "Una\r\nSana", "\"Una\r\nSana\""},
+                                           // A CR LF data file holds a lone LF as an ordinary character.
+                                           FieldCase{"loneLineFeed", "Una\nSana", "\"Una\nSana\""},
+                                           FieldCase{"nationalLetters", "Ni{ava i ^ehotina", "Nišava i Čehotina"},
+                                           FieldCase{"latin1Byte", "Kota 500\xB0", "Kota 500°"}),
+                         vodaris::test::rowName);
 
 // The cells of text are never read as a formula; the number cells stay numbers.
 struct TextCellCase {
@@ -207,8 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PathCase{"ascii", "r/a.DAT", "r/a.DAT"},
                       // A path's "{" is no national letter.
                       PathCase{"braces", "r/{a}.DAT", "r/{a}.DAT"},
-                      PathCase{"utf8", "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT",
-                               "r/\xC5\xA1" "abac\xF0\x9F\x8C\x8A.DAT"},
+                      PathCase{"utf8",
+                               "r/\xC5\xA1"
+                               "abac\xF0\x9F\x8C\x8A.DAT",
+                               "r/\xC5\xA1"
+                               "abac\xF0\x9F\x8C\x8A.DAT"},
                       PathCase{"latin1", "r/\xE9t\xE9.DAT", "r/" + kReplacement + "t" + kReplacement + ".DAT"},
                       PathCase{"cutShort", "r/a\xE2\x82", "r/a" + kReplacement + kReplacement},
                       PathCase{"overlong", "r/\xC0\xAF", "r/" + kReplacement + kReplacement},

@@ -29,7 +29,9 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-std::string bytesOf(int i) { return "report " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'x'); }
+std::string bytesOf(int i) {
+    return "report " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'x');
+}
 
 // Groups of a few files flush each; a larger one syncs its file system once.
 struct GroupCase {

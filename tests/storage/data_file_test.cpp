@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <random>
 #include <ostream>
-#include <tuple>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../support/cases.h"
@@ -46,6 +46,7 @@ std::string lf(const std::vector<std::string>& lines) { return joined(lines, "\n
 // The lines of examples/primjer.vdr. Line indices: 0 name, 1-6 F to Fm,
 // 7 Liz count, 8-11 Liz, 12 Edit1, 13 f count, 14-18 f, 19 Edit3, 20-34 h0 to
 // Hgod, 35 Y, 36-45 Y shares, 46 Xa, 47-53 Xa shares, 54 Fi, 55-64 Fi shares.
+// clang-format off
 std::vector<std::string> exampleLines() {
     return {"Primjer sliva", "100", "50", "20", "15", "60", "40",                         //
             "4", "30", "25", "20", "10", "",                                              //
@@ -56,10 +57,9 @@ std::vector<std::string> exampleLines() {
             "0.50", "0", "0", "0", "0", "50", "50", "0",                                  //
             "0.40", "0", "0", "0", "0", "0", "50", "50", "0", "0", "0"};
 }
+// clang-format on
 
-WatershedForm read(const std::string& bytes, const WatershedForm& current = {}) {
-    return readDataFile(bytes, current);
-}
+WatershedForm read(const std::string& bytes, const WatershedForm& current = {}) { return readDataFile(bytes, current); }
 
 std::string readError(const std::string& bytes) {
     try {
@@ -101,7 +101,8 @@ TEST(DataFileBytes, SharesFollowOnlyAnEnteredCoefficient) {
     lines.insert(lines.begin() + 8, {"1", "2", "3"});
     lines[7] = "3";
     const std::size_t yLine = 7 + 1 + 3 + 1 + 1 + 4 + 1 + 15;
-    for (int i = 0; i < 10; ++i) lines[yLine + 1 + static_cast<std::size_t>(i)] = integerText(form.sharesOf(CoefKind::Y)[i]);
+    for (int i = 0; i < 10; ++i)
+        lines[yLine + 1 + static_cast<std::size_t>(i)] = integerText(form.sharesOf(CoefKind::Y)[i]);
     lines.insert(lines.end(), {"", ""});
     ASSERT_EQ(lines.size(), 46u);
     EXPECT_EQ(lines[yLine], "1.00");
@@ -149,7 +150,8 @@ TEST(DataFileBytes, AnyTextsLoadBackAsWritten) {
             }
         }
         for (auto& shares : form.shares) {
-            for (auto& share : shares) share = static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random));
+            for (auto& share : shares)
+                share = static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random));
         }
         WatershedForm expected = form;
         for (int number : kFieldNumbers) expected.text(number) = asWritten(form.text(number));
@@ -185,8 +187,15 @@ TEST(ReadDataFile, NameWrittenInUtf8IsReadAsItsLetters) {
     }();
     const struct {
         std::string line, held;
-    } cases[] = {{"Ni\xC5\xA1" "ava, gornji tok", "Ni{ava, gornji tok"},
-                 {"\xC4\x8C" "a\xC4\x8D" "ak 10 \xC2\xB0" "C", "^a~ak 10 \xB0" "C"},
+    } cases[] = {{"Ni\xC5\xA1"
+                  "ava, gornji tok",
+                  "Ni{ava, gornji tok"},
+                 {"\xC4\x8C"
+                  "a\xC4\x8D"
+                  "ak 10 \xC2\xB0"
+                  "C",
+                  "^a~ak 10 \xB0"
+                  "C"},
                  {"Ni{ava", "Ni{ava"},
                  {longName, std::string(127, '{')}};
     for (const auto& c : cases) {
@@ -232,24 +241,39 @@ INSTANTIATE_TEST_SUITE_P(
         NameLineCase{"CyrillicLj", "\xD0\x89\xD1\x83\xD0\xB1\xD0\xBE\xD0\xB2\xD0\xB8\xD1\x98\xD0\xB0", "Ljubovija"},
         NameLineCase{"CyrillicNj", "\xD0\x8A\xD0\xB8\xD0\xB2\xD0\xB0", "Njiva"},
         NameLineCase{"CyrillicDz", "\xD0\x8F\xD0\xB5\xD0\xBF", "D`ep"},
-        NameLineCase{"CyrillicNational",
-                     "\xD0\x82\xD0\xB5\xD1\x80\xD0\xB4\xD0\xB0\xD0\xBF \xD0\x8B\xD1\x83\xD0\xBF\xD1\x80\xD0\xB8"
-                     "\xD1\x98\xD0\xB0 \xD0\xA7\xD0\xB0\xD1\x87\xD0\xB0\xD0\xBA \xD0\x96\xD0\xB0\xD0\xB1\xD0\xB0\xD1\x99",
-                     "\\erdap ]uprija ^a~ak @abalj"},
+        NameLineCase{
+            "CyrillicNational",
+            "\xD0\x82\xD0\xB5\xD1\x80\xD0\xB4\xD0\xB0\xD0\xBF \xD0\x8B\xD1\x83\xD0\xBF\xD1\x80\xD0\xB8"
+            "\xD1\x98\xD0\xB0 \xD0\xA7\xD0\xB0\xD1\x87\xD0\xB0\xD0\xBA \xD0\x96\xD0\xB0\xD0\xB1\xD0\xB0\xD1\x99",
+            "\\erdap ]uprija ^a~ak @abalj"},
         NameLineCase{"CyrillicOfAnotherLanguage", "\xD0\xAF\xD0\xBB\xD1\x82\xD0\xB0", "?lta"},  // Ялта
         NameLineCase{"MixedScripts", "Drina \xE2\x80\x93 \xD0\x94\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0", "Drina ? Drina"},
-        NameLineCase{"ByteOrderMark", kBom + "Ni\xC5\xA1" "ava", "Ni{ava"},
+        NameLineCase{"ByteOrderMark",
+                     kBom + "Ni\xC5\xA1"
+                            "ava",
+                     "Ni{ava"},
         NameLineCase{"ByteOrderMarkBeforeCyrillic", kBom + "\xD0\x9D\xD0\xB8\xD1\x88", "Ni{"},
         NameLineCase{"ByteOrderMarkBeforeAscii", kBom + "Sliv", "Sliv"},
         // A name of marks alone would be the file's mark once saved.
         NameLineCase{"ByteOrderMarkTwice", kBom + kBom + "Sliv", "Sliv"},
         NameLineCase{"ByteOrderMarksAlone", kBom + kBom, ""},
-        NameLineCase{"DecomposedCaron", "Nis\xCC\x8C" "ava c\xCC\x8C C\xCC\x8C z\xCC\x8C", "Ni{ava ~ ^ `"},
+        NameLineCase{"DecomposedCaron",
+                     "Nis\xCC\x8C"
+                     "ava c\xCC\x8C C\xCC\x8C z\xCC\x8C",
+                     "Ni{ava ~ ^ `"},
         NameLineCase{"DecomposedAcute", "c\xCC\x81uprija", "}uprija"},
         NameLineCase{"AMarkOnNothingToCompose", "x\xCC\x8C", "x?"},
         // Neither UTF-8 nor the program's own letters: the bytes as they are.
-        NameLineCase{"Windows1250", "Ni\x9A" "ava", "Ni\x9A" "ava"},
-        NameLineCase{"Latin2", "Ni\xB9" "ava", "Ni\xB9" "ava"},
+        NameLineCase{"Windows1250",
+                     "Ni\x9A"
+                     "ava",
+                     "Ni\x9A"
+                     "ava"},
+        NameLineCase{"Latin2",
+                     "Ni\xB9"
+                     "ava",
+                     "Ni\xB9"
+                     "ava"},
         NameLineCase{"ProgramsOwn", "Ni{ava", "Ni{ava"}),
     vodaris::test::rowName);
 
@@ -261,14 +285,12 @@ TEST(ReadDataFile, ListEntryWrittenInUtf8IsReadAsItsLetters) {
     EXPECT_EQ(readError(crlf(lines)), conversionErrorText("25 km\xB2"));
 }
 
-TEST(ReadDataFile, ExampleFileGivesTheWorkedExample) {
-    EXPECT_EQ(read(readFile(kExamplePath)), workedExampleForm());
-}
+TEST(ReadDataFile, ExampleFileGivesTheWorkedExample) { EXPECT_EQ(read(readFile(kExamplePath)), workedExampleForm()); }
 
 TEST(ReadDataFile, RoundTripKeepsTextsListsAndShares) {
     WatershedForm form = workedExampleForm();
-    form.text(2) = "abc";        // not a number: kept, refused only by the computation
-    form.text(4) = " 12,5 ";     // blanks and comma kept
+    form.text(2) = "abc";                  // not a number: kept, refused only by the computation
+    form.text(4) = " 12,5 ";               // blanks and comma kept
     form.text(5) = std::string(150, 'N');  // longer than typing allows
     form.text(1) = "17";
     form.text(3) = "x";
@@ -369,21 +391,57 @@ INSTANTIATE_TEST_SUITE_P(
         // A Ctrl-Z ends the text of its own line; the rest of that line is skipped.
         LineCase{"ctrlZInTheName", exampleWith(0, "Primjer\x1A sliva"), exampleFormWith(5, "Primjer")},
         LineCase{"ctrlZInATextLine", exampleWith(1, "100\x1Ajunk"), workedExampleForm()},
-        LineCase{"ctrlZStartsATextLine", exampleWith(12, "\x1A" "7"), workedExampleForm()},
-        LineCase{"ctrlZInTheCoefficientLine", exampleWith(35, "1.00\x1A" "0.5"), workedExampleForm()},
-        LineCase{"ctrlZInAListEntry", exampleWith(9, "25\x1A" "9"), workedExampleForm()},
+        LineCase{"ctrlZStartsATextLine",
+                 exampleWith(12,
+                             "\x1A"
+                             "7"),
+                 workedExampleForm()},
+        LineCase{"ctrlZInTheCoefficientLine",
+                 exampleWith(35,
+                             "1.00\x1A"
+                             "0.5"),
+                 workedExampleForm()},
+        LineCase{"ctrlZInAListEntry",
+                 exampleWith(9,
+                             "25\x1A"
+                             "9"),
+                 workedExampleForm()},
         // Before a count or share a Ctrl-Z is skipped as a blank is; after one it ends the run.
-        LineCase{"ctrlZBeforeTheCount", exampleWith(7, " \x1A" "4"), workedExampleForm()},
-        LineCase{"ctrlZAfterTheCount", exampleWith(13, "5\x1A" "9"), workedExampleForm()},
-        LineCase{"ctrlZBeforeAShare", exampleWith(40, "\x1A" "100"), workedExampleForm()},
-        LineCase{"ctrlZAfterAShare", exampleWith(48, "0\x1A" "7"), workedExampleForm()},
+        LineCase{"ctrlZBeforeTheCount",
+                 exampleWith(7,
+                             " \x1A"
+                             "4"),
+                 workedExampleForm()},
+        LineCase{"ctrlZAfterTheCount",
+                 exampleWith(13,
+                             "5\x1A"
+                             "9"),
+                 workedExampleForm()},
+        LineCase{"ctrlZBeforeAShare",
+                 exampleWith(40,
+                             "\x1A"
+                             "100"),
+                 workedExampleForm()},
+        LineCase{"ctrlZAfterAShare",
+                 exampleWith(48,
+                             "0\x1A"
+                             "7"),
+                 workedExampleForm()},
         LineCase{"ctrlZAfterTheLastLine", crlf(exampleLines()) + "\x1A", workedExampleForm()},
-        LineCase{"ctrlZAndMoreAfterTheLastLine", crlf(exampleLines()) + "\x1A" "junk\r\n", workedExampleForm()},
+        LineCase{"ctrlZAndMoreAfterTheLastLine",
+                 crlf(exampleLines()) + "\x1A"
+                                        "junk\r\n",
+                 workedExampleForm()},
         // Without a single CR a file's lines end at LF, under the same rules.
         LineCase{"lfOnly", lf(exampleLines()), workedExampleForm()},
         LineCase{"lfOnlyLongNameCut", exampleWith(0, kLongName, lf), exampleFormWith(5, std::string(255, 'a'))},
         LineCase{"lfOnlyCtrlZInATextLine", exampleWith(1, "100\x1Ajunk", lf), workedExampleForm()},
-        LineCase{"lfOnlyCtrlZBeforeTheCount", exampleWith(7, "\x1A" "4", lf), workedExampleForm()},
+        LineCase{"lfOnlyCtrlZBeforeTheCount",
+                 exampleWith(7,
+                             "\x1A"
+                             "4",
+                             lf),
+                 workedExampleForm()},
         LineCase{"lfOnlyCtrlZAfterTheLastLine", lf(exampleLines()) + "\x1A", workedExampleForm()},
         LineCase{"lfOnlyCountOnTheNextLine", exampleWith(7, "\n \t4", lf), workedExampleForm()},
         // One CR anywhere and the LF is an ordinary character again.
@@ -396,7 +454,10 @@ INSTANTIATE_TEST_SUITE_P(
                      form.text(2) = lf(exampleLines()).substr(18, 255);  // what follows "100\r\n"
                      return form;
                  }()},
-        LineCase{"neitherCrNorLf", "Sliv\x1A" "9", onlyTheName("Sliv")}),
+        LineCase{"neitherCrNorLf",
+                 "Sliv\x1A"
+                 "9",
+                 onlyTheName("Sliv")}),
     vodaris::test::rowName);
 
 TEST(ReadDataFile, EmptyCoefficientLineKeepsThePreviousShares) {
@@ -428,20 +489,17 @@ TEST_P(IntegerLine, IsRead) {
     EXPECT_EQ(read(crlf(lines)).sharesOf(CoefKind::Y)[4], GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadDataFile, IntegerLine,
-                         ::testing::Values(IntegerCase{"plain", "100", 100},
-                                           IntegerCase{"blanksAndTabAround", " \t 25 ", 25},
-                                           IntegerCase{"restOfLineSkipped", "25 x", 25},
-                                           IntegerCase{"plusSign", "+7", 7},
-                                           IntegerCase{"negative", "-3", -3},
-                                           IntegerCase{"hexadecimal", "$1E", 30},
-                                           IntegerCase{"negativeHexadecimal", "-$10", -16},
-                                           IntegerCase{"largest16Bit", "32767", 32767},
-                                           IntegerCase{"smallest16Bit", "-32768", -32768},
-                                           // Only the first 32 characters of the run count.
-                                           IntegerCase{"runOf32", std::string(32, '0') + "12", 0},
-                                           IntegerCase{"leadingZeros", std::string(30, '0') + "12", 12}),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    ReadDataFile, IntegerLine,
+    ::testing::Values(IntegerCase{"plain", "100", 100}, IntegerCase{"blanksAndTabAround", " \t 25 ", 25},
+                      IntegerCase{"restOfLineSkipped", "25 x", 25}, IntegerCase{"plusSign", "+7", 7},
+                      IntegerCase{"negative", "-3", -3}, IntegerCase{"hexadecimal", "$1E", 30},
+                      IntegerCase{"negativeHexadecimal", "-$10", -16}, IntegerCase{"largest16Bit", "32767", 32767},
+                      IntegerCase{"smallest16Bit", "-32768", -32768},
+                      // Only the first 32 characters of the run count.
+                      IntegerCase{"runOf32", std::string(32, '0') + "12", 0},
+                      IntegerCase{"leadingZeros", std::string(30, '0') + "12", 12}),
+    vodaris::test::rowName);
 
 TEST(ReadDataFile, CountLineSkipsControlCharactersAcrossLineEnds) {
     auto lines = exampleLines();

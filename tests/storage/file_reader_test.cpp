@@ -79,8 +79,7 @@ TEST_P(ReadInput, EndsWithItsOutcome) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-INSTANTIATE_TEST_SUITE_P(FileReader, ReadInput, ::testing::ValuesIn(kFileCases),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(FileReader, ReadInput, ::testing::ValuesIn(kFileCases), vodaris::test::rowName);
 
 // Writes `bytes` bytes into `fd`; ends the process when the reader goes.
 void writeBytes(int fd, std::size_t bytes) {
@@ -146,19 +145,19 @@ TEST_P(ReadPipe, FromAFifo) {
     EXPECT_EQ(outcome, GetParam().outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileReader, ReadPipe, ::testing::ValuesIn(kStreamCases),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(FileReader, ReadPipe, ::testing::ValuesIn(kStreamCases), vodaris::test::rowName);
 
 // Devices, in a /dev of the test's own: /dev/zero never ends and /dev/null
 // is empty; the window reads neither.
 TEST(FileReader, Devices) {
     const auto outcome = test::withPrivateDev({{"zero", 1, 5}, {"null", 1, 3}}, [] {
-        return readOrError("/dev/zero", InputKind::RegularFile) + "|" + readOrError("/dev/null", InputKind::RegularFile) +
-               "|" + readOrError("/dev/zero", InputKind::Stream) + "|" + readOrError("/dev/null", InputKind::Stream);
+        return readOrError("/dev/zero", InputKind::RegularFile) + "|" +
+               readOrError("/dev/null", InputKind::RegularFile) + "|" + readOrError("/dev/zero", InputKind::Stream) +
+               "|" + readOrError("/dev/null", InputKind::Stream);
     });
     if (!outcome) GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(*outcome, std::string(kNotRegularFileText) + "|" + kNotRegularFileText + "|" + kInputTooLargeText +
-                            "|read 0");
+    EXPECT_EQ(*outcome,
+              std::string(kNotRegularFileText) + "|" + kNotRegularFileText + "|" + kInputTooLargeText + "|read 0");
 }
 
 // A terminal named as an input never becomes the process's controlling
@@ -177,8 +176,7 @@ TEST(FileReader, TerminalDoesNotBecomeTheControllingOne) {
                                             }
                                             const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
                                             if (tty >= 0) ::close(tty);
-                                            return tty >= 0 ? std::string("controlling terminal")
-                                                            : std::string("none");
+                                            return tty >= 0 ? std::string("controlling terminal") : std::string("none");
                                         },
                                         "(the child failed)");
         ASSERT_TRUE(text);

@@ -33,9 +33,9 @@ namespace {
 using test::folderEntries;
 using test::readFile;
 using test::TempDir;
-using test::Writer;
 using test::writeError;
 using test::writeFile;
+using test::Writer;
 
 class EveryWriter : public ::testing::TestWithParam<const Writer*> {};
 

@@ -145,8 +145,7 @@ TEST_P(Hostile, NothingOfTheUsersOrTheNeighboursIsWritten) {
     const auto text = test::inChild(
         [&] {
             ::alarm(10);
-            return !ordinary ||
-                   (::setgroups(0, nullptr) == 0 && ::setgid(user->gid) == 0 && ::setuid(user->uid) == 0);
+            return !ordinary || (::setgroups(0, nullptr) == 0 && ::setgid(user->gid) == 0 && ::setuid(user->uid) == 0);
         },
         [&] { return writeText(path, "new bytes"); }, "(the writer's child failed)");
     ASSERT_TRUE(text);

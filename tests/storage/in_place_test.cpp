@@ -64,9 +64,10 @@ TEST(InPlaceRewrite, TwoWritersOfAHardLinkLeaveOneWholeReport) {
         std::filesystem::remove(dir.file("g"));
         std::filesystem::create_hard_link(dir.file("f"), dir.file("g"));
         const std::string command =
-            "cd " + dir.path() + " && (env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=ftruncate "
-            "-e inject=ftruncate:delay_enter=50000 " + kWriteOnce + " file f long & sleep 0.02; " + kWriteOnce +
-            " file g short; wait)";
+            "cd " + dir.path() +
+            " && (env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=ftruncate "
+            "-e inject=ftruncate:delay_enter=50000 " +
+            kWriteOnce + " file f long & sleep 0.02; " + kWriteOnce + " file g short; wait)";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const std::string now = readFile(dir.file("f"));
         EXPECT_TRUE(now == longer || now == shorter) << "run " << run << ": " << now.size() << " bytes";
@@ -194,7 +195,8 @@ TEST(NewFile, TakesTheFoldersDefaultAclAsAPlainCreate) {
     const std::string written = writeText(folder + "/new", "bytes");
     ::umask(mask);
     EXPECT_EQ(written, "(no error)");
-    struct stat plain {}, made {};
+    struct stat plain {
+    }, made{};
     ASSERT_EQ(::stat((folder + "/plain").c_str(), &plain), 0);
     ASSERT_EQ(::stat((folder + "/new").c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 07777, plain.st_mode & 07777);

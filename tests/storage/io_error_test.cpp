@@ -39,29 +39,21 @@ TEST_P(IoErrorText, FailWithThrowsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(IoError, IoErrorText,
-                         ::testing::Values(ErrnoCase{"ENOENT", ENOENT, "File not found"},
-                                           ErrnoCase{"ENOTDIR", ENOTDIR, "Invalid filename"},
-                                           ErrnoCase{"ENAMETOOLONG", ENAMETOOLONG, "Invalid filename"},
-                                           ErrnoCase{"EINVAL", EINVAL, "Invalid filename"},
-                                           ErrnoCase{"ELOOP", ELOOP, "Invalid filename"},
-                                           ErrnoCase{"EMFILE", EMFILE, "Too many open files"},
-                                           ErrnoCase{"ENFILE", ENFILE, "Too many open files"},
-                                           ErrnoCase{"EACCES", EACCES, "File access denied"},
-                                           ErrnoCase{"EPERM", EPERM, "File access denied"},
-                                           ErrnoCase{"EROFS", EROFS, "File access denied"},
-                                           ErrnoCase{"EISDIR", EISDIR, "File access denied"},
-                                           ErrnoCase{"ETXTBSY", ETXTBSY, "File access denied"},
-                                           ErrnoCase{"ENOSPC", ENOSPC, "Disk full"},
-                                           ErrnoCase{"EDQUOT", EDQUOT, "Disk full"},
-                                           // Any other error in the system's words, a number without any as it is.
-                                           ErrnoCase{"EIO", EIO, "Input/output error"},
-                                           ErrnoCase{"EBUSY", EBUSY, "Device or resource busy"},
-                                           ErrnoCase{"ENXIO", ENXIO, "No such device or address"},
-                                           ErrnoCase{"EEXIST", EEXIST, "File exists"},
-                                           ErrnoCase{"unknown", 4095, "I/O error 4095"},
-                                           ErrnoCase{"zero", 0, "I/O error 0"}),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    IoError, IoErrorText,
+    ::testing::Values(
+        ErrnoCase{"ENOENT", ENOENT, "File not found"}, ErrnoCase{"ENOTDIR", ENOTDIR, "Invalid filename"},
+        ErrnoCase{"ENAMETOOLONG", ENAMETOOLONG, "Invalid filename"}, ErrnoCase{"EINVAL", EINVAL, "Invalid filename"},
+        ErrnoCase{"ELOOP", ELOOP, "Invalid filename"}, ErrnoCase{"EMFILE", EMFILE, "Too many open files"},
+        ErrnoCase{"ENFILE", ENFILE, "Too many open files"}, ErrnoCase{"EACCES", EACCES, "File access denied"},
+        ErrnoCase{"EPERM", EPERM, "File access denied"}, ErrnoCase{"EROFS", EROFS, "File access denied"},
+        ErrnoCase{"EISDIR", EISDIR, "File access denied"}, ErrnoCase{"ETXTBSY", ETXTBSY, "File access denied"},
+        ErrnoCase{"ENOSPC", ENOSPC, "Disk full"}, ErrnoCase{"EDQUOT", EDQUOT, "Disk full"},
+        // Any other error in the system's words, a number without any as it is.
+        ErrnoCase{"EIO", EIO, "Input/output error"}, ErrnoCase{"EBUSY", EBUSY, "Device or resource busy"},
+        ErrnoCase{"ENXIO", ENXIO, "No such device or address"}, ErrnoCase{"EEXIST", EEXIST, "File exists"},
+        ErrnoCase{"unknown", 4095, "I/O error 4095"}, ErrnoCase{"zero", 0, "I/O error 0"}),
+    vodaris::test::rowName);
 
 struct MissingCase {
     const char* name;
@@ -81,17 +73,16 @@ TEST_P(MissingFile, ByItsFolder) {
     EXPECT_EQ(ioErrorText(ENOENT, path), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(IoError, MissingFile,
-                         ::testing::Values(MissingCase{"folderExists", "sliv.vdr", true, "File not found"},
-                                           MissingCase{"folderMissing", "no/sliv.vdr", true, "Invalid filename"},
-                                           MissingCase{"folderIsAFile", "plain/sliv.vdr", true, "Invalid filename"},
-                                           MissingCase{"inTheRoot", "/vodaris-no-such-file.vdr", false,
-                                                       "File not found"},
-                                           MissingCase{"inTheWorkingFolder", "vodaris-no-such-file.vdr", false,
-                                                       "File not found"},
-                                           MissingCase{"underAMissingRootFolder", "/vodaris-no-such-folder/a.vdr",
-                                                       false, "Invalid filename"}),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    IoError, MissingFile,
+    ::testing::Values(MissingCase{"folderExists", "sliv.vdr", true, "File not found"},
+                      MissingCase{"folderMissing", "no/sliv.vdr", true, "Invalid filename"},
+                      MissingCase{"folderIsAFile", "plain/sliv.vdr", true, "Invalid filename"},
+                      MissingCase{"inTheRoot", "/vodaris-no-such-file.vdr", false, "File not found"},
+                      MissingCase{"inTheWorkingFolder", "vodaris-no-such-file.vdr", false, "File not found"},
+                      MissingCase{"underAMissingRootFolder", "/vodaris-no-such-folder/a.vdr", false,
+                                  "Invalid filename"}),
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

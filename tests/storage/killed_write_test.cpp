@@ -35,10 +35,11 @@ const std::string kWriteOnce = VODARIS_WRITE_ONCE;
 // The calls a write makes on files; the others (memory, signals) change
 // nothing on disk.
 const std::set<std::string> kFileCalls = {
-    "openat", "open", "read", "pread64", "write", "pwrite64", "fallocate", "ftruncate", "fsync", "fdatasync",
-    "syncfs", "close", "linkat", "link", "rename", "renameat", "renameat2", "unlink", "unlinkat", "fchmod",
-    "fchown", "fsetxattr", "mkdir", "mkdirat", "lseek", "fcntl", "getdents64", "readlink", "readlinkat",
-    "newfstatat", "fstat", "lstat", "stat", "statx", "llistxattr", "lgetxattr", "getrandom", "kill"};
+    "openat",    "open",      "read",       "pread64",   "write",      "pwrite64",   "fallocate", "ftruncate",
+    "fsync",     "fdatasync", "syncfs",     "close",     "linkat",     "link",       "rename",    "renameat",
+    "renameat2", "unlink",    "unlinkat",   "fchmod",    "fchown",     "fsetxattr",  "mkdir",     "mkdirat",
+    "lseek",     "fcntl",     "getdents64", "readlink",  "readlinkat", "newfstatat", "fstat",     "lstat",
+    "stat",      "statx",     "llistxattr", "lgetxattr", "getrandom",  "kill"};
 
 enum class Setting {
     Replaced,        // a plain file: replaced by a rename
@@ -83,8 +84,9 @@ protected:
     // write_once under strace with `options`; its exit status.
     int run(const std::string& options) {
         // LeakSanitizer cannot work under strace's ptrace.
-        std::string command = "env ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME=" + state_ + " strace -f -qq " + options + " -- " + kWriteOnce + " " +
-                              GetParam().way + " " + target_ + " " + source_ + " 2>/dev/null";
+        std::string command = "env ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME=" + state_ + " strace -f -qq " + options +
+                              " -- " + kWriteOnce + " " + GetParam().way + " " + target_ + " " + source_ +
+                              " 2>/dev/null";
         if (GetParam().setting == Setting::NoCreateFolder) command = "runuser -u nobody -- " + command;
         return std::system(command.c_str());
     }
@@ -130,8 +132,8 @@ TEST_P(KilledWrite, AtEachSystemCallKeepsTheEarlierBytes) {
     for (const auto& [call, count] : calls) {
         for (int n = 1; n <= count; ++n) {
             arrange();
-            const int status = run("-o /dev/null -e trace=" + call + " -e inject=" + call +
-                                   ":signal=KILL:when=" + std::to_string(n));
+            const int status =
+                run("-o /dev/null -e trace=" + call + " -e inject=" + call + ":signal=KILL:when=" + std::to_string(n));
             if (status == 0) continue;  // the call was not made this time
             ++kills;
             const std::string now = readFile(target_);
@@ -163,15 +165,14 @@ TEST_P(KilledWrite, AtEachSystemCallKeepsTheEarlierBytes) {
     EXPECT_TRUE(copies().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, KilledWrite,
-    ::testing::Values(KillCase{"ReplacedFile", Setting::Replaced, "file"},
-                      KillCase{"ReplacedInABatch", Setting::Replaced, "batch"},
-                      KillCase{"HardLinkedFile", Setting::HardLinked, "file"},
-                      KillCase{"HardLinkedInABatch", Setting::HardLinked, "batch"},
-                      KillCase{"FileInNoCreateFolder", Setting::NoCreateFolder, "file"},
-                      KillCase{"NoCreateFolderInABatch", Setting::NoCreateFolder, "batch"}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Writers, KilledWrite,
+                         ::testing::Values(KillCase{"ReplacedFile", Setting::Replaced, "file"},
+                                           KillCase{"ReplacedInABatch", Setting::Replaced, "batch"},
+                                           KillCase{"HardLinkedFile", Setting::HardLinked, "file"},
+                                           KillCase{"HardLinkedInABatch", Setting::HardLinked, "batch"},
+                                           KillCase{"FileInNoCreateFolder", Setting::NoCreateFolder, "file"},
+                                           KillCase{"NoCreateFolderInABatch", Setting::NoCreateFolder, "batch"}),
+                         vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -39,15 +39,15 @@ namespace {
 using vodaris::test::PrintTo;
 
 using test::folderEntries;
-using test::largeForm;
-using test::readFile;
-using test::TempDir;
-using test::writeFile;
-using test::Writer;
-using test::writeError;
 using test::kBatch;
 using test::kDataFile;
 using test::kReport;
+using test::largeForm;
+using test::readFile;
+using test::TempDir;
+using test::writeError;
+using test::writeFile;
+using test::Writer;
 
 // --- A failing write keeps the earlier file ---------------------------------
 
@@ -71,7 +71,8 @@ TEST_P(SaveFault, EndsWithTheSystemsTextAndKeepsTheEarlierFile) {
     std::optional<test::ReadOnly> held;
     const std::string folder = c.arrange(dir, *c.writer, held);
     if (held && !held->ok()) GTEST_SKIP() << held->reason();
-    const std::set<std::string> before = std::filesystem::exists(folder) ? folderEntries(folder) : std::set<std::string>{};
+    const std::set<std::string> before =
+        std::filesystem::exists(folder) ? folderEntries(folder) : std::set<std::string>{};
     const std::string target = folder + "/" + c.writer->fileName;
     const std::string earlier = std::filesystem::is_regular_file(target) ? readFile(target) : "";
 
@@ -388,8 +389,7 @@ TEST_P(KilledSave, KilledAtAnyMomentLeavesAWholeFile) {
     expectNextSaveIsClean(w, dir.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, KilledSave, ::testing::Values(&kDataFile, &kReport, &kBatch),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Writers, KilledSave, ::testing::Values(&kDataFile, &kReport, &kBatch), vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -126,15 +126,14 @@ TEST_P(SyncFault, EndsTheWriteWithTheError) {
     EXPECT_EQ(folderEntries(dir.path()), before);  // no temporary left
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Storage, SyncFault,
-    ::testing::Values(FaultCase{"oneFilesTemporary", Fault::FileSync, 1, true},
-                      FaultCase{"oneFilesFolder", Fault::FolderSync, 1, false},
-                      FaultCase{"fewMembersEachFlushed", Fault::FileSync, 3, true},
-                      FaultCase{"fewMembersFolder", Fault::FolderSync, 3, false},
-                      FaultCase{"manyMembersFileSystem", Fault::FileSystemSync, 16, true},
-                      FaultCase{"manyMembersFolder", Fault::FolderSync, 16, false}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Storage, SyncFault,
+                         ::testing::Values(FaultCase{"oneFilesTemporary", Fault::FileSync, 1, true},
+                                           FaultCase{"oneFilesFolder", Fault::FolderSync, 1, false},
+                                           FaultCase{"fewMembersEachFlushed", Fault::FileSync, 3, true},
+                                           FaultCase{"fewMembersFolder", Fault::FolderSync, 3, false},
+                                           FaultCase{"manyMembersFileSystem", Fault::FileSystemSync, 16, true},
+                                           FaultCase{"manyMembersFolder", Fault::FolderSync, 16, false}),
+                         vodaris::test::rowName);
 
 // Unarmed, the stand-ins flush as the C library does, and the writes succeed.
 TEST(SyncFault, NoneWhenUnarmed) {

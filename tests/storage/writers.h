@@ -45,21 +45,23 @@ inline std::string reportOf(int version) {
     return std::string(static_cast<std::size_t>(150000 + 50000 * version), static_cast<char>('a' + version));
 }
 
-inline const Writer kDataFile{"DataFile", "sliv.vdr",
-                       [](const std::string& dir, int v) { saveDataFile(dir + "/sliv.vdr", largeForm(v ? 'b' : 'a')); },
-                       [](int v) { return dataFileBytes(largeForm(v ? 'b' : 'a')); }};
+inline const Writer kDataFile{
+    "DataFile", "sliv.vdr",
+    [](const std::string& dir, int v) { saveDataFile(dir + "/sliv.vdr", largeForm(v ? 'b' : 'a')); },
+    [](int v) { return dataFileBytes(largeForm(v ? 'b' : 'a')); }};
 inline const Writer kReport{"Report", kReportFileName,
-                     [](const std::string& dir, int v) { writeReportFile(reportPath(dir + "/"), reportOf(v)); }, reportOf};
+                            [](const std::string& dir, int v) { writeReportFile(reportPath(dir + "/"), reportOf(v)); },
+                            reportOf};
 // A report of vodaris-report -d: through the group writer.
 inline const Writer kBatch{"Batch", "sliv.DAT",
-                    [](const std::string& dir, int v) {
-                        ReplaceBatch batch;
-                        batch.add(0, dir + "/sliv.DAT", reportOf(v));
-                        if (const auto outcomes = batch.commit(); !outcomes.at(0).error.empty()) {
-                            throw CommandError(outcomes[0].error);
-                        }
-                    },
-                    reportOf};
+                           [](const std::string& dir, int v) {
+                               ReplaceBatch batch;
+                               batch.add(0, dir + "/sliv.DAT", reportOf(v));
+                               if (const auto outcomes = batch.commit(); !outcomes.at(0).error.empty()) {
+                                   throw CommandError(outcomes[0].error);
+                               }
+                           },
+                           reportOf};
 
 inline std::string writeError(const Writer& w, const std::string& dir) {
     try {

@@ -37,16 +37,18 @@ TEST_P(ChangedText, IsTheNewValueAsTheFieldHoldsIt) {
     EXPECT_EQ(form.text(input(GetParam().symbol).number), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Study, ChangedText,
-                         ::testing::Values(TextCase{"AddTemperature", "to", "+3.6", "13.6"}, TextCase{"PercentPrecipitation", "Hgod", "-21.2%", "788"},
-                                           TextCase{"PercentToHalf", "Hgod", "-21.25%", "787.5"}, TextCase{"ReplaceArea", "F", "250", "250"},
-                                           TextCase{"ReplaceFi", "Fi", "0.35", "0.35"}, TextCase{"PercentY", "Y", "+10%", "1.1"},
-                                           TextCase{"AddXa", "Xa", "-0.125", "0.375"}, TextCase{"AddToZero", "hb", "-100", "0"},
-                                           // A value that the check refuses: the check says so.
-                                           TextCase{"NegativeForTheCheck", "Lv", "-30", "-10"},
-                                           // Nothing changed: the text as it was typed.
-                                           TextCase{"AddNothing", "fp", "+0", "0.2"}, TextCase{"PercentNothing", "Y", "+0%", "1.00"}),
-                         vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Study, ChangedText,
+    ::testing::Values(TextCase{"AddTemperature", "to", "+3.6", "13.6"},
+                      TextCase{"PercentPrecipitation", "Hgod", "-21.2%", "788"},
+                      TextCase{"PercentToHalf", "Hgod", "-21.25%", "787.5"}, TextCase{"ReplaceArea", "F", "250", "250"},
+                      TextCase{"ReplaceFi", "Fi", "0.35", "0.35"}, TextCase{"PercentY", "Y", "+10%", "1.1"},
+                      TextCase{"AddXa", "Xa", "-0.125", "0.375"}, TextCase{"AddToZero", "hb", "-100", "0"},
+                      // A value that the check refuses: the check says so.
+                      TextCase{"NegativeForTheCheck", "Lv", "-30", "-10"},
+                      // Nothing changed: the text as it was typed.
+                      TextCase{"AddNothing", "fp", "+0", "0.2"}, TextCase{"PercentNothing", "Y", "+0%", "1.00"}),
+    vodaris::test::rowName);
 
 TEST(FieldNumberText, IsANumberTheCheckTakesWithEveryDigit) {
     for (Ext v : {1.5e-5L, 3.0e-9L, 0.00012345678901234L, 2.5e17L, 123456.789L, 0.0L, 1e-30L}) {
@@ -113,10 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         SharesCase{"OneReplaced", {{"fo", "0.75"}}, {"0.1", "0.15", "0.75", "0.4", "0.4", "0.2"}},
         // Two changed: the third takes the rest.
         SharesCase{"TwoOfATriple", {{"fp", "0.1"}, {"fpp", "0.1"}}, {"0.1", "0.1", "0.8", "0.4", "0.4", "0.2"}},
-        SharesCase{"EachTriple", {{"fpp", "+50%"}, {"ft", "0.6"}}, {"0.15714285714285714", "0.45", "0.39285714285714286", "0.26666666666666667", "0.6",
+        SharesCase{"EachTriple",
+                   {{"fpp", "+50%"}, {"ft", "0.6"}},
+                   {"0.15714285714285714", "0.45", "0.39285714285714286", "0.26666666666666667", "0.6",
                     "0.13333333333333333"}},
         // All three changed: as written, for the check to judge.
-        SharesCase{"AllThree", {{"fs", "0.5"}, {"ft", "0.5"}, {"fg", "0.5"}}, {"0.2", "0.3", "0.5", "0.5", "0.5", "0.5"}}),
+        SharesCase{
+            "AllThree", {{"fs", "0.5"}, {"ft", "0.5"}, {"fg", "0.5"}}, {"0.2", "0.3", "0.5", "0.5", "0.5", "0.5"}}),
     vodaris::test::rowName);
 
 // Shares that cannot move in proportion (they add up to 0, or what the
@@ -201,7 +206,8 @@ void expectHeldAsTyped(Evaluator& evaluator, const std::vector<InputChange>& cha
         EXPECT_EQ(a.passes, b.passes) << what << " " << info.symbol;
         EXPECT_EQ(a.state, b.state) << what << " " << info.symbol;
         if (b.state == HeldField::State::Value) {
-            EXPECT_EQ(a.value, b.value) << what << " " << info.symbol << " " << formatNumber(a.value, NumberFormat::full());
+            EXPECT_EQ(a.value, b.value) << what << " " << info.symbol << " "
+                                        << formatNumber(a.value, NumberFormat::full());
         }
     }
     EXPECT_EQ(evaluator.held().liz, held.liz) << what;
@@ -239,7 +245,8 @@ TEST(Evaluator, HoldsEveryDrawAsItsTextWouldRoundIt) {
     for (int draw = 0; draw < 2000; ++draw, ++stream) {
         std::vector<InputChange> changes;
         for (std::size_t i = 0; i < laws.size(); i += 5) {
-            changes.push_back({laws[i].first, drawChange(laws[i + draw % 3].second, unitInterval(randomBits(77, stream, i)))});
+            changes.push_back(
+                {laws[i].first, drawChange(laws[i + draw % 3].second, unitInterval(randomBits(77, stream, i)))});
         }
         expectHeldAsTyped(evaluator, changes, "all inputs, draw " + std::to_string(draw));
     }

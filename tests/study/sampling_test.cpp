@@ -75,15 +75,18 @@ TEST_P(DrawChange, IsTheLawsQuantile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Study, DrawChange,
-    ::testing::Values(LawCase{"UniformRelativeLow", "+-10%", 0.0, Change::Kind::Percent, -10}, LawCase{"UniformRelativeUp", "+-10%", 0.75, Change::Kind::Percent, 5},
+    ::testing::Values(LawCase{"UniformRelativeLow", "+-10%", 0.0, Change::Kind::Percent, -10},
+                      LawCase{"UniformRelativeUp", "+-10%", 0.75, Change::Kind::Percent, 5},
                       LawCase{"UniformRange", "0.8..1.2", 0.25, Change::Kind::Replace, 0.9},
                       // F(mode) = (mode - min) / (max - min) = 1/3.
                       LawCase{"TriangularMode", "triangular 0.3 0.4 0.6", 1.0 / 3.0, Change::Kind::Replace, 0.4},
-                      LawCase{"TriangularAboveMode", "triangular 0.3 0.4 0.6", 0.5, Change::Kind::Replace, 0.6 - std::sqrt(0.5 * 0.3 * 0.2)},
-                      LawCase{"TriangularBelowMode", "triangular 0.3 0.4 0.6", 0.1, Change::Kind::Replace, 0.3 + std::sqrt(0.1 * 0.3 * 0.1)},
+                      LawCase{"TriangularAboveMode", "triangular 0.3 0.4 0.6", 0.5, Change::Kind::Replace,
+                              0.6 - std::sqrt(0.5 * 0.3 * 0.2)},
+                      LawCase{"TriangularBelowMode", "triangular 0.3 0.4 0.6", 0.1, Change::Kind::Replace,
+                              0.3 + std::sqrt(0.1 * 0.3 * 0.1)},
                       LawCase{"NormalRelative", "normal 5%", 0.975, Change::Kind::Percent, 5 * 1.959963984540054},
                       LawCase{"NormalAbsolute", "normal 0.2", 0.05, Change::Kind::Add, -0.2 * 1.6448536269514722}),
-                         vodaris::test::rowName);
+    vodaris::test::rowName);
 
 TEST(DrawChange, TriangularDrawsHaveTheLawsMeanAndSpread) {
     const Distribution law = *parseDistribution("triangular 0.3 0.4 0.6");

@@ -88,7 +88,8 @@ TEST(StudyFile, ReadsScenariosSweepsUncertaintyAndStep) {
     // The rank correlations by the inputs' order, both ways, 1 on the diagonal.
     EXPECT_EQ(s.uncertainty->correlation,
               (std::vector<double>{1, -0.6, 0, 0, -0.6, 1, 0, 0, 0, 0, 1, 0.25, 0, 0, 0.25, 1}));
-    EXPECT_TRUE(parseStudy("[uncertainty]\nsamples = 3\nY = \"0.8..1.2\"\n", "s.toml").uncertainty->correlation.empty());
+    EXPECT_TRUE(
+        parseStudy("[uncertainty]\nsamples = 3\nY = \"0.8..1.2\"\n", "s.toml").uncertainty->correlation.empty());
 }
 
 TEST(StudyFile, AnEmptyFileIsAStudyOfNothing) {
@@ -162,19 +163,24 @@ TEST_P(LawText, ReadsItsParameters) {
 
 using K = Distribution::Kind;
 INSTANTIATE_TEST_SUITE_P(Study, LawText,
-                         ::testing::Values(LawCase{"PlusMinusSign", "\xC2\xB1" "10%", K::Uniform, true, 0.1L, 0, 0},
+                         ::testing::Values(LawCase{"PlusMinusSign",
+                                                   "\xC2\xB1"
+                                                   "10%",
+                                                   K::Uniform, true, 0.1L, 0, 0},
                                            LawCase{"PlusMinusAscii", "+-10%", K::Uniform, true, 0.1L, 0, 0},
                                            LawCase{"Range", "0.8..1.2", K::Uniform, false, 0.8L, 1.2L, 0},
-                                           LawCase{"Triangular", "triangular 0.3 0.4 0.6", K::Triangular, false, 0.3L, 0.4L, 0.6L},
-                                           LawCase{"TriangularModeAtMinimum", "triangular  0.3 0.3 0.6", K::Triangular, false, 0.3L, 0.3L, 0.6L},
+                                           LawCase{"Triangular", "triangular 0.3 0.4 0.6", K::Triangular, false, 0.3L,
+                                                   0.4L, 0.6L},
+                                           LawCase{"TriangularModeAtMinimum", "triangular  0.3 0.3 0.6", K::Triangular,
+                                                   false, 0.3L, 0.3L, 0.6L},
                                            LawCase{"NormalRelative", "normal 5%", K::Normal, true, 0.05L, 0, 0},
                                            LawCase{"NormalAbsolute", "normal 0.2", K::Normal, false, 0.2L, 0, 0}),
                          vodaris::test::rowName);
 
 TEST(LawText, RefusesBrokenLaws) {
-    for (const char* text : {"", "uniform", "10%", "+-", "+-x%", "+-100%", "1.2..0.8", "..1", "triangular 0.3 0.4",
-                             "triangular 0.5 0.4 0.6", "triangular 1 1 1", "normal", "normal -5%", "normal x",
-                             "gamma 1 2"}) {
+    for (const char* text :
+         {"", "uniform", "10%", "+-", "+-x%", "+-100%", "1.2..0.8", "..1", "triangular 0.3 0.4",
+          "triangular 0.5 0.4 0.6", "triangular 1 1 1", "normal", "normal -5%", "normal x", "gamma 1 2"}) {
         EXPECT_FALSE(parseDistribution(text)) << text;
     }
 }
@@ -186,7 +192,8 @@ struct FaultCase {
 };
 
 // Two uncertain inputs, then the head of their correlations on line 5.
-const std::string kTwoLaws = "[uncertainty]\nsamples = 10\nto = \"normal 5%\"\nHgod = \"+-10%\"\n[uncertainty.correlation]\n";
+const std::string kTwoLaws =
+    "[uncertainty]\nsamples = 10\nto = \"normal 5%\"\nHgod = \"+-10%\"\n[uncertainty.correlation]\n";
 
 class StudyFault : public ::testing::TestWithParam<FaultCase> {};
 
@@ -205,36 +212,50 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UnknownInput", "[[scenario]]\nname = \"a\"\nTo = \"+1\"\n", "dir/s.toml:3:1: Unknown key 'To'"},
         FaultCase{"UnknownIndented", "[[scenario]]\n  Qmax = \"+1\"\n", "dir/s.toml:2:3: Unknown key 'Qmax'"},
         FaultCase{"UnknownTable", "[scenarios]\n", "dir/s.toml:1:2: Unknown key 'scenarios'"},
-        FaultCase{"NotAChange", "[[scenario]]\nto = \"warm\"\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"IntegerChange", "[[scenario]]\nto = 3\n", "dir/s.toml:2:6: A change is a text: \"+3\" to add 3, \"3\" to replace the value"},
+        FaultCase{"NotAChange", "[[scenario]]\nto = \"warm\"\n",
+                  "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
+        FaultCase{"IntegerChange", "[[scenario]]\nto = 3\n",
+                  "dir/s.toml:2:6: A change is a text: \"+3\" to add 3, \"3\" to replace the value"},
         FaultCase{"NameNotText", "[[scenario]]\nname = 5\n", "dir/s.toml:2:8: Not a text"},
-        FaultCase{"SharesTooFew", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 60]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
-        FaultCase{"SharesSumWrong", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 0, 50]\n", "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
+        FaultCase{"SharesTooFew", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 60]\n",
+                  "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
+        FaultCase{"SharesSumWrong", "[[scenario]]\nXa = [0, 0, 0, 0, 40, 0, 50]\n",
+                  "dir/s.toml:2:6: Xa needs 7 whole percentages adding up to 100"},
         FaultCase{"ShareNotWhole", "[[scenario]]\nY = [0, 0, 0, 0, 0, 0, 0, 0, 0, 100.0]\n",
                   "dir/s.toml:2:33: Y needs 10 whole percentages adding up to 100"},
         FaultCase{"ShareAbove100", "[[scenario]]\nFi = [0, 0, 0, 0, 0, 0, 0, 0, 110, -10]\n",
                   "dir/s.toml:2:31: Fi needs 10 whole percentages adding up to 100"},
-        FaultCase{"ListForNumber", "[[scenario]]\nto = [1, 2]\n", "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"SweepUnknownInput", "[[sweep]]\ninputs = [\"to\", \"t0\"]\nsteps = [\"+1%\"]\n", "dir/s.toml:2:17: Unknown key 't0'"},
+        FaultCase{"ListForNumber", "[[scenario]]\nto = [1, 2]\n",
+                  "dir/s.toml:2:6: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
+        FaultCase{"SweepUnknownInput", "[[sweep]]\ninputs = [\"to\", \"t0\"]\nsteps = [\"+1%\"]\n",
+                  "dir/s.toml:2:17: Unknown key 't0'"},
         FaultCase{"SweepBadStep", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\", \"x\"]\n",
                   "dir/s.toml:3:17: Not a change of a value (\"+3.6\", \"-21.2%\", \"0.35\")"},
-        FaultCase{"GridOfOne", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = true\n", "dir/s.toml:2:10: A grid needs two inputs"},
+        FaultCase{"GridOfOne", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = true\n",
+                  "dir/s.toml:2:10: A grid needs two inputs"},
         FaultCase{"NoSteps", "[[sweep]]\ninputs = [\"to\"]\nsteps = []\n", "dir/s.toml:3:9: Not a list of texts"},
         FaultCase{"NoStepsKey", "[[sweep]]\ninputs = [\"to\"]\n", "dir/s.toml:1:1: Not a list of texts"},
-        FaultCase{"GridNotBool", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = 1\n", "dir/s.toml:4:8: Not true or false"},
+        FaultCase{"GridNotBool", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1%\"]\ngrid = 1\n",
+                  "dir/s.toml:4:8: Not true or false"},
         FaultCase{"NoSamples", "[uncertainty]\nsamples = 0\n", "dir/s.toml:2:11: Not a whole number of 1 or more"},
-        FaultCase{"NegativeSeed", "[uncertainty]\nsamples = 10\nseed = -1\n", "dir/s.toml:3:8: Not a whole number of 0 or more"},
-        FaultCase{"SamplesMissing", "[uncertainty]\nseed = 1\n", "dir/s.toml:1:1: Not a whole number of 1 or more: samples"},
+        FaultCase{"NegativeSeed", "[uncertainty]\nsamples = 10\nseed = -1\n",
+                  "dir/s.toml:3:8: Not a whole number of 0 or more"},
+        FaultCase{"SamplesMissing", "[uncertainty]\nseed = 1\n",
+                  "dir/s.toml:1:1: Not a whole number of 1 or more: samples"},
         FaultCase{"BrokenLaw", "[uncertainty]\nsamples = 10\nY = \"0.8..\"\n",
-                  "dir/s.toml:3:5: Not a distribution (\"\xC2\xB1" "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", \"normal 5%\")"},
-        FaultCase{"ZeroStep", "[sensitivity]\nstep = \"0%\"\n", "dir/s.toml:2:8: Not a step (\"1%\", more than 0 and less than 100 %)"},
+                  "dir/s.toml:3:5: Not a distribution (\"\xC2\xB1"
+                  "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", \"normal 5%\")"},
+        FaultCase{"ZeroStep", "[sensitivity]\nstep = \"0%\"\n",
+                  "dir/s.toml:2:8: Not a step (\"1%\", more than 0 and less than 100 %)"},
         FaultCase{"UnknownSensitivityKey", "[sensitivity]\nsteps = \"1%\"\n", "dir/s.toml:2:1: Unknown key 'steps'"},
         FaultCase{"ScenarioNotTable", "scenario = 1\n", "dir/s.toml:1:12: Not a table"},
         // A contour list is scaled: no new value, no range of values.
-        FaultCase{"ListReplaced", "[[scenario]]\nLiz = \"30\"\n", "dir/s.toml:2:7: " + std::string(kStudyListChangeText)},
+        FaultCase{"ListReplaced", "[[scenario]]\nLiz = \"30\"\n",
+                  "dir/s.toml:2:7: " + std::string(kStudyListChangeText)},
         FaultCase{"ListSweptToAValue", "[[sweep]]\ninputs = [\"to\", \"f\"]\nsteps = [\"+1%\", \"2\"]\n",
                   "dir/s.toml:3:17: " + std::string(kStudyListChangeText)},
-        FaultCase{"ListInARange", "[uncertainty]\nsamples = 10\nLiz = \"5..30\"\n", "dir/s.toml:3:7: " + std::string(kStudyListLawText)},
+        FaultCase{"ListInARange", "[uncertainty]\nsamples = 10\nLiz = \"5..30\"\n",
+                  "dir/s.toml:3:7: " + std::string(kStudyListLawText)},
         FaultCase{"ListTriangular", "[uncertainty]\nsamples = 10\nf = \"triangular 1 2 3\"\n",
                   "dir/s.toml:3:5: " + std::string(kStudyListLawText)},
         FaultCase{"GridOfOneInputTwice", "[[sweep]]\ninputs = [\"to\", \"to\"]\nsteps = [\"+1%\"]\ngrid = true\n",
@@ -257,12 +278,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "[uncertainty]\nsamples = 10\nto = \"normal 5%\"\nHgod = \"+-10%\"\nY = \"0.8..1.2\"\n"
                   "[uncertainty.correlation]\n\"to,Hgod\" = 0.9\n\"to,Y\" = 0.9\n\"Hgod,Y\" = -0.9\n",
                   "dir/s.toml:6:1: " + std::string(kStudyNotPositiveDefiniteText)},
-        FaultCase{"CorrelationNotATable", "[uncertainty]\nsamples = 10\ncorrelation = 1\n", "dir/s.toml:3:15: Not a table"},
+        FaultCase{"CorrelationNotATable", "[uncertainty]\nsamples = 10\ncorrelation = 1\n",
+                  "dir/s.toml:3:15: Not a table"},
         // The parser's own syntax errors.
         FaultCase{"DuplicateKey", "[[scenario]]\nto = \"+1\"\nto = \"+2\"\n",
                   "dir/s.toml:3:6: Error while parsing key-value pair: cannot redefine existing string 'to'"},
-        FaultCase{"BrokenHeader", "[[scenario]\n", "dir/s.toml:1:12: Error while parsing table header: expected ']', saw '\\n'"}),
-                         vodaris::test::rowName);
+        FaultCase{"BrokenHeader", "[[scenario]\n",
+                  "dir/s.toml:1:12: Error while parsing table header: expected ']', saw '\\n'"}),
+    vodaris::test::rowName);
 
 }  // namespace
 }  // namespace vodaris

@@ -54,11 +54,13 @@ TEST_P(Elasticity, IsTheClosedFormOfTheMethod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Study, Elasticity,
-                         ::testing::Values(ElasticityCase{"WgodOfY", "Y", 1, 1.5}, ElasticityCase{"WgodOfXa", "Xa", 1, 1.5},
+                         ::testing::Values(ElasticityCase{"WgodOfY", "Y", 1, 1.5},
+                                           ElasticityCase{"WgodOfXa", "Xa", 1, 1.5},
                                            ElasticityCase{"WgodOfHgod", "Hgod", 1, 1.0},
                                            ElasticityCase{"WgodOfTo", "to", 1, 0.5 * 1.0 / (1.0 + 0.1)},
-                                           ElasticityCase{"GgodOfLv", "Lv", 2, -20.0 / (20.0 + 10.0)}, ElasticityCase{"GgodOfO", "O", 2, 0.5},
-                                           ElasticityCase{"ZOfY", "Y", 0, 1.0}, ElasticityCase{"QmaxOfHgod", "Hgod", 3, 0.0},
+                                           ElasticityCase{"GgodOfLv", "Lv", 2, -20.0 / (20.0 + 10.0)},
+                                           ElasticityCase{"GgodOfO", "O", 2, 0.5}, ElasticityCase{"ZOfY", "Y", 0, 1.0},
+                                           ElasticityCase{"QmaxOfHgod", "Hgod", 3, 0.0},
                                            // Qmax = A S1 S2 W sqrt(2gDF): A is 0.195 O / Lv.
                                            ElasticityCase{"QmaxOfO", "O", 3, 1.0}),
                          vodaris::test::rowName);
@@ -208,8 +210,8 @@ steps = ["-23%", "-4.1%", "+6.7%", "+19.3%"]
 }
 
 TEST(Scenarios, NoChangeGivesExactlyZero) {
-    const auto rows = runScenarios(workedExampleForm(), studyOf("[[scenario]]\nname = \"same\"\nto = \"+0\"\nfp = \"0%\"\n"),
-                                   serialFor);
+    const auto rows = runScenarios(workedExampleForm(),
+                                   studyOf("[[scenario]]\nname = \"same\"\nto = \"+0\"\nfp = \"0%\"\n"), serialFor);
     for (const ScenarioRow& row : rows) {
         for (const auto& pct : row.changePct) EXPECT_EQ(pct, 0.0L) << row.scenario;
         for (const auto& ln : row.split) EXPECT_EQ(ln, 0.0L) << row.scenario;
@@ -218,8 +220,8 @@ TEST(Scenarios, NoChangeGivesExactlyZero) {
 
 TEST(Scenarios, ARefusedScenarioIsARowThatSaysSo) {
     const auto rows = runScenarios(
-        workedExampleForm(),
-        studyOf("[[scenario]]\nname = \"percent shares\"\nfp = \"20\"\n[[scenario]]\nY = \"0\"\n"), serialFor);
+        workedExampleForm(), studyOf("[[scenario]]\nname = \"percent shares\"\nfp = \"20\"\n[[scenario]]\nY = \"0\"\n"),
+        serialFor);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].evaluation.status, Evaluation::Status::Refused);
     EXPECT_EQ(rows[1].evaluation.message, "Edit31: Zbir fp, fpp i fo mora biti 1.");
@@ -233,8 +235,8 @@ TEST(Scenarios, ARefusedScenarioIsARowThatSaysSo) {
 // A list entry beyond the stored real cannot be typed: its scenario, sample
 // or step ends with the overflow error, and the others go on, on any thread.
 TEST(Scenarios, AChangeBeyondTheStoredRealIsAnError) {
-    const auto rows = runScenarios(workedExampleForm(), studyOf("[[scenario]]\nLiz = \"+1e40\"\n[[scenario]]\nto = \"+1\"\n"),
-                                   fourThreads);
+    const auto rows = runScenarios(workedExampleForm(),
+                                   studyOf("[[scenario]]\nLiz = \"+1e40\"\n[[scenario]]\nto = \"+1\"\n"), fourThreads);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].evaluation.status, Evaluation::Status::Error);
     EXPECT_EQ(rows[1].evaluation.message, "Floating point overflow.");
@@ -404,7 +406,6 @@ TEST(Uncertainty, RefusedSamplesAreCountedNotDropped) {
     EXPECT_GT(*u.outputs[kQmax].p05, 0.0);
 }
 
-
 struct ChangesCase {
     const char* name;
     const char* scenario;  // the keys of one [[scenario]]
@@ -416,8 +417,8 @@ class ScenarioChanges : public ::testing::TestWithParam<ChangesCase> {};
 // What a scenario wrote into the data file, input by input in the form's
 // order, as the data file holds it; nothing for a change that changes nothing.
 TEST_P(ScenarioChanges, ListEveryChangedInputAsWritten) {
-    const auto rows =
-        runScenarios(workedExampleForm(), studyOf((std::string("[[scenario]]\n") + GetParam().scenario).c_str()), serialFor);
+    const auto rows = runScenarios(workedExampleForm(),
+                                   studyOf((std::string("[[scenario]]\n") + GetParam().scenario).c_str()), serialFor);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].changes, "");
     EXPECT_EQ(rows[1].changes, GetParam().changes);
@@ -461,12 +462,12 @@ TEST_P(SensitivityStatus, SaysWhyARowHasNoNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Study, SensitivityStatus,
-    ::testing::Values(
-        SensitivityStatusCase{"computed", field::Hmax, "800", "Hmax", Evaluation::Status::Computed, "", true},
-        SensitivityStatusCase{"aSideRefused", field::Hmax, "605", "Hmax", Evaluation::Status::Refused,
-                              "At -1%: Edit27: Najvisa kota u slivu", false},
-        SensitivityStatusCase{"theBaselineEnded", field::Hmin, "500", "Y", Evaluation::Status::Error,
-                              "Invalid floating point operation.", false}),
+    ::testing::Values(SensitivityStatusCase{"computed", field::Hmax, "800", "Hmax", Evaluation::Status::Computed, "",
+                                            true},
+                      SensitivityStatusCase{"aSideRefused", field::Hmax, "605", "Hmax", Evaluation::Status::Refused,
+                                            "At -1%: Edit27: Najvisa kota u slivu", false},
+                      SensitivityStatusCase{"theBaselineEnded", field::Hmin, "500", "Y", Evaluation::Status::Error,
+                                            "Invalid floating point operation.", false}),
     vodaris::test::rowName);
 
 TEST(Sensitivity, AnInputOfZeroHasNoElasticityAndSaysSo) {
@@ -508,20 +509,20 @@ TEST_P(RefusedShare, FlagsTheResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Study, RefusedShare,
-    ::testing::Values(
-        RefusedShareCase{"none", "to = \"normal 5%\"\n", Evaluation::Status::Computed, ""},
-        // to below -1 degree leaves T without a root: 2.75 standard deviations.
-        RefusedShareCase{"aFewInAThousand", "to = \"normal 40%\"\n", Evaluation::Status::Computed, ""},
-        RefusedShareCase{"aSixth", "to = \"normal 100%\"\n", Evaluation::Status::Refused, ""},
-        RefusedShareCase{"everyDraw", "Hmin = \"600..700\"\n", Evaluation::Status::Error,
-                         "The law of Hmin refuses every draw: "}),
+    ::testing::Values(RefusedShareCase{"none", "to = \"normal 5%\"\n", Evaluation::Status::Computed, ""},
+                      // to below -1 degree leaves T without a root: 2.75 standard deviations.
+                      RefusedShareCase{"aFewInAThousand", "to = \"normal 40%\"\n", Evaluation::Status::Computed, ""},
+                      RefusedShareCase{"aSixth", "to = \"normal 100%\"\n", Evaluation::Status::Refused, ""},
+                      RefusedShareCase{"everyDraw", "Hmin = \"600..700\"\n", Evaluation::Status::Error,
+                                       "The law of Hmin refuses every draw: "}),
     vodaris::test::rowName);
 
 TEST(Uncertainty, TheRefusedCountAndShareAreInTheMessage) {
     const Study study = studyOf("[uncertainty]\nsamples = 20000\nseed = 1\nto = \"normal 100%\"\n");
     const UncertaintyResult u = runUncertainty(workedExampleForm(), *study.uncertainty, true, fourThreads);
     EXPECT_EQ(u.refused, 3091u);
-    EXPECT_EQ(u.message, "3091 of 20000 samples refused (15.46%), the first by Edit38: Srednja godisnja temperatura vazduha");
+    EXPECT_EQ(u.message,
+              "3091 of 20000 samples refused (15.46%), the first by Edit38: Srednja godisnja temperatura vazduha");
     EXPECT_EQ(u.status, Evaluation::Status::Refused);
 }
 

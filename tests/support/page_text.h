@@ -51,7 +51,7 @@ inline std::string sectionOf(const std::string& page, const std::string& id) {
 }
 
 struct HtmlTable {
-    std::string caption;  // after "Tablica N. "
+    std::string caption;                         // after "Tablica N. "
     std::vector<std::vector<std::string>> rows;  // of the body, each cell's text
 };
 
@@ -76,7 +76,8 @@ inline std::vector<HtmlTable> tablesIn(const std::string& html) {
             std::vector<std::string> cells;
             for (std::size_t cell = row.find("<t", 3); cell != std::string::npos;) {
                 const std::size_t after = row.find("<t", cell + 2);
-                std::string text = plainText(row.substr(cell, (after == std::string::npos ? row.size() : after) - cell));
+                std::string text =
+                    plainText(row.substr(cell, (after == std::string::npos ? row.size() : after) - cell));
                 while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
                 cells.push_back(text);
                 cell = after;
@@ -98,7 +99,7 @@ inline const HtmlTable* tableNamed(const std::vector<HtmlTable>& tables, std::st
 }
 
 struct HtmlFigure {
-    std::string caption;  // after "Slika N. "
+    std::string caption;             // after "Slika N. "
     std::vector<std::string> texts;  // of every <text> of its charts, in order
 };
 

@@ -23,9 +23,8 @@ struct Outcome {
 // its standard output going to `outPath` (then not read back) when one is
 // given, with the environment's `env` entries (NAME=VALUE) set and its
 // standard input from `in` when it is an open descriptor.
-inline Outcome runProgram(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& cwd = {}, std::string outPath = {},
-                          const std::vector<std::string>& env = {}, int in = -1) {
+inline Outcome runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd = {},
+                          std::string outPath = {}, const std::vector<std::string>& env = {}, int in = -1) {
     TempDir io;
     const bool readOut = outPath.empty();
     if (readOut) outPath = io.file("stdout");

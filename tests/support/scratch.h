@@ -6,11 +6,11 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <stdlib.h>
 #include <sched.h>
+#include <stdlib.h>
 #include <sys/mount.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,8 +183,8 @@ inline void giveToOrdinaryUser(const std::string& path) {
 // Runs `work` in a child process once `become` has made the child what the
 // test needs, and returns the text `work` gave; nothing when `become` could
 // not (it returns false), `failed` when the child ended otherwise.
-inline std::optional<std::string> inChild(const std::function<bool()>& become,
-                                          const std::function<std::string()>& work, const std::string& failed) {
+inline std::optional<std::string> inChild(const std::function<bool()>& become, const std::function<std::string()>& work,
+                                          const std::string& failed) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
@@ -223,9 +223,8 @@ inline std::optional<std::string> asOrdinaryUser(const std::function<std::string
     if (!runningAsRoot()) return work();
     const auto user = ordinaryUser();
     if (!user) return std::nullopt;
-    return inChild(
-        [&] { return ::setgroups(0, nullptr) == 0 && ::setgid(user->gid) == 0 && ::setuid(user->uid) == 0; }, work,
-        "(the ordinary user's child failed)");
+    return inChild([&] { return ::setgroups(0, nullptr) == 0 && ::setgid(user->gid) == 0 && ::setuid(user->uid) == 0; },
+                   work, "(the ordinary user's child failed)");
 }
 
 // Makes a file or folder read-only for this process: a read-only bind mount

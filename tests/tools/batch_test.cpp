@@ -147,8 +147,8 @@ TEST(VodarisReport, NoProgressOnAPipe) {
     if (pid == 0) {
         ::dup2(fds[1], 2);
         ::close(fds[0]);
-        ::execl(kProgram.c_str(), args[0].c_str(), args[1].c_str(), args[2].c_str(), args[3].c_str(),
-                args[4].c_str(), args[5].c_str(), static_cast<char*>(nullptr));
+        ::execl(kProgram.c_str(), args[0].c_str(), args[1].c_str(), args[2].c_str(), args[3].c_str(), args[4].c_str(),
+                args[5].c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

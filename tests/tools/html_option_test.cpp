@@ -76,7 +76,8 @@ TEST(HtmlOption, RefusedSamplesAreFlagged) {
         ASSERT_EQ(o.err.substr(0, kExample.size() + 2), kExample + ": ") << o.err;
         EXPECT_NE(said.find(" of 20000 samples refused ("), std::string::npos) << said;
         const std::string page = readFile(dir.file("s.html"));
-        const bool flagged = page.find("<p class=\"warn\">" + said.substr(0, said.size() - 1) + "</p>") != std::string::npos;
+        const bool flagged =
+            page.find("<p class=\"warn\">" + said.substr(0, said.size() - 1) + "</p>") != std::string::npos;
         EXPECT_EQ(flagged, status == 1) << law;
     }
 }
@@ -169,14 +170,15 @@ TEST(HtmlOption, BesideOtherOutputsRefusals) {
 // replaced by the clock.
 TEST(HtmlOption, SourceDateEpochThatIsNoTime) {
     TempDir dir;
-    for (const char* epoch : {"SOURCE_DATE_EPOCH=yesterday", "SOURCE_DATE_EPOCH=-1", "SOURCE_DATE_EPOCH=",
-                              "SOURCE_DATE_EPOCH=253402300800"}) {
+    for (const char* epoch : {"SOURCE_DATE_EPOCH=yesterday", "SOURCE_DATE_EPOCH=-1",
+                              "SOURCE_DATE_EPOCH=", "SOURCE_DATE_EPOCH=253402300800"}) {
         const Outcome o = run({"--html", "s.html", kExample}, dir.path(), kProgram, {}, {epoch});
         EXPECT_EQ(o.status, 2) << epoch;
         EXPECT_EQ(o.err, "SOURCE_DATE_EPOCH: Not a whole number of seconds from 0 to 253402300799.\n") << epoch;
     }
     EXPECT_TRUE(folderEntries(dir.path()).empty());
-    EXPECT_EQ(run({"--html", "s.html", kExample}, dir.path(), kProgram, {}, {"SOURCE_DATE_EPOCH=253402300799"}).status, 0);
+    EXPECT_EQ(run({"--html", "s.html", kExample}, dir.path(), kProgram, {}, {"SOURCE_DATE_EPOCH=253402300799"}).status,
+              0);
     EXPECT_NE(readFile(dir.file("s.html")).find("9999-12-31 23:59:59 UTC"), std::string::npos);
 }
 

@@ -82,7 +82,8 @@ TEST(VodarisReportInputs, WriteVdrMakesNamesSafeAndUnique) {
               "file,name\r\n../../escape.vdr,a\r\n,Lim\r\n,LIM\r\n, \r\n\"a:b\",x\r\n,\"-rf\"\r\nbad,\"x\"\r\n");
     const Outcome o = run({"--inputs", "t.csv", "--write-vdr", "out"}, dir.path());
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(folderEntries(dir.file("out")), (Names{"LIM-2.vdr", "Lim.vdr", "_rf.vdr", "a_b.vdr", "bad.vdr", "escape.vdr", "sliv.vdr"}));
+    EXPECT_EQ(folderEntries(dir.file("out")),
+              (Names{"LIM-2.vdr", "Lim.vdr", "_rf.vdr", "a_b.vdr", "bad.vdr", "escape.vdr", "sliv.vdr"}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("escape.vdr")));
 }
 
@@ -129,14 +130,16 @@ TEST(VodarisReportInputs, RowsInAStudyAndOnAPage) {
     const std::vector<std::string> rows = rowsOf(readFile(dir.file("se.csv")));
     ASSERT_GT(rows.size(), 2u);
     EXPECT_EQ(rows[1].rfind("slivovi.csv:2,Primjer sliva,F,report,,100,", 0), 0u) << rows[1];
-    const Outcome page = run({"--inputs", "slivovi.csv", "--html", "p.html"}, dir.path(), kProgram, {},
-                             {"SOURCE_DATE_EPOCH=0"});
+    const Outcome page =
+        run({"--inputs", "slivovi.csv", "--html", "p.html"}, dir.path(), kProgram, {}, {"SOURCE_DATE_EPOCH=0"});
     EXPECT_EQ(page.status, 1);
     const std::string html = readFile(dir.file("p.html"));
     for (const char* place : {"slivovi.csv:2", "slivovi.csv:3", "slivovi.csv:4"}) {
         EXPECT_NE(html.find(place), std::string::npos) << place;
     }
-    EXPECT_NE(html.find("Ni\xC5\xA1" "ava, gornji tok"), std::string::npos);
+    EXPECT_NE(html.find("Ni\xC5\xA1"
+                        "ava, gornji tok"),
+              std::string::npos);
 }
 
 TEST(VodarisReportInputs, TableFromStandardInput) {
@@ -163,19 +166,35 @@ std::string number(const std::string& value) {
 }
 
 std::string spreadsheet() {
-    const std::vector<std::string> head = {"name", "F", "O", "Lv", "Lb", "Fv", "Fm", "Liz", "f", "h0", "dh", "Hmin",
-                                           "Hmax", "Suma L", "Lm", "fp", "fpp", "fo", "fs", "ft", "fg", "hb", "to",
-                                           "Hgod", "Y1", "Y5", "Xa5", "Xa6", "Fi6", "Fi7"};
+    const std::vector<std::string> head = {"name", "F",    "O",    "Lv",     "Lb", "Fv", "Fm",  "Liz", "f",   "h0",
+                                           "dh",   "Hmin", "Hmax", "Suma L", "Lm", "fp", "fpp", "fo",  "fs",  "ft",
+                                           "fg",   "hb",   "to",   "Hgod",   "Y1", "Y5", "Xa5", "Xa6", "Fi6", "Fi7"};
     const auto row = [](const std::string& name, const std::string& hmax, const std::string& y1,
                         const std::string& y5) {
         std::string r = "<table:table-row>" + cell(name);
         for (const char* v : {"100", "50", "20", "15", "60", "40"}) r += number(v);
         r += cell("30 25 20 10") + cell("10 30 30 20 10");
-        for (const std::string& v : {std::string("300"), std::string("100"), std::string("250"), hmax,
-                                     std::string("80"), std::string("16"), std::string("0.2"), std::string("0.3"),
-                                     std::string("0.5"), std::string("0.4"), std::string("0.4"), std::string("0.2"),
-                                     std::string("100"), std::string("10.5"), std::string("1000"), y1, y5,
-                                     std::string("50"), std::string("50"), std::string("50"), std::string("50")}) {
+        for (const std::string& v : {std::string("300"),
+                                     std::string("100"),
+                                     std::string("250"),
+                                     hmax,
+                                     std::string("80"),
+                                     std::string("16"),
+                                     std::string("0.2"),
+                                     std::string("0.3"),
+                                     std::string("0.5"),
+                                     std::string("0.4"),
+                                     std::string("0.4"),
+                                     std::string("0.2"),
+                                     std::string("100"),
+                                     std::string("10.5"),
+                                     std::string("1000"),
+                                     y1,
+                                     y5,
+                                     std::string("50"),
+                                     std::string("50"),
+                                     std::string("50"),
+                                     std::string("50")}) {
             r += v.empty() ? "<table:table-cell/>" : number(v);
         }
         return r + "</table:table-row>";
@@ -189,7 +208,10 @@ std::string spreadsheet() {
            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body><office:spreadsheet>"
            "<table:table table:name=\"Slivovi\">" +
-           headRow + row("Primjer sliva", "800", "", "100") + row("Ni\xC5\xA1" "ava, \"gornji\" tok", "800.5", "50", "50") +
+           headRow + row("Primjer sliva", "800", "", "100") +
+           row("Ni\xC5\xA1"
+               "ava, \"gornji\" tok",
+               "800.5", "50", "50") +
            row("Lim", "600", "", "100") + "</table:table></office:spreadsheet></office:body></office:document>\n";
 }
 
@@ -209,10 +231,12 @@ TEST(VodarisReportInputs, BothDialectsOfLibreOfficeReadToTheSameResults) {
     };
     ASSERT_EQ(soffice("p1", "C.UTF-8", {"--convert-to", "ods", "slivovi.fods"}).status, 0);
     ASSERT_TRUE(std::filesystem::exists(dir.file("slivovi.ods")));
-    const Outcome english = soffice("p2", "en_US.UTF-8", {"--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1",
-                                                          "--outdir", "en", "slivovi.ods"});
-    const Outcome croatian = soffice("p3", "hr_HR.UTF-8", {"--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76,1",
-                                                           "--outdir", "hr", "slivovi.ods"});
+    const Outcome english =
+        soffice("p2", "en_US.UTF-8",
+                {"--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", "en", "slivovi.ods"});
+    const Outcome croatian =
+        soffice("p3", "hr_HR.UTF-8",
+                {"--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76,1", "--outdir", "hr", "slivovi.ods"});
     ASSERT_EQ(english.status, 0) << english.err;
     ASSERT_EQ(croatian.status, 0) << croatian.err;
     const std::string en = readFile(dir.file("en/slivovi.csv")), hr = readFile(dir.file("hr/slivovi.csv"));

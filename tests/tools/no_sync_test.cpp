@@ -101,13 +101,12 @@ TEST_P(NoSync, SameFilesWithoutAFlush) {
     EXPECT_NE(made.at("r/1.DAT"), "older");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VodarisReport, NoSync,
-    ::testing::Values(NoSyncCase{"reportsInGroups", {"-d", "r"}, 40},
-                      NoSyncCase{"reportsAndTable", {"-d", "r", "--summary", "t.csv"}, 40},
-                      NoSyncCase{"fewReportsFlushedEach", {"-d", "r", "-j", "1"}, 5},
-                      NoSyncCase{"oneReport", {"-o", "r/1.DAT"}, 1}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(VodarisReport, NoSync,
+                         ::testing::Values(NoSyncCase{"reportsInGroups", {"-d", "r"}, 40},
+                                           NoSyncCase{"reportsAndTable", {"-d", "r", "--summary", "t.csv"}, 40},
+                                           NoSyncCase{"fewReportsFlushedEach", {"-d", "r", "-j", "1"}, 5},
+                                           NoSyncCase{"oneReport", {"-o", "r/1.DAT"}, 1}),
+                         vodaris::test::rowName);
 
 struct GroupCase {
     const char* name;
@@ -198,8 +197,9 @@ TEST(VodarisReportNoSync, RefusedBesideAStudyOrAPage) {
           std::vector<std::string>{"--no-sync", "--sensitivity", dir.file("s.csv"), kExample}}) {
         const auto o = run(args);
         EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err, "vodaris-report: --no-sync goes with -o, -d, --summary, --write-vdr and --inputs-table only\n"
-                         "Try 'vodaris-report --help'.\n");
+        EXPECT_EQ(o.err,
+                  "vodaris-report: --no-sync goes with -o, -d, --summary, --write-vdr and --inputs-table only\n"
+                  "Try 'vodaris-report --help'.\n");
     }
     EXPECT_TRUE(folderEntries(dir.path()).empty());
 }

@@ -37,34 +37,34 @@ TEST_P(OneFileRoad, AnswersAsTheParsedCommandLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VodarisReport, OneFileRoad,
-    ::testing::Values(
-        OneFile{"Report",
-                [](TempDir& dir) {
-                    writeFile(dir.file("primjer.vdr"), readFile(kExample));
-                    return std::string("primjer.vdr");
-                },
-                0},
-        OneFile{"RefusedByACheck",
-                [](TempDir& dir) {
-                    writeFile(dir.file("kratko.vdr"), readFile(kExample).substr(0, 100));
-                    return std::string("kratko.vdr");
-                },
-                1},
-        OneFile{"Missing", [](TempDir&) { return std::string("nema.vdr"); }, 2},
-        OneFile{"AFolder",
-                [](TempDir& dir) {
-                    std::filesystem::create_directory(dir.file("mapa.vdr"));
-                    return std::string("mapa.vdr");
-                },
-                2},
-        OneFile{"TooLarge",
-                [](TempDir& dir) {
-                    writeFile(dir.file("golem.vdr"), std::string((1 << 20) + 1, 'a'));
-                    return std::string("golem.vdr");
-                },
-                2}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(VodarisReport, OneFileRoad,
+                         ::testing::Values(OneFile{"Report",
+                                                   [](TempDir& dir) {
+                                                       writeFile(dir.file("primjer.vdr"), readFile(kExample));
+                                                       return std::string("primjer.vdr");
+                                                   },
+                                                   0},
+                                           OneFile{"RefusedByACheck",
+                                                   [](TempDir& dir) {
+                                                       writeFile(dir.file("kratko.vdr"),
+                                                                 readFile(kExample).substr(0, 100));
+                                                       return std::string("kratko.vdr");
+                                                   },
+                                                   1},
+                                           OneFile{"Missing", [](TempDir&) { return std::string("nema.vdr"); }, 2},
+                                           OneFile{"AFolder",
+                                                   [](TempDir& dir) {
+                                                       std::filesystem::create_directory(dir.file("mapa.vdr"));
+                                                       return std::string("mapa.vdr");
+                                                   },
+                                                   2},
+                                           OneFile{"TooLarge",
+                                                   [](TempDir& dir) {
+                                                       writeFile(dir.file("golem.vdr"),
+                                                                 std::string((1 << 20) + 1, 'a'));
+                                                       return std::string("golem.vdr");
+                                                   },
+                                                   2}),
+                         vodaris::test::rowName);
 
 }  // namespace

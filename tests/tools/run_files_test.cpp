@@ -59,7 +59,8 @@ const std::string kLong(251, 'x');
 INSTANTIATE_TEST_SUITE_P(
     VodarisReport, OneList,
     ::testing::Values(
-        RefusalCase{"pageOverTheStudyFile", {"--study", "s.toml", "--html", "s.toml", "a.vdr"},
+        RefusalCase{"pageOverTheStudyFile",
+                    {"--study", "s.toml", "--html", "s.toml", "a.vdr"},
                     "s.toml: Same file as the data file s.toml.\n"},
         RefusalCase{"tablesShareTheirColumnTypes",
                     {"--study", "s.toml", "--scenarios", "res.csv", "--sensitivity", "res.txt", "--uncertainty", "res",
@@ -68,14 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"tablesOfOneNameInTwoCases",
                     {"--study", "s.toml", "--scenarios", "a.csv", "--uncertainty", "a.CSV", "a.vdr"},
                     "a.csvt: Same file as the output a.csvt.\n"},
-        RefusalCase{"columnTypesNameTooLong", {"--summary", kLong + ".csv", "a.vdr"},
-                    kLong + ".csvt: Invalid filename.\n"},
-        RefusalCase{"standardOutputClaimedTwice", {"--study", "s.toml", "--scenarios", "-", "--sensitivity", "-", "a.vdr"},
+        RefusalCase{
+            "columnTypesNameTooLong", {"--summary", kLong + ".csv", "a.vdr"}, kLong + ".csvt: Invalid filename.\n"},
+        RefusalCase{"standardOutputClaimedTwice",
+                    {"--study", "s.toml", "--scenarios", "-", "--sensitivity", "-", "a.vdr"},
                     "-: Same file as the output -.\n"},
         RefusalCase{"standardOutputByItsName",
                     {"--study", "s.toml", "--scenarios", "-", "--sensitivity", "/dev/stdout", "a.vdr"},
                     "/dev/stdout: Same file as the output -.\n"},
-        RefusalCase{"standardInputReadTwice", {"--study", "-", "--sensitivity", "se.csv", "-"},
+        RefusalCase{"standardInputReadTwice",
+                    {"--study", "-", "--sensitivity", "se.csv", "-"},
                     "-: Same file as the data file -.\n"}),
     vodaris::test::rowName);
 
@@ -101,13 +104,15 @@ TEST_P(StandardOutput, TakesTheOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     VodarisReport, StandardOutput,
-    ::testing::Values(StreamCase{"summary", {"--summary", "-", "a.vdr"}, "file,name,status,message,A,"},
-                      StreamCase{"scenarios", {"--study", "s.toml", "--scenarios", "-", "a.vdr"},
-                                 "file,name,scenario,changes,status,"},
-                      StreamCase{"sensitivity", {"--sensitivity", "-", "a.vdr"}, "file,name,input,status,message,value,"},
-                      StreamCase{"uncertainty", {"--study", "s.toml", "--uncertainty", "-", "a.vdr"},
-                                 "file,name,quantity,status,message,samples,"},
-                      StreamCase{"page", {"--html", "-", "a.vdr"}, "<!DOCTYPE html>"}),
+    ::testing::Values(
+        StreamCase{"summary", {"--summary", "-", "a.vdr"}, "file,name,status,message,A,"},
+        StreamCase{
+            "scenarios", {"--study", "s.toml", "--scenarios", "-", "a.vdr"}, "file,name,scenario,changes,status,"},
+        StreamCase{"sensitivity", {"--sensitivity", "-", "a.vdr"}, "file,name,input,status,message,value,"},
+        StreamCase{"uncertainty",
+                   {"--study", "s.toml", "--uncertainty", "-", "a.vdr"},
+                   "file,name,quantity,status,message,samples,"},
+        StreamCase{"page", {"--html", "-", "a.vdr"}, "<!DOCTYPE html>"}),
     vodaris::test::rowName);
 
 // The reports of -d beside the table on standard output.
@@ -184,14 +189,13 @@ TEST(VodarisReport, TextsFromTheUserAreEscapedOnStandardError) {
 // An empty name is no file and no option left out; "-" is no folder.
 TEST(VodarisReport, NamesOfNoFileAreRefused) {
     const Scratch s;
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--summary", "", "a.vdr"},
-             {"-o", "", "a.vdr"},
-             {"-d", "", "a.vdr"},
-             {"--html", "", "a.vdr"},
-             {"--study", "", "--sensitivity", "x.csv", "a.vdr"},
-             {"--sensitivity", "", "a.vdr"},
-             {"-d", "-", "a.vdr"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--summary", "", "a.vdr"},
+                                                                  {"-o", "", "a.vdr"},
+                                                                  {"-d", "", "a.vdr"},
+                                                                  {"--html", "", "a.vdr"},
+                                                                  {"--study", "", "--sensitivity", "x.csv", "a.vdr"},
+                                                                  {"--sensitivity", "", "a.vdr"},
+                                                                  {"-d", "-", "a.vdr"}}) {
         const Outcome o = s.run(args);
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_EQ(o.err.rfind("vodaris-report: ", 0), 0u) << o.err;

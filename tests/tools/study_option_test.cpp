@@ -31,8 +31,9 @@ std::string editedExample(const std::vector<std::pair<std::size_t, std::string>>
 
 TEST(VodarisReportStudy, ScenarioRowsAreTheSummaryOfTheEditedDataFiles) {
     TempDir dir;
-    writeFile(dir.file("s.toml"), "[[scenario]]\nname = \"klima\"\nto = \"+3.6\"\nHgod = \"-21.2%\"\n"
-                                  "[[scenario]]\nname = \"suma\"\nXa = [0, 0, 0, 0, 0, 50, 50]\n");
+    writeFile(dir.file("s.toml"),
+              "[[scenario]]\nname = \"klima\"\nto = \"+3.6\"\nHgod = \"-21.2%\"\n"
+              "[[scenario]]\nname = \"suma\"\nXa = [0, 0, 0, 0, 0, 50, 50]\n");
     // to and Hgod are lines 33 and 34 of the data file; Xa's text 46 and its shares 47 to 53.
     writeFile(dir.file("klima.vdr"), editedExample({{33, "13.6"}, {34, "788"}}));
     writeFile(dir.file("suma.vdr"), editedExample({{46, "0.33"}, {51, "0"}, {52, "50"}, {53, "50"}}));
@@ -55,8 +56,8 @@ TEST(VodarisReportStudy, ScenarioRowsAreTheSummaryOfTheEditedDataFiles) {
         // The status, the message, the 22 quantities, the category and the word.
         for (std::size_t c = 2; c < sum.size(); ++c) EXPECT_EQ(cells[c + 2], sum[c]) << i << " " << c;
     }
-    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"s.toml", "klima.vdr", "suma.vdr", "sc.csv",
-                                                                 "sc.csvt", "sum.csv", "sum.csvt"}));
+    EXPECT_EQ(folderEntries(dir.path()),
+              (std::set<std::string>{"s.toml", "klima.vdr", "suma.vdr", "sc.csv", "sc.csvt", "sum.csv", "sum.csvt"}));
     // The column types beside the table: a type for every column, the texts
     // String, the quantities and the changes Real.
     const auto types = cellsOf(rowsOf(readFile(dir.file("sc.csvt"))).at(0));
@@ -78,9 +79,9 @@ class WrongStudyFile : public ::testing::TestWithParam<Fault> {};
 TEST_P(WrongStudyFile, StopsBeforeAnythingIsWritten) {
     TempDir dir;
     writeFile(dir.file("s.toml"), GetParam().toml);
-    const Outcome o = run({"--study", "s.toml", "--scenarios", "a.csv", "--sensitivity", "b.csv", "--uncertainty",
-                           "c.csv", kExample},
-                          dir.path());
+    const Outcome o =
+        run({"--study", "s.toml", "--scenarios", "a.csv", "--sensitivity", "b.csv", "--uncertainty", "c.csv", kExample},
+            dir.path());
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, std::string("s.toml:") + GetParam().error + "\n");
     EXPECT_EQ(o.out, "");
@@ -89,23 +90,24 @@ TEST_P(WrongStudyFile, StopsBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tool, WrongStudyFile,
-    ::testing::Values(Fault{"UnknownKey", "[uncertainty]\nsamples = 10\n[[scenario]]\nTo = \"+1\"\n", "4:1: Unknown key 'To'."},
-                      Fault{"WrongShares", "[uncertainty]\nsamples = 10\n[[scenario]]\nXa = [50, 50]\n",
-                            "4:6: Xa needs 7 whole percentages adding up to 100."},
-                      Fault{"BrokenLaw", "[uncertainty]\nsamples = 10\nY = \"1.2..0.8\"\n",
-                            "3:5: Not a distribution (\"\xC2\xB1" "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", "
-                            "\"normal 5%\")."},
-                      Fault{"TomlError", "[uncertainty\n", "1:13: Error while parsing table header: expected ']', saw '\\n'."},
-                      Fault{"NoUncertainty", "[[scenario]]\nto = \"+1\"\n", " No [uncertainty] table in the study."},
-                      // A TOML number cannot say whether it adds or replaces: +3.6 is 3.6 to TOML.
-                      Fault{"TomlNumber", "[[scenario]]\nto = 3.6\n",
-                            "2:6: A change is a text: \"+3.6\" to add 3.6, \"3.6\" to replace the value."},
-                      Fault{"TomlNumberWithPlus", "[[scenario]]\nto = +3.6\n",
-                            "2:6: A change is a text: \"+3.6\" to add 3.6, \"3.6\" to replace the value."},
-                      Fault{"NegativeTomlNumber", "[[scenario]]\nHgod = -20\n",
-                            "2:8: A change is a text: \"-20\" to subtract 20."},
-                      Fault{"TomlNumberAsAStep", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1\", 2]\n",
-                            "3:16: A change is a text: \"+2\" to add 2, \"2\" to replace the value."}),
+    ::testing::Values(
+        Fault{"UnknownKey", "[uncertainty]\nsamples = 10\n[[scenario]]\nTo = \"+1\"\n", "4:1: Unknown key 'To'."},
+        Fault{"WrongShares", "[uncertainty]\nsamples = 10\n[[scenario]]\nXa = [50, 50]\n",
+              "4:6: Xa needs 7 whole percentages adding up to 100."},
+        Fault{"BrokenLaw", "[uncertainty]\nsamples = 10\nY = \"1.2..0.8\"\n",
+              "3:5: Not a distribution (\"\xC2\xB1"
+              "10%\", \"0.8..1.2\", \"triangular 0.3 0.4 0.6\", "
+              "\"normal 5%\")."},
+        Fault{"TomlError", "[uncertainty\n", "1:13: Error while parsing table header: expected ']', saw '\\n'."},
+        Fault{"NoUncertainty", "[[scenario]]\nto = \"+1\"\n", " No [uncertainty] table in the study."},
+        // A TOML number cannot say whether it adds or replaces: +3.6 is 3.6 to TOML.
+        Fault{"TomlNumber", "[[scenario]]\nto = 3.6\n",
+              "2:6: A change is a text: \"+3.6\" to add 3.6, \"3.6\" to replace the value."},
+        Fault{"TomlNumberWithPlus", "[[scenario]]\nto = +3.6\n",
+              "2:6: A change is a text: \"+3.6\" to add 3.6, \"3.6\" to replace the value."},
+        Fault{"NegativeTomlNumber", "[[scenario]]\nHgod = -20\n", "2:8: A change is a text: \"-20\" to subtract 20."},
+        Fault{"TomlNumberAsAStep", "[[sweep]]\ninputs = [\"to\"]\nsteps = [\"+1\", 2]\n",
+              "3:16: A change is a text: \"+2\" to add 2, \"2\" to replace the value."}),
     vodaris::test::rowName);
 
 // A study over many data files: copies and variants of the example, a
@@ -120,9 +122,10 @@ std::vector<std::string> manyFiles(const TempDir& dir, std::size_t count) {
     return files;
 }
 
-const char* const kSmallStudy = "[[scenario]]\nname = \"klima\"\nto = \"+3.6\"\n[[sweep]]\ninputs = [\"Y\", \"Lv\"]\n"
-                                "steps = [\"-10%\", \"+10%\"]\n[uncertainty]\nsamples = 200\nseed = 4\n"
-                                "Hgod = \"+-10%\"\nY = \"0.8..1.2\"\nto = \"normal 40%\"\n";
+const char* const kSmallStudy =
+    "[[scenario]]\nname = \"klima\"\nto = \"+3.6\"\n[[sweep]]\ninputs = [\"Y\", \"Lv\"]\n"
+    "steps = [\"-10%\", \"+10%\"]\n[uncertainty]\nsamples = 200\nseed = 4\n"
+    "Hgod = \"+-10%\"\nY = \"0.8..1.2\"\nto = \"normal 40%\"\n";
 
 std::vector<std::string> tablesOf(const TempDir& dir, const std::string& tag) {
     return {readFile(dir.file(tag + "sc.csv")), readFile(dir.file(tag + "se.csv")), readFile(dir.file(tag + "un.csv"))};
@@ -130,8 +133,16 @@ std::vector<std::string> tablesOf(const TempDir& dir, const std::string& tag) {
 
 Outcome studyRun(const TempDir& dir, const std::string& tag, const std::string& threads,
                  const std::vector<std::string>& files) {
-    std::vector<std::string> args = {"--study", dir.file("s.toml"), "-j", threads, "--scenarios", dir.file(tag + "sc.csv"),
-                                     "--sensitivity", dir.file(tag + "se.csv"), "--uncertainty", dir.file(tag + "un.csv")};
+    std::vector<std::string> args = {"--study",
+                                     dir.file("s.toml"),
+                                     "-j",
+                                     threads,
+                                     "--scenarios",
+                                     dir.file(tag + "sc.csv"),
+                                     "--sensitivity",
+                                     dir.file(tag + "se.csv"),
+                                     "--uncertainty",
+                                     dir.file(tag + "un.csv")};
     args.insert(args.end(), files.begin(), files.end());
     return run(args);
 }
@@ -218,11 +229,11 @@ TEST(VodarisReportStudy, EveryDataFileHasItsRowsInEveryTable) {
 
 struct Bound {
     const char* name;
-    std::string toml;                // the study file; empty for none
-    std::vector<std::string> args;   // before the data files
-    std::size_t files;               // copies of the example
+    std::string toml;               // the study file; empty for none
+    std::vector<std::string> args;  // before the data files
+    std::size_t files;              // copies of the example
     int status;
-    std::string error;               // how standard error begins
+    std::string error;  // how standard error begins
 };
 
 class SizeBound : public ::testing::TestWithParam<Bound> {};
@@ -262,13 +273,29 @@ const std::string kSampled = "[uncertainty]\nY = \"0.8..1.2\"\nsamples = ";
 INSTANTIATE_TEST_SUITE_P(
     Tool, SizeBound,
     ::testing::Values(
-        Bound{"twoBillionSamples", kSampled + "2000000000\n", {"--uncertainty", "u.csv"}, 1, 2,
+        Bound{"twoBillionSamples",
+              kSampled + "2000000000\n",
+              {"--uncertainty", "u.csv"},
+              1,
+              2,
               "s.toml: The study needs 74.5 GiB of memory, more than the "},
-        Bound{"twoToTheSixtySecondSamples", kSampled + "4611686018427387904\n", {"--sensitivity", "s.csv"}, 1, 2,
+        Bound{"twoToTheSixtySecondSamples",
+              kSampled + "4611686018427387904\n",
+              {"--sensitivity", "s.csv"},
+              1,
+              2,
               "s.toml: The study needs 171798691840.0 GiB of memory, more than the "},
-        Bound{"aGridOfAThousandSteps", gridOf(1001), {"--scenarios", "c.csv"}, 1, 2,
+        Bound{"aGridOfAThousandSteps",
+              gridOf(1001),
+              {"--scenarios", "c.csv"},
+              1,
+              2,
               "s.toml:1:1: The study has 1002001 scenarios, more than the 1000000 a study may have."},
-        Bound{"aGridOfTwentyThousandSteps", gridOf(20000), {"--scenarios", "c.csv"}, 1, 2,
+        Bound{"aGridOfTwentyThousandSteps",
+              gridOf(20000),
+              {"--scenarios", "c.csv"},
+              1,
+              2,
               "s.toml:1:1: The study has 400000000 scenarios, more than the 1000000 a study may have."},
         Bound{"tenMillionThreads", "", {"-j", "10000000", "--summary", "t.csv"}, 3, 0, ""},
         Bound{"tenMillionThreadsOfAStudy", "", {"-j", "10000000", "--sensitivity", "s.csv"}, 40, 0, ""},
@@ -284,8 +311,8 @@ TEST(VodarisReportStudy, AStudyBeyondTheProcesssMemoryLimitIsRefused) {
     TempDir dir;
     writeFile(dir.file("s.toml"), kSampled + "50000000\n");  // 1.9 GiB of outputs
     writeFile(dir.file("run.sh"), "ulimit -v 1048576 && exec \"$@\"\n");
-    const Outcome o = runProgram("/bin/sh", {dir.file("run.sh"), kProgram, "--study", "s.toml", "--uncertainty", "u.csv",
-                                             kExample}, dir.path());
+    const Outcome o = runProgram(
+        "/bin/sh", {dir.file("run.sh"), kProgram, "--study", "s.toml", "--uncertainty", "u.csv", kExample}, dir.path());
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err.substr(0, 58), "s.toml: The study needs 1.9 GiB of memory, more than the 1") << o.err;
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"s.toml", "run.sh"}));
@@ -307,7 +334,8 @@ TEST_P(RefusedSamples, AreSaidPerDataFile) {
     const SampleCase& c = GetParam();
     TempDir dir;
     writeFile(dir.file("s.toml"), std::string("[uncertainty]\nsamples = 20000\nseed = 1\n") + c.law + "\n");
-    const Outcome o = run({"--study", "s.toml", "--uncertainty", "u.csv", "--sensitivity", "se.csv", kExample}, dir.path());
+    const Outcome o =
+        run({"--study", "s.toml", "--uncertainty", "u.csv", "--sensitivity", "se.csv", kExample}, dir.path());
     EXPECT_EQ(o.status, c.status);
     const std::string line = kExample + ": " + c.line;
     EXPECT_EQ(o.err.substr(0, line.size()), line) << o.err;
@@ -316,13 +344,13 @@ TEST_P(RefusedSamples, AreSaidPerDataFile) {
     EXPECT_EQ(kExample + ": " + z[4] + "\n", o.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tool, RefusedSamples,
-    ::testing::Values(SampleCase{"fewInAThousand", "to = \"normal 40%\"", 0, ""},
-                      SampleCase{"aSixth", "to = \"normal 100%\"", 1,
-                                 "3091 of 20000 samples refused (15.46%), the first by Edit38: "},
-                      SampleCase{"everyDraw", "Hmin = \"600..700\"", 2, "The law of Hmin refuses every draw: "}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Tool, RefusedSamples,
+                         ::testing::Values(SampleCase{"fewInAThousand", "to = \"normal 40%\"", 0, ""},
+                                           SampleCase{"aSixth", "to = \"normal 100%\"", 1,
+                                                      "3091 of 20000 samples refused (15.46%), the first by Edit38: "},
+                                           SampleCase{"everyDraw", "Hmin = \"600..700\"", 2,
+                                                      "The law of Hmin refuses every draw: "}),
+                         vodaris::test::rowName);
 
 TEST(VodarisReportStudy, SensitivityWithoutAStudyFile) {
     TempDir dir;
@@ -371,16 +399,16 @@ TEST(VodarisReportStudy, FilesWithoutABaselineAreRowsThatSaySo) {
     EXPECT_EQ(higher[2], "higher");
     EXPECT_EQ(higher[3].substr(0, 5), "Hmax=");
     EXPECT_EQ(higher[4], "report");  // Hmax above the highest contour line now
-    EXPECT_EQ(higher[30], "");        // no baseline to compare with
+    EXPECT_EQ(higher[30], "");       // no baseline to compare with
 }
 
 TEST(VodarisReportStudy, UsageErrors) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--scenarios", "a.csv", kExample},
-             {"--study", kStudy, kExample},
-             {"--study", kStudy, "--scenarios", "a.csv", "-d", "out", kExample},
-             {"-j", "0", "--sensitivity", "a.csv", kExample},
-             {"-j", "x", "--sensitivity", "a.csv", kExample}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--scenarios", "a.csv", kExample},
+                                               {"--study", kStudy, kExample},
+                                               {"--study", kStudy, "--scenarios", "a.csv", "-d", "out", kExample},
+                                               {"-j", "0", "--sensitivity", "a.csv", kExample},
+                                               {"-j", "x", "--sensitivity", "a.csv", kExample}}) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 2) << args[0] << " " << args[1];
         EXPECT_EQ(o.err.rfind("vodaris-report: ", 0), 0u) << o.err;

@@ -21,9 +21,9 @@ TEST(VodarisReportStudy, TheExamplesTablesWithItsSeed) {
     TempDir dir;
     writeFile(dir.file("primjer.vdr"), readFile(kExample));
     for (const char* threads : {"1", "4"}) {
-        const Outcome o = run({"--study", kStudy, "-j", threads, "--uncertainty", "u.csv", "--sensitivity", "s.csv",
-                               "primjer.vdr"},
-                              dir.path());
+        const Outcome o =
+            run({"--study", kStudy, "-j", threads, "--uncertainty", "u.csv", "--sensitivity", "s.csv", "primjer.vdr"},
+                dir.path());
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(readFile(dir.file("u.csv")), readFile(kFixtures + "primjer_uncertainty.csv")) << threads;
         EXPECT_EQ(readFile(dir.file("s.csv")), readFile(kFixtures + "primjer_sensitivity.csv")) << threads;
@@ -52,7 +52,7 @@ TEST_P(StudyStatus, IsTheHighestOfItsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VodarisReportStudy, StudyStatus,
-                                                  ::testing::Values(StatusCase{"made", {kExample}, 0},
+                         ::testing::Values(StatusCase{"made", {kExample}, 0},
                                            StatusCase{"refused", {kHmaxAtContour}, 1},
                                            StatusCase{"refusedAndMade", {kExample, kHmaxAtContour}, 1},
                                            StatusCase{"failedAndRefused", {"nema.vdr", kHmaxAtContour}, 2}),

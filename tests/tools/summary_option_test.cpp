@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <set>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,17 +15,16 @@ namespace {
 
 // --- The summary table -------------------------------------------------------
 
-
 TEST(VodarisReport, SummaryTableOfReportsRefusalsAndErrors) {
     TempDir dir;
     writeFile(dir.file("sava.vdr"), exampleNamed("Sava, \"gornja\" {abac"));
     writeFile(dir.file("t.csv"), std::string(9000, 'x'));
-    const Outcome o = run({"--summary", "t.csv", kExample, "sava.vdr", kHmaxAtContour, "nema.vdr", kYWithComma},
-                          dir.path());
+    const Outcome o =
+        run({"--summary", "t.csv", kExample, "sava.vdr", kHmaxAtContour, "nema.vdr", kYWithComma}, dir.path());
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n" + "nema.vdr: File not found.\n" +
-                         kYWithComma + ": '1,00' is not a valid floating point value.\n");
+    EXPECT_EQ(o.err, kHmaxAtContour + ": Edit27: Najvisa kota u slivu\n" + "nema.vdr: File not found.\n" + kYWithComma +
+                         ": '1,00' is not a valid floating point value.\n");
     const std::vector<std::string> expected = {
         kHeader,
         kExample + ",Primjer sliva,report,," + kExampleValues,
@@ -53,8 +52,8 @@ TEST(VodarisReport, SummaryColumnTypesAsGdalReadsThem) {
     const std::string fields = dir.file("fields");
     ASSERT_EQ(std::system(("ogrinfo -ro -al -so " + dir.file("sliv.CSV") + " >" + fields + " 2>&1").c_str()), 0);
     const std::string info = readFile(fields);
-    for (const char* field : {"Z: Real", "Ggod: Real", "Qmax: Real", "Ggod/km2: Real", "name: String",
-                              "category: String"}) {
+    for (const char* field :
+         {"Z: Real", "Ggod: Real", "Qmax: Real", "Ggod/km2: Real", "name: String", "category: String"}) {
         EXPECT_NE(info.find(field), std::string::npos) << field << " in\n" << info;
     }
 }
@@ -67,12 +66,16 @@ TEST(VodarisReport, SummaryTableConvertsToAGeoPackageWhole) {
     TempDir dir;
     ASSERT_EQ(run({"--summary", "sliv.csv", kExample}, dir.path()).status, 0);
     const std::string log = dir.file("log"), query = dir.file("query");
-    ASSERT_EQ(std::system(("cd " + dir.path() + " && ogr2ogr -f GPKG sliv.gpkg sliv.csv >" + log + " 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system(("cd " + dir.path() + " && ogr2ogr -f GPKG sliv.gpkg sliv.csv >" + log + " 2>&1").c_str()),
+              0);
     EXPECT_EQ(readFile(log), "") << "ogr2ogr renamed a column";
-    ASSERT_EQ(std::system(("sqlite3 " + dir.file("sliv.gpkg") +
-                           " \"SELECT name FROM pragma_table_info('sliv') WHERE name <> 'fid';"
-                           " SELECT A = 0.4875000000001819, asymmetry = 0.40000000000009095, typeof(asymmetry) FROM sliv;\" >" +
-                           query + " 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  ("sqlite3 " + dir.file("sliv.gpkg") +
+                   " \"SELECT name FROM pragma_table_info('sliv') WHERE name <> 'fid';"
+                   " SELECT A = 0.4875000000001819, asymmetry = 0.40000000000009095, typeof(asymmetry) FROM sliv;\" >" +
+                   query + " 2>&1")
+                      .c_str()),
+              0);
     std::string columns = kHeader + "\n";
     std::replace(columns.begin(), columns.end(), ',', '\n');
     EXPECT_EQ(readFile(query), columns + "1|1|real\n");
@@ -83,7 +86,10 @@ TEST(VodarisReport, SummaryTableConvertsToAGeoPackageWhole) {
 TEST(VodarisReport, ErrorTextKeepsANulByte) {
     TempDir dir;
     std::string example = readFile(kExample);
-    const std::string yLine = "\r\n1.00\r\n", nulText("7\0" "5", 3);
+    const std::string yLine = "\r\n1.00\r\n", nulText(
+                                                  "7\0"
+                                                  "5",
+                                                  3);
     ASSERT_NE(example.find(yLine), std::string::npos);
     writeFile(dir.file("nul.vdr"), example.replace(example.find(yLine), yLine.size(), "\r\n" + nulText + "\r\n"));
     const std::string message = "'" + nulText + "' is not a valid floating point value.";
@@ -108,8 +114,8 @@ TEST(VodarisReport, SummaryWithFolderWritesBoth) {
     writeFile(dir.file("drugi.vdr"), exampleNamed("Drugi"));
     dir.folder("reports/blokiran.DAT");
     writeFile(dir.file("blokiran.vdr"), readFile(kExample));
-    const Outcome o = run({"-d", reports, "--summary", dir.file("t.csv"), kExample, dir.file("drugi.vdr"),
-                           dir.file("blokiran.vdr")});
+    const Outcome o =
+        run({"-d", reports, "--summary", dir.file("t.csv"), kExample, dir.file("drugi.vdr"), dir.file("blokiran.vdr")});
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, reports + "/blokiran.DAT: File access denied.\n");
     EXPECT_EQ(readFile(reports + "/primjer.DAT"), readFile(kGolden));
@@ -141,10 +147,11 @@ TEST(VodarisReport, TableUnderACommaLocale) {
     std::setlocale(LC_ALL, before.c_str());
     if (!installed) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
     TempDir dir;
-    const Outcome o = run({"--summary", "t.csv", kExample}, dir.path(), kProgram, {},
-                          {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
+    const Outcome o =
+        run({"--summary", "t.csv", kExample}, dir.path(), kProgram, {}, {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(readFile(dir.file("t.csv")), kHeader + "\r\n" + kExample + ",Primjer sliva,report,," + kExampleValues + "\r\n");
+    EXPECT_EQ(readFile(dir.file("t.csv")),
+              kHeader + "\r\n" + kExample + ",Primjer sliva,report,," + kExampleValues + "\r\n");
 }
 
 struct CellCase {
@@ -167,21 +174,26 @@ TEST_P(SummaryCells, SafeForSpreadsheets) {
     EXPECT_EQ(rows[1], c.row + ",report,," + kExampleValues);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VodarisReport, SummaryCells,
-    ::testing::Values(CellCase{"formulaName", "a.vdr", "=HYPERLINK(\"http://x\")",
-                               "a.vdr,\"'=HYPERLINK(\"\"http://x\"\")\""},
-                      CellCase{"plusName", "a.vdr", "+1", "a.vdr,'+1"},
-                      CellCase{"minusName", "a.vdr", "-1+2", "a.vdr,'-1+2"},
-                      // "@" in a name is the letter Ž.
-                      CellCase{"atName", "a.vdr", "@SUM(A1)", "a.vdr,\xC5\xBDSUM(A1)"},
-                      CellCase{"atPath", "@SUM(A1).vdr", "Vrbas", "'@SUM(A1).vdr,Vrbas"},
-                      CellCase{"tabName", "a.vdr", "\t=1", "a.vdr,'\t=1"},
-                      CellCase{"formulaPath", "=1+1.vdr", "Vrbas", "'=1+1.vdr,Vrbas"},
-                      CellCase{"blanksAroundName", "a.vdr", "   Vrbas  ", "a.vdr,Vrbas"},
-                      CellCase{"loneLineFeedInName", "a.vdr", "Una\nSana", "a.vdr,\"Una\nSana\""},
-                      CellCase{"pathNotUtf8", "a\xFF\xC3.vdr", "Vrbas", "a\xEF\xBF\xBD\xEF\xBF\xBD.vdr,Vrbas"},
-                      CellCase{"pathInUtf8", "\xC5\xA1" "abac.vdr", "Vrbas", "\xC5\xA1" "abac.vdr,Vrbas"}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(VodarisReport, SummaryCells,
+                         ::testing::Values(CellCase{"formulaName", "a.vdr", "=HYPERLINK(\"http://x\")",
+                                                    "a.vdr,\"'=HYPERLINK(\"\"http://x\"\")\""},
+                                           CellCase{"plusName", "a.vdr", "+1", "a.vdr,'+1"},
+                                           CellCase{"minusName", "a.vdr", "-1+2", "a.vdr,'-1+2"},
+                                           // "@" in a name is the letter Ž.
+                                           CellCase{"atName", "a.vdr", "@SUM(A1)", "a.vdr,\xC5\xBDSUM(A1)"},
+                                           CellCase{"atPath", "@SUM(A1).vdr", "Vrbas", "'@SUM(A1).vdr,Vrbas"},
+                                           CellCase{"tabName", "a.vdr", "\t=1", "a.vdr,'\t=1"},
+                                           CellCase{"formulaPath", "=1+1.vdr", "Vrbas", "'=1+1.vdr,Vrbas"},
+                                           CellCase{"blanksAroundName", "a.vdr", "   Vrbas  ", "a.vdr,Vrbas"},
+                                           CellCase{"loneLineFeedInName", "a.vdr", "Una\nSana", "a.vdr,\"Una\nSana\""},
+                                           CellCase{"pathNotUtf8", "a\xFF\xC3.vdr", "Vrbas",
+                                                    "a\xEF\xBF\xBD\xEF\xBF\xBD.vdr,Vrbas"},
+                                           CellCase{"pathInUtf8",
+                                                    "\xC5\xA1"
+                                                    "abac.vdr",
+                                                    "Vrbas",
+                                                    "\xC5\xA1"
+                                                    "abac.vdr,Vrbas"}),
+                         vodaris::test::rowName);
 
 }  // namespace

@@ -55,8 +55,7 @@ struct Traced {
 Traced traced(const std::string& dir, const std::string& folder, const std::vector<std::string>& args) {
     const std::string log = dir + "/../calls";
     std::string command = "cd " + dir + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -o " + log +
-                          " -e trace=fsync,fdatasync,syncfs,sync,sync_file_range,rename,renameat,renameat2 " +
-                          kProgram;
+                          " -e trace=fsync,fdatasync,syncfs,sync,sync_file_range,rename,renameat,renameat2 " + kProgram;
     for (const std::string& a : args) command += " " + a;
     const int rc = std::system((command + " >/dev/null 2>&1").c_str());
     Traced t{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, {}, readFile(log)};
@@ -97,16 +96,18 @@ Traced traced(const std::string& dir, const std::string& folder, const std::vect
     return t;
 }
 
-int count(const std::vector<Call>& calls, Call c) { return static_cast<int>(std::count(calls.begin(), calls.end(), c)); }
+int count(const std::vector<Call>& calls, Call c) {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), c));
+}
 
 struct SyncCase {
     const char* name;
     std::vector<std::string> options;  // the reports go to r/
     int files;
-    bool older;         // r/ already holds the files' reports
-    int memberSyncs;    // one per report of a group under 16
+    bool older;           // r/ already holds the files' reports
+    int memberSyncs;      // one per report of a group under 16
     int fileSystemSyncs;  // one per group of 16 or more
-    int folderSyncs;    // one per group
+    int folderSyncs;      // one per group
 };
 
 class SyncCalls : public ::testing::TestWithParam<SyncCase> {};
@@ -157,16 +158,15 @@ TEST_P(SyncCalls, ExactlyAndInOrder) {
     EXPECT_EQ(folderEntries(reports).size(), static_cast<std::size_t>(c.files));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VodarisReport, SyncCalls,
-    ::testing::Values(SyncCase{"oneReport", {"-o", "r/0.DAT"}, 1, false, 1, 0, 1},
-                      SyncCase{"oneReportOverAnOlder", {"-o", "r/0.DAT"}, 1, true, 1, 0, 1},
-                      SyncCase{"oneReportIntoAFolder", {"-d", "r"}, 1, false, 1, 0, 1},
-                      SyncCase{"fifteenReportsEachSynced", {"-d", "r"}, 15, true, 15, 0, 1},
-                      SyncCase{"sixteenReportsByTheirFileSystem", {"-d", "r"}, 16, true, 0, 1, 1},
-                      SyncCase{"fifteenOnOneThread", {"-d", "r", "-j", "1"}, 15, false, 15, 0, 1},
-                      SyncCase{"oneGroupBelowTheCut", {"-d", "r"}, 511, false, 0, 1, 1},
-                      SyncCase{"twoGroupsFromTheCut", {"-d", "r"}, 512, false, 0, 2, 2}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(VodarisReport, SyncCalls,
+                         ::testing::Values(SyncCase{"oneReport", {"-o", "r/0.DAT"}, 1, false, 1, 0, 1},
+                                           SyncCase{"oneReportOverAnOlder", {"-o", "r/0.DAT"}, 1, true, 1, 0, 1},
+                                           SyncCase{"oneReportIntoAFolder", {"-d", "r"}, 1, false, 1, 0, 1},
+                                           SyncCase{"fifteenReportsEachSynced", {"-d", "r"}, 15, true, 15, 0, 1},
+                                           SyncCase{"sixteenReportsByTheirFileSystem", {"-d", "r"}, 16, true, 0, 1, 1},
+                                           SyncCase{"fifteenOnOneThread", {"-d", "r", "-j", "1"}, 15, false, 15, 0, 1},
+                                           SyncCase{"oneGroupBelowTheCut", {"-d", "r"}, 511, false, 0, 1, 1},
+                                           SyncCase{"twoGroupsFromTheCut", {"-d", "r"}, 512, false, 0, 2, 2}),
+                         vodaris::test::rowName);
 
 }  // namespace

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileEncodingCase{"folderBytes", {"-d", "out"}, "out/primjer.DAT", false},
                       FileEncodingCase{"folderUtf8", {"-d", "out", "--encoding", "utf-8"}, "out/primjer.DAT", true},
                       FileEncodingCase{"folderWithTableUtf8",
-                                       {"-d", "out", "--summary", "t.csv", "--encoding", "utf-8"}, "out/primjer.DAT",
+                                       {"-d", "out", "--summary", "t.csv", "--encoding", "utf-8"},
+                                       "out/primjer.DAT",
                                        true}),
     vodaris::test::rowName);
 
@@ -137,12 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VodarisReport, ANameDrivesNoTerminal) {
     TempDir dir;
     std::string example = readFile(kExample);
-    const std::string name = "Sliv\x1b]0;x\x07 a\nb\x9b" "2J";
+    const std::string name =
+        "Sliv\x1b]0;x\x07 a\nb\x9b"
+        "2J";
     example.replace(0, example.find("\r\n"), name);
     writeFile(dir.file("t.vdr"), example);
     const std::string shown = output(true, {}, dir.file("t.vdr"));
     const std::string fffd = "\xEF\xBF\xBD";
-    EXPECT_NE(shown.find("Sliv" + fffd + "\xC4\x86" "0;x" + fffd + " a" + fffd + "b" + fffd + "2J\r\n"), std::string::npos)
+    EXPECT_NE(shown.find("Sliv" + fffd +
+                         "\xC4\x86"
+                         "0;x" +
+                         fffd + " a" + fffd + "b" + fffd + "2J\r\n"),
+              std::string::npos)
         << shown;
     for (char c : shown) {
         EXPECT_FALSE((c >= 0 && c < 0x20 && c != '\r' && c != '\n') || c == 0x7F) << static_cast<int>(c);

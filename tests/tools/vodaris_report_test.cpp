@@ -107,17 +107,17 @@ TEST(VodarisReport, Help) {
 }
 
 TEST(VodarisReport, UsageErrorsExitWithTwo) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {},
-             {"-x", kExample},
-             {kExample, kExample},
-             {"-o", "a", "-d", "b", kExample},
-             {kExample, "-o"},
-             {"-o", "a", "--summary", "t.csv", kExample},
-             {kExample, "--summary"},
-             // -j takes a plain number, not the data file's integer texts.
-             {"-j", "$10", "-o", "-", kExample},
-             {"-j", " +3", "-o", "-", kExample}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"-x", kExample},
+                                               {kExample, kExample},
+                                               {"-o", "a", "-d", "b", kExample},
+                                               {kExample, "-o"},
+                                               {"-o", "a", "--summary", "t.csv", kExample},
+                                               {kExample, "--summary"},
+                                               // -j takes a plain number, not the data file's integer texts.
+                                               {"-j", "$10", "-o", "-", kExample},
+                                               {"-j", " +3", "-o", "-", kExample}}) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 2) << args.size();
         EXPECT_EQ(o.out, "");
@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlacesCase{"first", {"--summary", "t.csv", "-d", "r", "a.vdr", "b.vdr", "--", "-c.vdr"}},
                       PlacesCase{"between", {"a.vdr", "--summary", "t.csv", "b.vdr", "-d", "r", "--", "-c.vdr"}},
                       PlacesCase{"last", {"a.vdr", "b.vdr", "-q", "-dr", "--summary=t.csv", "--", "-c.vdr"}},
-                      PlacesCase{"flagBeforeFiles", {"-q", "a.vdr", "b.vdr", "-d", "r", "--summary", "t.csv", "--",
-                                                     "-c.vdr"}}),
+                      PlacesCase{"flagBeforeFiles",
+                                 {"-q", "a.vdr", "b.vdr", "-d", "r", "--summary", "t.csv", "--", "-c.vdr"}}),
     vodaris::test::rowName);
 
 }  // namespace

@@ -54,11 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Version", {"--version"}, 0, std::nullopt, ""},
                       LineCase{"Bogus", {"--bogus"}, kUsageStatus, std::nullopt, kBogus},
                       LineCase{"BogusAfterAFile", {"a.vdr", "--bogus"}, kUsageStatus, std::nullopt, kBogus},
-                      LineCase{"QtsOwnOption", {"-title", "x"}, kUsageStatus, std::nullopt,
+                      LineCase{"QtsOwnOption",
+                               {"-title", "x"},
+                               kUsageStatus,
+                               std::nullopt,
                                "vodaris: unknown option '-title' (vodaris --help lists the options)\n"},
                       // One line, and nothing a terminal would take as a command.
-                      LineCase{"ControlCharacters", {"-\x1b]0;x\a\n"}, kUsageStatus, std::nullopt,
-                               "vodaris: unknown option '-?]0;x?" "?' (vodaris --help lists the options)\n"}),
+                      LineCase{"ControlCharacters",
+                               {"-\x1b]0;x\a\n"},
+                               kUsageStatus,
+                               std::nullopt,
+                               "vodaris: unknown option '-?]0;x?"
+                               "?' (vodaris --help lists the options)\n"}),
     vodaris::test::rowName);
 
 TEST(CommandLine, TheLargeProgramNamesItself) {

@@ -13,8 +13,7 @@ inline QAction* pasteEntry(const QMenu* menu) {
     for (QAction* action : menu->actions()) {
         const QString text = action->text();
         const qsizetype tab = text.lastIndexOf(QLatin1Char('\t'));
-        const QKeySequence shown =
-            tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1), QKeySequence::NativeText);
+        const QKeySequence shown = tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1), QKeySequence::NativeText);
         if (keys.contains(action->shortcut()) || keys.contains(shown)) return action;
     }
     return nullptr;

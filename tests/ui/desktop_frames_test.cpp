@@ -49,8 +49,8 @@ struct Seen {
 // closes it.
 test::ModalScript::Step look(Seen* seen) {
     return [seen](QWidget* modal) {
-        seen->framed = QTest::qWaitFor(
-            [&] { return !frameOf(modal).isNull() && QApplication::activeWindow() == modal; }, 5000);
+        seen->framed =
+            QTest::qWaitFor([&] { return !frameOf(modal).isNull() && QApplication::activeWindow() == modal; }, 5000);
         QTest::qWait(200);  // any later placing by the window manager
         seen->outer = modal->frameGeometry();
         seen->actions = allowedActions(modal->winId());
@@ -112,10 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FrameCase{"ResultsStandard", [](QWidget* p, const QString& f) { showResults(p, f, false); }},
         FrameCase{"ResultsLarge", [](QWidget* p, const QString& f) { showResults(p, f, true); }},
-        FrameCase{"Message", [](QWidget*, const QString&) { DesktopPlatform().message(QStringLiteral("Provjerite F")); }},
+        FrameCase{"Message",
+                  [](QWidget*, const QString&) { DesktopPlatform().message(QStringLiteral("Provjerite F")); }},
         FrameCase{"DiskFull",
                   [](QWidget*, const QString&) { DesktopPlatform().error(QString::fromLatin1(kDiskFullText)); }},
-        FrameCase{"LongError", [](QWidget*, const QString&) {
+        FrameCase{"LongError",
+                  [](QWidget*, const QString&) {
                       DesktopPlatform().error(QStringLiteral("Cannot open file /home/ana/slivovi/nisava/REZULT.DAT"));
                   }}),
     vodaris::test::rowName);

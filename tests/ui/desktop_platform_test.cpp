@@ -97,12 +97,13 @@ TEST_F(DesktopFileDialogs, OpenProposesTheEarlierNameAndRefusesAMissingFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     QString proposed, warning;
-    script.then([&](QWidget* w) {
-              auto* dialog = qobject_cast<QFileDialog*>(w);
-              ASSERT_NE(dialog, nullptr);
-              proposed = dialog->selectedFiles().value(0);
-              typeName(dialog, folder.filePath("missing.vdr"));  // stays open: the file must exist
-          })
+    script
+        .then([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            proposed = dialog->selectedFiles().value(0);
+            typeName(dialog, folder.filePath("missing.vdr"));  // stays open: the file must exist
+        })
         .then(answerBox(&warning, QMessageBox::Ok))
         .then([](QWidget* w) {  // the same open dialog, once the warning is gone
             ASSERT_NE(qobject_cast<QFileDialog*>(w), nullptr);

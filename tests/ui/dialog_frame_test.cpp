@@ -24,7 +24,7 @@ using vodaris::test::PrintTo;
 struct FrameCase {
     const char* name;
     bool large;
-    int button;      // "&Unos" of the kind
+    int button;       // "&Unos" of the kind
     int outerHeight;  // 0: the designed client height and the frame
 };
 
@@ -43,8 +43,8 @@ TEST_P(DialogFrame, OuterSizeAndCentre) {
     script.then([&](QWidget* modal) {
         auto* dialog = qobject_cast<TUnosKoeficijenataDlg*>(modal);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !frameOf(dialog).isNull() && QApplication::activeWindow() == dialog; }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !frameOf(dialog).isNull() && QApplication::activeWindow() == dialog; }, 5000))
             << "the dialog was not framed and activated";
         QTest::qWait(200);  // any later placing by the window manager
         outer = dialog->frameGeometry();

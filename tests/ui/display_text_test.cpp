@@ -19,7 +19,9 @@ TEST(Yuscii, EveryByteSurvivesTheScreen) {
 
 TEST(Yuscii, TypedLettersAreHeldInTheirEightBitForm) {
     EXPECT_EQ(heldText(QStringLiteral("Rijeka Vrbas {")), "Rijeka Vrbas {");
-    EXPECT_EQ(heldText(QStringLiteral("°C km²")), "\xB0" "C km\xB2");
+    EXPECT_EQ(heldText(QStringLiteral("°C km²")),
+              "\xB0"
+              "C km\xB2");
     EXPECT_EQ(heldText(QStringLiteral("Δ€")), "??");
 }
 

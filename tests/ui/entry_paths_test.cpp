@@ -65,15 +65,9 @@ void bring(Way way, QLineEdit* edit, int cursor, const QString& text) {
     edit->setCursorPosition(cursor);
     QGuiApplication::clipboard()->setText(text);
     switch (way) {
-    case Way::CtrlV:
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        break;
-    case Way::ShiftInsert:
-        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
-        break;
-    case Way::ContextMenu:
-        pasteFromContextMenu(edit);
-        break;
+    case Way::CtrlV: QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
+    case Way::ShiftInsert: QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); break;
+    case Way::ContextMenu: pasteFromContextMenu(edit); break;
     case Way::Drop: {
         QMimeData data;
         data.setText(text);
@@ -142,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
             EntryCase{"FLoneCr", 2, utf8("x"), 1, utf8("5\r6"), utf8("x5")},
             EntryCase{"FHasNoTypingLimit", 2, QString(150, '1'), 0, utf8("2"), "2" + QString(150, '1')},
             // A Ctrl-Z ends a line of the data file: the field ends the text there too.
-            EntryCase{"FCtrlZEndsTheLine", 2, {}, 0, utf8("ab\x1a" "cd"), utf8("ab")},
+            EntryCase{"FCtrlZEndsTheLine",
+                      2,
+                      {},
+                      0,
+                      utf8("ab\x1a"
+                           "cd"),
+                      utf8("ab")},
             // What a data file keeps of a line, and no more.
             EntryCase{"FCutAt255", 2, utf8("x"), 1, QString(300, '1'), "x" + QString(254, '1')},
             EntryCase{"NameInCyrillic", 5, {}, 0, utf8("Ниш, Љубовија"), utf8("Niš, Ljubovija")},

@@ -74,14 +74,13 @@ TEST_P(PasteKeepsOneLine, InTheNameAndF) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Field, PasteKeepsOneLine,
-    ::testing::Values(PasteCase{"CrLfAtTheEnd", "", 0, "Primjer sliva\r\n", "Primjer sliva"},
-                      PasteCase{"SpreadsheetCell", "", 0, "100\n", "100"},
-                      PasteCase{"SecondLineDropped", "ab", 1, "12\r\n34", "a12b"},
-                      PasteCase{"LoneCr", "x", 1, "5\r6", "x5"},
-                      PasteCase{"NoBreak", "x", 0, "7", "7x"}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Field, PasteKeepsOneLine,
+                         ::testing::Values(PasteCase{"CrLfAtTheEnd", "", 0, "Primjer sliva\r\n", "Primjer sliva"},
+                                           PasteCase{"SpreadsheetCell", "", 0, "100\n", "100"},
+                                           PasteCase{"SecondLineDropped", "ab", 1, "12\r\n34", "a12b"},
+                                           PasteCase{"LoneCr", "x", 1, "5\r6", "x5"},
+                                           PasteCase{"NoBreak", "x", 0, "7", "7x"}),
+                         vodaris::test::rowName);
 
 TEST(OneLine, TypingALineBreakCharacterInsertsNothing) {
     WindowFixture w;

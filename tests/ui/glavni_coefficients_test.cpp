@@ -60,7 +60,8 @@ void command(QPushButton* button, const Rows& rows, Close close, Seen* seen = nu
         if (seen) {
             seen->opened = true;
             seen->title = dialog->windowTitle();
-            for (int row = 1; row <= 10; ++row) seen->rows[static_cast<std::size_t>(row - 1)] = dialog->edit(row)->text();
+            for (int row = 1; row <= 10; ++row)
+                seen->rows[static_cast<std::size_t>(row - 1)] = dialog->edit(row)->text();
             seen->edit1Width = dialog->edit(1)->width();
         }
         typeRows(dialog, rows);
@@ -115,7 +116,8 @@ TEST_P(CoefficientEntry, AcceptedSharesAreStoredAndTheFieldShowsTheCoefficient) 
 INSTANTIATE_TEST_SUITE_P(
     Window, CoefficientEntry,
     ::testing::Values(
-        EntryCase{"YFromTheEnds", CoefKind::Y, {{1, "50"}, {10, "50"}}, "1.10", sharesOf({50, 0, 0, 0, 0, 0, 0, 0, 0, 50})},
+        EntryCase{
+            "YFromTheEnds", CoefKind::Y, {{1, "50"}, {10, "50"}}, "1.10", sharesOf({50, 0, 0, 0, 0, 0, 0, 0, 0, 50})},
         EntryCase{"YOnePointZeroFour", CoefKind::Y, {{2, "30"}, {7, "70"}}, "1.00", sharesOf({0, 30, 0, 0, 0, 0, 70})},
         EntryCase{"FiHalfAndHalf", CoefKind::Fi, {{2, "50"}, {3, "50"}}, "0.85", sharesOf({0, 50, 50})},
         EntryCase{"XaAllGoodForest", CoefKind::Xa, {{7, "100"}}, "0.05", sharesOf({0, 0, 0, 0, 0, 0, 100})}),
@@ -229,16 +231,15 @@ TEST_P(CoefficientDialogTitle, EachLayoutTitlesTheDialogItsWay) {
     EXPECT_EQ(seen.edit1Width, c.edit1Width);  // the dialog of the window's own layout
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, CoefficientDialogTitle,
-    ::testing::Values(TitleCase{"StandardUnosY", false, 8, "Unos koeficijenata", 65},
-                      TitleCase{"StandardUnosFi", false, 10, "Unos koeficijenata", 65},
-                      TitleCase{"StandardIzmjenaY", false, 11, "Izmjena koeficijenata", 65},
-                      TitleCase{"StandardIzmjenaXa", false, 12, "Izmjena koeficijenata", 65},
-                      TitleCase{"LargeUnosXa", true, 9, "Unos koeficijenata", 81},
-                      TitleCase{"LargeIzmjenaY", true, 11, "Unos koeficijenata", 81},
-                      TitleCase{"LargeIzmjenaFi", true, 13, "Unos koeficijenata", 81}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Window, CoefficientDialogTitle,
+                         ::testing::Values(TitleCase{"StandardUnosY", false, 8, "Unos koeficijenata", 65},
+                                           TitleCase{"StandardUnosFi", false, 10, "Unos koeficijenata", 65},
+                                           TitleCase{"StandardIzmjenaY", false, 11, "Izmjena koeficijenata", 65},
+                                           TitleCase{"StandardIzmjenaXa", false, 12, "Izmjena koeficijenata", 65},
+                                           TitleCase{"LargeUnosXa", true, 9, "Unos koeficijenata", 81},
+                                           TitleCase{"LargeIzmjenaY", true, 11, "Unos koeficijenata", 81},
+                                           TitleCase{"LargeIzmjenaFi", true, 13, "Unos koeficijenata", 81}),
+                         vodaris::test::rowName);
 
 // --- The worked example, typed in from the first field to "&Rezultati" -------
 

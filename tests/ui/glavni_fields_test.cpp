@@ -145,8 +145,10 @@ TEST(Shell, NoviSlivEmptiesFieldsAndListsAndKeepsShares) {
     form.f.entries = {{"3", Real48::store(3)}};
     form.sharesOf(CoefKind::Y)[0] = 100;
     w.window->setRecord(form);
-    QTest::mouseClick(w.list(2)->viewport(), Qt::LeftButton, {}, w.list(2)->visualItemRect(w.list(2)->item(0)).center());
-    QTest::mouseClick(w.list(1)->viewport(), Qt::LeftButton, {}, w.list(1)->visualItemRect(w.list(1)->item(1)).center());
+    QTest::mouseClick(w.list(2)->viewport(), Qt::LeftButton, {},
+                      w.list(2)->visualItemRect(w.list(2)->item(0)).center());
+    QTest::mouseClick(w.list(1)->viewport(), Qt::LeftButton, {},
+                      w.list(1)->visualItemRect(w.list(1)->item(1)).center());
     ASSERT_TRUE(w.button(3)->isEnabled() && w.button(4)->isEnabled());
     QTest::mouseClick(w.edit(24), Qt::LeftButton);
     QSignalSpy changed(w.edit(12), &QLineEdit::textChanged);
@@ -160,8 +162,8 @@ TEST(Shell, NoviSlivEmptiesFieldsAndListsAndKeepsShares) {
     EXPECT_EQ(w.list(2)->count(), 0);
     EXPECT_FALSE(w.button(3)->isEnabled());
     EXPECT_FALSE(w.button(4)->isEnabled());
-    EXPECT_EQ(changed.count(), 1);             // the coefficient fields' change reaction runs
-    EXPECT_EQ(base(w.edit(24)), kWhite);       // colours stay as they were
+    EXPECT_EQ(changed.count(), 1);        // the coefficient fields' change reaction runs
+    EXPECT_EQ(base(w.edit(24)), kWhite);  // colours stay as they were
     EXPECT_TRUE(w.button(8)->isEnabled());
     EXPECT_TRUE(w.platform.events.empty());
     // The lists start again at entry 1.

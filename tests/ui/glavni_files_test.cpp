@@ -134,7 +134,8 @@ class FailedLoad : public DataFiles, public ::testing::WithParamInterface<BadFil
 TEST_P(FailedLoad, LeavesTheWindowExactlyAsItWasAndShowsTheError) {
     const BadFile& c = GetParam();
     w.window->setRecord(example());
-    QTest::mouseClick(w.list(1)->viewport(), Qt::LeftButton, {}, w.list(1)->visualItemRect(w.list(1)->item(1)).center());
+    QTest::mouseClick(w.list(1)->viewport(), Qt::LeftButton, {},
+                      w.list(1)->visualItemRect(w.list(1)->item(1)).center());
     w.type(3, QStringLiteral("7"));
     const Shown before = shown(w);
     ASSERT_TRUE(before.enabled[0]);  // the Liz delete button, after the click
@@ -146,19 +147,20 @@ TEST_P(FailedLoad, LeavesTheWindowExactlyAsItWasAndShowsTheError) {
     EXPECT_EQ(w.list(1)->currentRow(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, FailedLoad,
-    ::testing::Values(BadFile{"CountNotANumber", "x3\r\n", "Invalid numeric input"},
-                      BadFile{"CountAboveThirty", "31\r\n", "Range check error"},
-                      BadFile{"AreaWithAComma", "0\r\n\r\n2\r\n10\r\n12,5\r\n", "'12,5' is not a valid floating point value"},
-                      // The message shows the line's national letter as the fields do.
-                      BadFile{"AreaWithANationalLetter", "0\r\n\r\n2\r\n10\r\n12{\r\n",
-                              "'12š' is not a valid floating point value"},
-                      BadFile{"ShareBeyondSixteenBits", std::string("0\r\n\r\n0\r\n\r\n") +
-                                                            "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
-                                                            "1.00\r\n40000\r\n",
-                              "Range check error"}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Window, FailedLoad,
+                         ::testing::Values(BadFile{"CountNotANumber", "x3\r\n", "Invalid numeric input"},
+                                           BadFile{"CountAboveThirty", "31\r\n", "Range check error"},
+                                           BadFile{"AreaWithAComma", "0\r\n\r\n2\r\n10\r\n12,5\r\n",
+                                                   "'12,5' is not a valid floating point value"},
+                                           // The message shows the line's national letter as the fields do.
+                                           BadFile{"AreaWithANationalLetter", "0\r\n\r\n2\r\n10\r\n12{\r\n",
+                                                   "'12š' is not a valid floating point value"},
+                                           BadFile{"ShareBeyondSixteenBits",
+                                                   std::string("0\r\n\r\n0\r\n\r\n") +
+                                                       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+                                                       "1.00\r\n40000\r\n",
+                                                   "Range check error"}),
+                         vodaris::test::rowName);
 
 TEST_F(DataFiles, AMissingFileIsAnErrorAndChangesNothing) {
     w.window->setRecord(example());

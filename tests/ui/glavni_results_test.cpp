@@ -59,25 +59,32 @@ INSTANTIATE_TEST_SUITE_P(
     Window, RezultatiChecks,
     ::testing::Values(
         CheckCase{"AllEmpty", [](WatershedForm& f) { f = WatershedForm{}; }, 2, nullptr},
-        CheckCase{"OEmpty", kEmpty(4), 4, nullptr},
-        CheckCase{"LvTwoPoints", kText(6, "1.2.3"), 6, nullptr},
-        CheckCase{"LbSigned", kText(7, "-3"), 7, nullptr},
-        CheckCase{"FvExponent", kText(8, "2e3"), 8, nullptr},
+        CheckCase{"OEmpty", kEmpty(4), 4, nullptr}, CheckCase{"LvTwoPoints", kText(6, "1.2.3"), 6, nullptr},
+        CheckCase{"LbSigned", kText(7, "-3"), 7, nullptr}, CheckCase{"FvExponent", kText(8, "2e3"), 8, nullptr},
         CheckCase{"FmTwoCommas", kText(9, "1,5,0"), 9, nullptr},
-        CheckCase{"BothListsEmpty", [](WatershedForm& f) { f.liz = {}; f.f = {}; }, 1, nullptr},
+        CheckCase{"BothListsEmpty",
+                  [](WatershedForm& f) {
+                      f.liz = {};
+                      f.f = {};
+                  },
+                  1, nullptr},
         CheckCase{"AreasEmpty", [](WatershedForm& f) { f.f = {}; }, 3, nullptr},
-        CheckCase{"ThreeAndThree", [](WatershedForm& f) { setList(f.liz, {1, 2, 3}); setList(f.f, {1, 2, 3}); }, 3,
-                  kCountRuleMessage},
-        CheckCase{"TwoAndFour", [](WatershedForm& f) { setList(f.liz, {1, 2}); setList(f.f, {1, 2, 3, 4}); }, 1,
-                  kCountRuleMessage},
-        CheckCase{"H0Empty", kEmpty(24), 24, nullptr},
-        CheckCase{"LmLetters", kText(30, "abc"), 30, nullptr},
-        CheckCase{"HgodEmpty", kEmpty(39), 39, nullptr},
-        CheckCase{"YEmpty", kEmpty(10), 10, nullptr},
-        CheckCase{"FiEmpty", kEmpty(12), 12, nullptr},
-        CheckCase{"HmaxOnTheHighestLine", kText(27, "600"), 27, nullptr},
-        CheckCase{"PermeabilitySum",
-                  [](WatershedForm& f) { f.text(31) = f.text(32) = f.text(33) = "0.33"; }, 31,
+        CheckCase{"ThreeAndThree",
+                  [](WatershedForm& f) {
+                      setList(f.liz, {1, 2, 3});
+                      setList(f.f, {1, 2, 3});
+                  },
+                  3, kCountRuleMessage},
+        CheckCase{"TwoAndFour",
+                  [](WatershedForm& f) {
+                      setList(f.liz, {1, 2});
+                      setList(f.f, {1, 2, 3, 4});
+                  },
+                  1, kCountRuleMessage},
+        CheckCase{"H0Empty", kEmpty(24), 24, nullptr}, CheckCase{"LmLetters", kText(30, "abc"), 30, nullptr},
+        CheckCase{"HgodEmpty", kEmpty(39), 39, nullptr}, CheckCase{"YEmpty", kEmpty(10), 10, nullptr},
+        CheckCase{"FiEmpty", kEmpty(12), 12, nullptr}, CheckCase{"HmaxOnTheHighestLine", kText(27, "600"), 27, nullptr},
+        CheckCase{"PermeabilitySum", [](WatershedForm& f) { f.text(31) = f.text(32) = f.text(33) = "0.33"; }, 31,
                   kPermeabilitySumMessage},
         CheckCase{"LandCoverSum", kText(36, "0.3"), 34, kLandCoverSumMessage}),
     vodaris::test::rowName);
@@ -111,18 +118,18 @@ TEST_P(RezultatiErrors, ErrorBoxAndNothingElse) {
     EXPECT_EQ(fileBytes(w.reportPath()), "earlier report\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, RezultatiErrors,
-    ::testing::Values(ErrorCase{"CoefficientNotANumber", kText(11, "abc"), "'abc' is not a valid floating point value"},
-                      ErrorCase{"ZeroLength", kText(6, "0"), kZeroDivideText}),
-    vodaris::test::rowName);
+INSTANTIATE_TEST_SUITE_P(Window, RezultatiErrors,
+                         ::testing::Values(ErrorCase{"CoefficientNotANumber", kText(11, "abc"),
+                                                     "'abc' is not a valid floating point value"},
+                                           ErrorCase{"ZeroLength", kText(6, "0"), kZeroDivideText}),
+                         vodaris::test::rowName);
 
 TEST(Rezultati, TrimWritesBackOnlyTheFieldsThatHeldBlanks) {
     WindowFixture w;
     WatershedForm form = example();
     form.text(2) = "  12,5 ";
     form.text(11) = " 0.50";
-    form.text(5) = "";  // an empty name is no reason to stop
+    form.text(5) = "";    // an empty name is no reason to stop
     form.text(36) = "x";  // stop at the check of fg, after the trim
     w.window->setRecord(form);
     QSignalSpy changed10(w.edit(10), &QLineEdit::textChanged);

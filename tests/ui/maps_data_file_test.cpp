@@ -32,7 +32,8 @@ void writeValley(const std::string& dem) {
         grid += "\n";
     }
     vodaris::test::writeFile(dem, grid);
-    vodaris::test::writeFile(dem.substr(0, dem.size() - 4) + ".prj",
+    vodaris::test::writeFile(
+        dem.substr(0, dem.size() - 4) + ".prj",
         "PROJCS[\"WGS 84 / UTM zone 34N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
         "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
         "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",21],"
@@ -43,12 +44,39 @@ void writeValley(const std::string& dem) {
 TEST(MapsDataFile, RezultatiInTheWindowGivesTheReportOfTheTool) {
     vodaris::test::TempDir dir;
     writeValley(dir.file("dem.asc"));
-    const vodaris::test::Outcome measured = vodaris::test::runProgram(
-        VODARIS_MAPS_PROGRAM,
-        {"measure", "--dem", dir.file("dem.asc"), "--outlet", "500205,4800005", "-o", dir.file("sliv.vdr"), "--name",
-         "Dolina", "--set", "fp=0.2", "--set", "fpp=0.3", "--set", "fo=0.5", "--set", "fs=0.6", "--set", "ft=0.3",
-         "--set", "fg=0.1", "--hb", "80", "--to", "11", "--hgod", "900", "--set", "Y=1.10", "--set", "Xa=0.45",
-         "--set", "Fi=0.30"});
+    const vodaris::test::Outcome measured = vodaris::test::runProgram(VODARIS_MAPS_PROGRAM, {"measure",
+                                                                                             "--dem",
+                                                                                             dir.file("dem.asc"),
+                                                                                             "--outlet",
+                                                                                             "500205,4800005",
+                                                                                             "-o",
+                                                                                             dir.file("sliv.vdr"),
+                                                                                             "--name",
+                                                                                             "Dolina",
+                                                                                             "--set",
+                                                                                             "fp=0.2",
+                                                                                             "--set",
+                                                                                             "fpp=0.3",
+                                                                                             "--set",
+                                                                                             "fo=0.5",
+                                                                                             "--set",
+                                                                                             "fs=0.6",
+                                                                                             "--set",
+                                                                                             "ft=0.3",
+                                                                                             "--set",
+                                                                                             "fg=0.1",
+                                                                                             "--hb",
+                                                                                             "80",
+                                                                                             "--to",
+                                                                                             "11",
+                                                                                             "--hgod",
+                                                                                             "900",
+                                                                                             "--set",
+                                                                                             "Y=1.10",
+                                                                                             "--set",
+                                                                                             "Xa=0.45",
+                                                                                             "--set",
+                                                                                             "Fi=0.30"});
     ASSERT_EQ(measured.status, 0) << measured.err;
     const vodaris::test::Outcome tool = vodaris::test::runProgram(VODARIS_REPORT_PROGRAM, {dir.file("sliv.vdr")});
     ASSERT_EQ(tool.status, 0) << tool.err;

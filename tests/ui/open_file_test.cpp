@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QComboBox>
 #include <QFileSystemModel>
-#include <QTest>
-#include <QTimer>
 #include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include "../support/cases.h"
 #include "model/errors.h"
 #include "storage/data_file.h"
-#include "../support/cases.h"
 #include "support/worked_example.h"
 #include "ui/application.h"
 #include "ui/modal_script.h"
@@ -85,7 +85,8 @@ TEST_P(OpenFile, NoArgumentLoadsNothing) {
 // A drop reaches the window from any control under it, a field included.
 TEST_P(OpenFile, OneDroppedDataFileIsLoaded) {
     const QString path = writeExample("primjer.vdr");
-    for (QWidget* target : {static_cast<QWidget*>(w.edit(2)), static_cast<QWidget*>(w.window->component<QLabel>("Label2"))}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(w.edit(2)), static_cast<QWidget*>(w.window->component<QLabel>("Label2"))}) {
         w.window->setRecord(WatershedForm{});
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
@@ -189,7 +190,8 @@ TEST(OpenDialog, AllFilesListsNamesWithoutADotAndTypedNamesFollowTheFiles) {
             QMetaObject::invokeMethod(dialog, "accept");  // as the "Open" button
             if (dialog->isVisible()) dialog->reject();
         });
-        const std::optional<QString> chosen = platform.openFileName(nullptr, {dir.filePath(QStringLiteral("other.vdr"))});
+        const std::optional<QString> chosen =
+            platform.openFileName(nullptr, {dir.filePath(QStringLiteral("other.vdr"))});
         EXPECT_TRUE(script.done());
         EXPECT_EQ(chosen.value_or(QString()).toStdString(), dir.filePath(QString::fromLatin1(opened)).toStdString());
     }

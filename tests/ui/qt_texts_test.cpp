@@ -4,10 +4,10 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -221,13 +221,14 @@ QStringList box(const std::function<void(DesktopPlatform&)>& show) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, FixedTexts,
-    ::testing::Values(Fixed{"MainWindow", [] { return mainWindow(false); }},
-                      Fixed{"MainWindowLarge", [] { return mainWindow(true); }},
-                      Fixed{"CoefficientDialog", [] { return coefficientDialog(false); }},
-                      Fixed{"CoefficientDialogLarge", [] { return coefficientDialog(true); }},
-                      Fixed{"ResultsDialog", [] { return resultsDialog(); }},
-                      Fixed{"MessageBox", [] { return box([](DesktopPlatform& p) { p.message(QStringLiteral("Poruka")); }); }},
-                      Fixed{"ErrorBox", [] { return box([](DesktopPlatform& p) { p.error(QStringLiteral("Disk full")); }); }}),
+    ::testing::Values(
+        Fixed{"MainWindow", [] { return mainWindow(false); }},
+        Fixed{"MainWindowLarge", [] { return mainWindow(true); }},
+        Fixed{"CoefficientDialog", [] { return coefficientDialog(false); }},
+        Fixed{"CoefficientDialogLarge", [] { return coefficientDialog(true); }},
+        Fixed{"ResultsDialog", [] { return resultsDialog(); }},
+        Fixed{"MessageBox", [] { return box([](DesktopPlatform& p) { p.message(QStringLiteral("Poruka")); }); }},
+        Fixed{"ErrorBox", [] { return box([](DesktopPlatform& p) { p.error(QStringLiteral("Disk full")); }); }}),
     vodaris::test::rowName);
 
 TEST(QtTexts, TheBoxesKeepTheirOkButton) {

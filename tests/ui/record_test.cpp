@@ -61,7 +61,8 @@ TEST(Record, AFieldGivesAtMost255Characters) {
 TEST(Record, SetRecordLeavesTheDeleteButtonsAlone) {
     WindowFixture w;
     w.window->setRecord(sample());
-    QTest::mouseClick(w.list(1)->viewport(), Qt::LeftButton, {}, w.list(1)->visualItemRect(w.list(1)->item(0)).center());
+    QTest::mouseClick(w.list(1)->viewport(), Qt::LeftButton, {},
+                      w.list(1)->visualItemRect(w.list(1)->item(0)).center());
     EXPECT_TRUE(w.button(3)->isEnabled());
     w.window->setRecord(WatershedForm{});
     EXPECT_TRUE(w.button(3)->isEnabled());

@@ -10,14 +10,14 @@
 
 #include <sys/stat.h>
 
+#include <utime.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <utime.h>
 
-#include "storage/data_file.h"
 #include "../support/cases.h"
+#include "storage/data_file.h"
 #include "support/scoped_env.h"
 #include "support/scratch.h"
 #include "support/worked_example.h"
@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FolderCase{"StateHome", "/s/state", "/home/ana", "vodaris", "/s/state/vodaris"},
                       FolderCase{"StateHomeLarge", "/s/state", "/home/ana", "vodaris-large", "/s/state/vodaris-large"},
                       FolderCase{"Unset", nullptr, "/home/ana", "vodaris", "/home/ana/.local/state/vodaris"},
-                      FolderCase{"UnsetLarge", nullptr, "/home/ana", "vodaris-large", "/home/ana/.local/state/vodaris-large"},
+                      FolderCase{"UnsetLarge", nullptr, "/home/ana", "vodaris-large",
+                                 "/home/ana/.local/state/vodaris-large"},
                       FolderCase{"Empty", "", "/home/ana", "vodaris", "/home/ana/.local/state/vodaris"},
                       // A relative path is no state home: the base directory rules ignore it.
                       FolderCase{"Relative", "state", "/home/ana", "vodaris", "/home/ana/.local/state/vodaris"},
@@ -184,13 +185,14 @@ TEST_F(RecoveryWindow, TheFolderKeepsTheNewestTwentyOfEndedWindowsAndAllRunningO
     QStringList ended;
     for (int i = 0; i < 25; ++i) {
         const QString path = folder() + QLatin1Char('/') +
-                             recoveryStem(QDateTime(QDate(2026, 3, 1), QTime(10, 0)).addSecs(600 - i), 100 + i) + ".vdr";
+                             recoveryStem(QDateTime(QDate(2026, 3, 1), QTime(10, 0)).addSecs(600 - i), 100 + i) +
+                             ".vdr";
         vodaris::test::writeFile(QFile::encodeName(path).toStdString(), "x\r\n");
         age(path, 100 + i);
         ended << path;
     }
-    const QString leftLock = folder() + QLatin1Char('/') + QLatin1Char('.') +
-                             QFileInfo(ended[24]).completeBaseName() + QStringLiteral(".lock");
+    const QString leftLock = folder() + QLatin1Char('/') + QLatin1Char('.') + QFileInfo(ended[24]).completeBaseName() +
+                             QStringLiteral(".lock");
     vodaris::test::writeFile(QFile::encodeName(leftLock).toStdString(), "");
     const QString older = folder() + QStringLiteral("/2025-01-01_00-00-00.000.vdr");  // named by time alone
     vodaris::test::writeFile(QFile::encodeName(older).toStdString(), "z\r\n");
@@ -260,9 +262,8 @@ TEST_P(RecoveryUnfitFolder, TheWindowSaysSoOnce) {
     w.type(2, QStringLiteral("1"));
     w.settle();
     ASSERT_EQ(w.platform.events.size(), 1u) << "at the first change, before the file is due";
-    EXPECT_EQ(w.platform.events.front(),
-              errorEvent(QStringLiteral("The form cannot be kept in ") + folder() + QStringLiteral(": ") +
-                         QString::fromLatin1(c.reason)));
+    EXPECT_EQ(w.platform.events.front(), errorEvent(QStringLiteral("The form cannot be kept in ") + folder() +
+                                                    QStringLiteral(": ") + QString::fromLatin1(c.reason)));
     w.type(2, QStringLiteral("2"));
     kept.keepNow();
     w.settle();

@@ -14,12 +14,12 @@
 #include <thread>
 #include <tuple>
 
+#include "../support/cases.h"
+#include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "storage/file_reader.h"
-#include "../support/cases.h"
 #include "support/scratch.h"
 #include "support/worked_example.h"
-#include "command/rezultati_command.h"
 #include "ui/Rezult.h"
 #include "ui/application.h"
 #include "ui/window_fixture.h"
@@ -70,7 +70,7 @@ private:
 struct InputCase {
     const char* name;
     std::function<std::string(const vodaris::test::TempDir&)> make;  // the path
-    const char* error;  // nullptr: the file loads
+    const char* error;                                               // nullptr: the file loads
 };
 
 std::string fifo(const vodaris::test::TempDir& dir) {
@@ -123,9 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(InputCase{"Fifo", fifo, kNotRegularFileText},
                                          InputCase{"OneMiBAndOneByte", fileOf(kMaxInputBytes + 1), kInputTooLargeText},
                                          InputCase{"OneMiB", fileOf(kMaxInputBytes), nullptr})),
-    [](const auto& info) {
-        return std::string(nameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-    });
+    [](const auto& info) { return std::string(nameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name; });
 
 // /dev/zero never ends; the window refuses it at once. Only in a private
 // mount namespace with a /dev of its own, never the machine's: ctest's
@@ -162,8 +160,8 @@ TEST(ResultsDialogRegularFileOnly, AFifoInPlaceOfTheReportIsTheErrorAtOnce) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(platform.events, std::vector{errorEvent(QStringLiteral("Cannot open file ") +
-                                                       QString::fromStdString(report))});
+    EXPECT_EQ(platform.events,
+              std::vector{errorEvent(QStringLiteral("Cannot open file ") + QString::fromStdString(report))});
 }
 
 }  // namespace

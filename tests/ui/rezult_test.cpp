@@ -58,7 +58,9 @@ protected:
 };
 
 TEST_F(ResultsDialog, ShowsTheFileThroughTheDisplayConversion) {
-    writeReport("Naziv sliva: Rijeka {ica\r\n\r\nto = 10.00\xB0" "C\r\n");
+    writeReport(
+        "Naziv sliva: Rijeka {ica\r\n\r\nto = 10.00\xB0"
+        "C\r\n");
     auto dialog = open();
     EXPECT_EQ(dialog->memo1()->toPlainText(), QStringLiteral("Naziv sliva: Rijeka šica\n\nto = 10.00°C\n"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rezultati"));
@@ -88,7 +90,7 @@ TEST_F(ResultsDialog, AMissingFileIsAnErrorAndTheTextStays) {
     QFile::remove(dir.path() + QStringLiteral("/REZULT.DAT"));
     activateAgain(dialog.get());
     EXPECT_EQ(platform.events, std::vector{errorEvent(QStringLiteral("Cannot open file ") + dir.path() +
-                                                       QStringLiteral("/REZULT.DAT"))});
+                                                      QStringLiteral("/REZULT.DAT"))});
     EXPECT_EQ(dialog->memo1()->toPlainText(), QStringLiteral("kept\n"));
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -123,8 +125,8 @@ TEST_F(ResultsDialog, AMissingFileRaisesItsErrorBoxOnceNotAgainWhenTheBoxHandsTh
     TRezultatiDlg dialog(standardLayout().results, boxes, reportPath(dir.path().toStdString() + "/"), "x\r\n");
     dialog.show();
     // Shown, the box raised and closed, the activation back on the dialog.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.errors.isEmpty() && QApplication::activeWindow() == &dialog; },
-                                5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !boxes.errors.isEmpty() && QApplication::activeWindow() == &dialog; }, 5000));
     QTest::qWait(50);  // time for a second box, should one come
     ASSERT_EQ(boxes.errors.size(), 1);
     EXPECT_EQ(boxes.errors[0].toStdString(), "Cannot open file " + dir.path().toStdString() + "/REZULT.DAT");
@@ -169,7 +171,7 @@ TEST_F(ResultsDialog, EnterAndEscStayInTheTextBox) {
 
 struct KeyCase {
     const char* name;
-    bool onCopy;   // focus on "&Kopiranje", else on "&Povratak"
+    bool onCopy;  // focus on "&Kopiranje", else on "&Povratak"
     Qt::Key key;
     bool closes;
 };
@@ -207,10 +209,9 @@ TEST_F(ResultsDialog, BothLayouts) {
         QRect memo, copy, back;
         int fontPixels;
     };
-    for (const Expected& e : {Expected{standardLayout().results, {254, 353}, {13, 6, 225, 308}, {32, 320, 71, 26},
-                                       {141, 320, 71, 26}, 11},
-                              Expected{largeLayout().results, {317, 441}, {16, 8, 281, 385}, {40, 400, 89, 33},
-                                       {176, 400, 89, 33}, 13}}) {
+    for (const Expected& e :
+         {Expected{standardLayout().results, {254, 353}, {13, 6, 225, 308}, {32, 320, 71, 26}, {141, 320, 71, 26}, 11},
+          Expected{largeLayout().results, {317, 441}, {16, 8, 281, 385}, {40, 400, 89, 33}, {176, 400, 89, 33}, 13}}) {
         auto dialog = open(e.layout);
         EXPECT_EQ(dialog->size(), e.client);
         EXPECT_EQ(dialog->memo1()->geometry(), e.memo);

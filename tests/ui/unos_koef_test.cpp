@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"LowerCaseHex", CoefKind::Fi, {"25", "$4b"}, {25, 75, 0, 0, 0, 0, 0, 0, 0, 0}},
         AcceptedCase{"LeadingBlank", CoefKind::Y, {" 25", "75"}, {25, 75, 0, 0, 0, 0, 0, 0, 0, 0}},
         AcceptedCase{"ZeroAndEmptyAreZero", CoefKind::Fi, {"0", "", "100"}, {0, 0, 100, 0, 0, 0, 0, 0, 0, 0}},
-        AcceptedCase{"LastRowOfY", CoefKind::Y, {"50", "", "", "", "", "", "", "", "", "50"},
-                     {50, 0, 0, 0, 0, 0, 0, 0, 0, 50}},
+        AcceptedCase{
+            "LastRowOfY", CoefKind::Y, {"50", "", "", "", "", "", "", "", "", "50"}, {50, 0, 0, 0, 0, 0, 0, 0, 0, 50}},
         AcceptedCase{"XaReadsSevenRows", CoefKind::Xa, {"", "", "", "", "", "", "100"}, {0, 0, 0, 0, 0, 0, 100}}),
     vodaris::test::rowName);
 
@@ -149,7 +149,8 @@ TEST_F(UnosKoefTest, LargestSixteenBitShareIsValidButFailsTheSum) {
     open(CoefKind::Y);
     type(4, "32767");
     clickOk();
-    EXPECT_EQ(platform.events, (std::vector<PlatformEvent>{beepEvent(), messageEvent("Zbir procenata mora biti 100.")}));
+    EXPECT_EQ(platform.events,
+              (std::vector<PlatformEvent>{beepEvent(), messageEvent("Zbir procenata mora biti 100.")}));
     EXPECT_EQ(UnosKoef::DialogShares[3], 32767);
 }
 
@@ -166,7 +167,8 @@ TEST_P(UnosKoefSum, SumOtherThanHundredIsSaidAndEditOneTakesTheFocus) {
     QTest::mouseClick(dialog->edit(4), Qt::LeftButton);  // the focus is elsewhere before OK
     clickOk();
 
-    EXPECT_EQ(platform.events, (std::vector<PlatformEvent>{beepEvent(), messageEvent("Zbir procenata mora biti 100.")}));
+    EXPECT_EQ(platform.events,
+              (std::vector<PlatformEvent>{beepEvent(), messageEvent("Zbir procenata mora biti 100.")}));
     EXPECT_EQ(focused(), "Edit1");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(UnosKoef::SharesAccepted);

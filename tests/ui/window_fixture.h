@@ -18,8 +18,8 @@
 
 #include <functional>
 #include <initializer_list>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "ui/Glavni.h"
@@ -173,8 +173,8 @@ public:
         for (const char* v : {"10", "30", "30", "20", "10"}) typeEnter(QString::fromLatin1(v));
         QTest::keyClick(focused(), Qt::Key_Tab);
         ASSERT_EQ(focused(), edit(24));
-        for (const char* v : {"300", "100", "250", "800", "80", "16", ".2", ",3", "0.5", "0.4", "0.4", "0.2", "100",
-                              "10", "1000"}) {
+        for (const char* v :
+             {"300", "100", "250", "800", "80", "16", ".2", ",3", "0.5", "0.4", "0.4", "0.2", "100", "10", "1000"}) {
             typeEnter(QString::fromLatin1(v));
         }
         ASSERT_EQ(focused(), edit(10));

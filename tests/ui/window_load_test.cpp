@@ -103,7 +103,6 @@ QStringList shownRows(const ContourList& list) {
 
 class WindowLoad : public ::testing::Test {
 protected:
-
     WindowFixture w;
 };
 
