@@ -46,7 +46,7 @@ endfunction()
 
 # A path as one argument of a desktop entry's Exec key, with the entry's own
 # escaping of backslashes and the doubling of "%". It is quoted only where it
-# holds one of the reserved characters of the desktop entry specification:
+# holds one of the reserved characters of desktop entries:
 # xdg-utils (1.1.3) looks for a quoted program as it stands, quotes and all,
 # finds none, and passes over the entry, so a path with national letters
 # (/home/marić/.local) stays unquoted.

@@ -95,7 +95,7 @@ TEST_P(ValleyMeasure, MainStreamSourceAndParts) {
     const ValleyCase& v = GetParam();
     TempDir dir;
     test::Valley valley;
-    valley.spec = {v.cols, v.rows, 500000, 4800000 + v.rows * v.cell, v.cell};
+    valley.grid = {v.cols, v.rows, 500000, 4800000 + v.rows * v.cell, v.cell};
     valley.valley = v.valley;
     valley.write(dir.file("dem.tif"));
     const FlowModel flow = prepareFlow(readTerrain(dir.file("dem.tif")));

@@ -57,13 +57,13 @@ public:
     // Geology by raster (west of the valley limestone, east flysch) and land
     // cover by polygons (the northern half forest, the southern grass).
     void writeMaps() {
-        test::RasterSpec spec = valley.spec;
-        spec.type = GDT_Int16;
+        test::RasterGrid grid = valley.grid;
+        grid.type = GDT_Int16;
         const double vx = valley.valleyX();
-        test::writeRaster(dir.file("geo.tif"), spec, [vx](double x, double) { return x < vx ? 1 : 2; });
+        test::writeRaster(dir.file("geo.tif"), grid, [vx](double x, double) { return x < vx ? 1 : 2; });
         writeFile(dir.file("geo.csv"), "class,permeability,Y\r\n1,p,6\r\n2,o,4\r\n");
-        const double w = valley.spec.west, e = w + valley.spec.cols * valley.spec.cell, n = valley.spec.north;
-        const double s = valley.southY(), mid = s + 100 * valley.spec.cell;
+        const double w = valley.grid.west, e = w + valley.grid.cols * valley.grid.cell, n = valley.grid.north;
+        const double s = valley.southY(), mid = s + 100 * valley.grid.cell;
         auto point = [](double x, double y) {
             return formatNumber(x, NumberFormat::fixed(1)) + " " + formatNumber(y, NumberFormat::fixed(1));
         };
@@ -135,7 +135,7 @@ TEST_F(MeasureProgram, FieldsWithoutAMapAreNamedAndLeftEmpty) {
 TEST_F(MeasureProgram, ClimateRastersGiveTheirMeanOverTheWatershed) {
     // On a coarser grid of its own: 80 mm west of the valley, 100 mm from it
     // eastward, so 30 and 71 of the 101 columns.
-    test::RasterSpec coarse{60, 110, valley.spec.west, valley.spec.north + 40, 20};
+    test::RasterGrid coarse{60, 110, valley.grid.west, valley.grid.north + 40, 20};
     const double vx = valley.valleyX();
     test::writeRaster(dir.file("hb.tif"), coarse, [vx](double x, double) { return x < vx ? 80 : 100; });
     test::writeRaster(dir.file("to.tif"), coarse, [](double, double) { return 10.25; });
@@ -152,7 +152,7 @@ TEST_F(MeasureProgram, ClimateRastersGiveTheirMeanOverTheWatershed) {
 
 TEST_F(MeasureProgram, ATerrainBelowTheSeaIsMeasuredWithAWarning) {
     const test::Valley v = valley;
-    test::writeRaster(dir.file("low.tif"), v.spec, [v](double x, double y) { return v.z(x, y) - 20; });
+    test::writeRaster(dir.file("low.tif"), v.grid, [v](double x, double y) { return v.z(x, y) - 20; });
     std::vector<std::string> args = base();
     args[2] = dir.file("low.tif");
     const Outcome o = runProgram(kProgram, args);
@@ -191,9 +191,9 @@ TEST_P(BadInputs, AreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(exists(out()));
 }
 
-void terrain(const TempDir& dir, std::vector<std::string>& args, const test::RasterSpec& spec,
+void terrain(const TempDir& dir, std::vector<std::string>& args, const test::RasterGrid& grid,
              const std::function<double(double, double)>& fn) {
-    test::writeRaster(dir.file("other.tif"), spec, fn);
+    test::writeRaster(dir.file("other.tif"), grid, fn);
     setOption(args, "--dem", dir.file("other.tif"));
 }
 
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "text.tif: "},
         BadInput{"GeographicCrs",
                  [](auto&, const TempDir& d, auto& a) {
-                     test::RasterSpec s{50, 50, 20, 45, 0.001, "EPSG:4326"};
+                     test::RasterGrid s{50, 50, 20, 45, 0.001, "EPSG:4326"};
                      terrain(d, a, s, [](double x, double) { return x * 1000; });
                  },
                  "gdalwarp -t_srs"},
@@ -222,20 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"OutletOnNodata",
                  [](auto& t, const TempDir& d, auto& a) {
                      const test::Valley v = t.valley;
-                     terrain(d, a, v.spec, [v](double x, double y) {
-                         return y < v.southY() + 3 * v.spec.cell ? std::nan("") : v.z(x, y);
+                     terrain(d, a, v.grid, [v](double x, double y) {
+                         return y < v.southY() + 3 * v.grid.cell ? std::nan("") : v.z(x, y);
                      });
                  },
                  "nodata"},
         BadInput{"FlatTerrain",
                  [](auto& t, const TempDir& d, auto& a) {
-                     terrain(d, a, t.valley.spec, [](double, double) { return 200; });
+                     terrain(d, a, t.valley.grid, [](double, double) { return 200; });
                  },
                  "A flat terrain"},
         BadInput{"WatershedOfOneCell",
                  [](auto& t, const TempDir&, auto& a) {
                      // The north-western corner drains eastward and nothing drains into it.
-                     const auto& s = t.valley.spec;
+                     const auto& s = t.valley.grid;
                      setOption(a, "--outlet", coordinates(s.west + s.cell / 2, s.north - s.cell / 2));
                      setOption(a, "--snap", "0");
                  },
@@ -356,9 +356,9 @@ namespace {
 // Outlets from a layer of points: one data file each, named by its field,
 // nested watersheds each measured whole, every watershed in the GeoPackage.
 TEST_F(MeasureProgram, ManyOutletsGiveADataFileEachAndNestedWatershedsWhole) {
-    const double vx = valley.valleyX(), cell = valley.spec.cell;
+    const double vx = valley.valleyX(), cell = valley.grid.cell;
     // The valley's southern end, and its cell of row 100 (in the middle).
-    const double midY = valley.spec.north - 100.5 * cell;
+    const double midY = valley.grid.north - 100.5 * cell;
     test::writePoints(dir.file("points.gpkg"), "EPSG:32634", "ime",
                       {{"Ušće", vx, valley.outletY()}, {"Sredina", vx, midY}});
     const Outcome o =
@@ -472,7 +472,7 @@ std::string onTerminal(const std::vector<std::string>& args) {
 TEST(MeasureProgress, ALineOnATerminalOnly) {
     TempDir dir;
     test::Valley big;
-    big.spec = {4001, 4001, 500000, 4800000 + 4001 * 5.0, 5};
+    big.grid = {4001, 4001, 500000, 4800000 + 4001 * 5.0, 5};
     big.valley = 2000;
     big.write(dir.file("dem.tif"));
     const std::vector<std::string> args{

@@ -17,7 +17,7 @@ namespace vodaris::maps::test {
 
 inline constexpr double kNoData = -9999;
 
-struct RasterSpec {
+struct RasterGrid {
     int cols = 100, rows = 100;
     double west = 500000, north = 4800000, cell = 10;
     std::string crs = "EPSG:32634";  // UTM 34N, in metres
@@ -26,7 +26,7 @@ struct RasterSpec {
 
 // Writes a GeoTIFF whose cell (col, row) holds fn(x, y) of its centre; a NaN
 // becomes nodata.
-inline void writeRaster(const std::string& path, const RasterSpec& s, const std::function<double(double, double)>& fn) {
+inline void writeRaster(const std::string& path, const RasterGrid& s, const std::function<double(double, double)>& fn) {
     initGdal();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     GDALDataset* ds = driver->Create(path.c_str(), s.cols, s.rows, 1, s.type, nullptr);
@@ -104,20 +104,20 @@ inline void writePoints(const std::string& path, const std::string& crs, const c
 // `across` per metre from it. Every cell drains to the valley's southern
 // cell; the longest flow path comes from the far corner at the top.
 struct Valley {
-    RasterSpec spec{101, 201, 500000, 4802010, 10};
+    RasterGrid grid{101, 201, 500000, 4802010, 10};
     int valley = 30;
     double down = 0.01, across = 0.1;
 
-    double valleyX() const { return spec.west + (valley + 0.5) * spec.cell; }
-    double southY() const { return spec.north - spec.rows * spec.cell; }
+    double valleyX() const { return grid.west + (valley + 0.5) * grid.cell; }
+    double southY() const { return grid.north - grid.rows * grid.cell; }
     double z(double x, double y) const {
-        return down * (y - southY()) + across * std::abs(x - valleyX()) - down * spec.cell / 2;
+        return down * (y - southY()) + across * std::abs(x - valleyX()) - down * grid.cell / 2;
     }
     // The outlet: the valley's cell on the southern edge.
     double outletX() const { return valleyX(); }
-    double outletY() const { return southY() + spec.cell / 2; }
+    double outletY() const { return southY() + grid.cell / 2; }
     void write(const std::string& path) const {
-        writeRaster(path, spec, [this](double x, double y) { return z(x, y); });
+        writeRaster(path, grid, [this](double x, double y) { return z(x, y); });
     }
 };
 
