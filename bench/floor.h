@@ -30,4 +30,25 @@ static void readInput(const char* path) {
     close(fd);
 }
 
+/* ".floor-PID-N.tmp", its numbers in hexadecimal. */
+static inline void temporaryName(char* out, unsigned long pid, unsigned long n) {
+    static const char digits[] = "0123456789abcdef";
+    char* at = out;
+    const unsigned long parts[2] = {pid, n};
+    memcpy(at, ".floor", 6);
+    at += 6;
+    for (int i = 0; i < 2; ++i) {
+        char reversed[2 * sizeof(unsigned long)];
+        int len = 0;
+        unsigned long v = parts[i];
+        do {
+            reversed[len++] = digits[v & 15];
+            v >>= 4;
+        } while (v != 0);
+        *at++ = '-';
+        while (len > 0) *at++ = reversed[--len];
+    }
+    memcpy(at, ".tmp", 5);
+}
+
 #endif

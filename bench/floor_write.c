@@ -83,27 +83,6 @@ static void copyBytes(struct Packs* p, int fd, const char* temporary) {
     }
 }
 
-/* ".floor-PID-N.tmp", its numbers in hexadecimal. */
-static void temporaryName(char* out, unsigned long pid, unsigned long n) {
-    static const char digits[] = "0123456789abcdef";
-    char* at = out;
-    const unsigned long parts[2] = {pid, n};
-    memcpy(at, ".floor", 6);
-    at += 6;
-    for (int i = 0; i < 2; ++i) {
-        char reversed[2 * sizeof(unsigned long)];
-        int len = 0;
-        unsigned long v = parts[i];
-        do {
-            reversed[len++] = digits[v & 15];
-            v >>= 4;
-        } while (v != 0);
-        *at++ = '-';
-        while (len > 0) *at++ = reversed[--len];
-    }
-    memcpy(at, ".tmp", 5);
-}
-
 int main(int argc, char** argv) {
     int dash = 2;
     while (dash < argc && strcmp(argv[dash], "--") != 0) ++dash;

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -447,24 +445,7 @@ namespace {
 
 // Standard error of a run of vodaris-maps on a pseudo-terminal.
 std::string onTerminal(const std::vector<std::string>& args) {
-    std::vector<std::string> all{kProgram};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fd = -1;
-    const pid_t pid = ::forkpty(&fd, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        ::execv(kProgram.c_str(), argv.data());
-        ::_exit(127);
-    }
-    std::string got;
-    char block[4096];
-    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
-    ::close(fd);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return got;
+    return vodaris::test::runOnTerminal(kProgram, args).out;
 }
 
 // A run of more than a second shows how far it is on a terminal, on one line

@@ -3,7 +3,9 @@
 // its standard output and its standard error.
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -51,6 +53,38 @@ inline Outcome runProgram(const std::string& program, const std::vector<std::str
     o.status = WEXITSTATUS(wstatus);
     if (readOut) o.out = readFile(outPath);
     o.err = readFile(errPath);
+    return o;
+}
+
+// Runs `program` with `args` on a pseudo-terminal that is its standard
+// output and error, and gives back what it wrote there (in `out`) and its
+// exit status. Where `raw`, the terminal passes the bytes as they are,
+// without a CR before each LF.
+inline Outcome runOnTerminal(const std::string& program, const std::vector<std::string>& args, bool raw = false) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int fd = -1;
+    const pid_t pid = ::forkpty(&fd, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (raw) {
+            termios settings{};
+            ::tcgetattr(STDOUT_FILENO, &settings);
+            settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            ::tcsetattr(STDOUT_FILENO, TCSANOW, &settings);
+        }
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    Outcome o;
+    if (pid < 0) return o;
+    char block[4096];
+    // A terminal's master reports EIO once the child has gone.
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) o.out.append(block, static_cast<std::size_t>(n));
+    ::close(fd);
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
     return o;
 }
 

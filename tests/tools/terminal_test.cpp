@@ -2,11 +2,6 @@
 // dialog shows its letters and signs; to a pipe the bytes of REZULT.DAT;
 // --encoding chooses either way, for the report files of -o and -d too.
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,42 +14,11 @@ namespace {
 // What the program writes to standard output, on a pseudo-terminal that
 // passes the bytes as they are, or on a pipe.
 std::string output(bool terminal, const std::vector<std::string>& options, const std::string& file = kExample) {
-    std::vector<std::string> args = {kProgram};
-    args.insert(args.end(), options.begin(), options.end());
+    std::vector<std::string> args = options;
     args.push_back(file);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fd = -1;
-    pid_t pid = -1;
-    if (terminal) {
-        pid = ::forkpty(&fd, nullptr, nullptr, nullptr);
-        if (pid == 0) {
-            termios raw{};
-            ::tcgetattr(STDOUT_FILENO, &raw);
-            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            ::tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
-        }
-    } else {
-        int fds[2];
-        if (::pipe(fds) != 0) return "(no pipe)";
-        pid = ::fork();
-        if (pid == 0) ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[1]);
-        fd = fds[0];
-    }
-    if (pid == 0) {
-        ::execv(kProgram.c_str(), argv.data());
-        ::_exit(127);
-    }
-    std::string got;
-    char block[4096];
-    // A terminal's master reports EIO once the child has gone.
-    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) got.append(block, static_cast<std::size_t>(n));
-    ::close(fd);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : "(status " + std::to_string(status) + ")";
+    const vodaris::test::Outcome o =
+        terminal ? vodaris::test::runOnTerminal(kProgram, args, true) : vodaris::test::runProgram(kProgram, args);
+    return o.status == 0 ? o.out : "(status " + std::to_string(o.status) + ")";
 }
 
 // The report in UTF-8 as the results dialog shows it: the example's bytes

@@ -8,14 +8,7 @@
 # window manager (under_window_manager.sh); $1 is the program.
 set -euo pipefail
 program=$1
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/script_start.sh"
 export XDG_STATE_HOME=$dir/state HOME=$dir/home
 mkdir -p "$HOME"
 folder=$XDG_STATE_HOME/$(basename "$program")

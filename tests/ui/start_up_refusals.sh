@@ -7,14 +7,7 @@
 # (under_window_manager.sh); $1 is the program.
 set -euo pipefail
 program=$1
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/script_start.sh"
 
 # The shown windows of process $1 titled "Vodaris": the main window and the
 # error box.

@@ -5,14 +5,7 @@
 # manager (under_window_manager.sh); $1 is the program, $2 a data file.
 set -euo pipefail
 program=$1 example=$2
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/script_start.sh"
 
 # The program's folder is where its file is: both copies write $dir/REZULT.DAT.
 cp "$program" "$dir/vodaris"
