@@ -26,6 +26,7 @@
 #include "batch/study_batch.h"
 #include "model/number_text.h"
 #include "report/shown_path.h"
+#include "storage/temporary_file.h"
 
 namespace {
 
@@ -244,6 +245,8 @@ int main(int argc, char** argv) {
         toStandardOutput.shownInUtf8 = shownInUtf8ByDefault();
         return runReports(toStandardOutput, {argv + 1, 1}, {});
     }
+    // A batch cut short by Ctrl-C or a kill leaves none of its temporaries.
+    removeTemporariesOnSignal();
     CLI::App app("", "vodaris-report");
     app.formatter(std::make_shared<Help>());
     app.set_version_flag("--version", "vodaris-report " VODARIS_VERSION);

@@ -56,10 +56,11 @@ struct FileResult {
     const char* dataFile = "";  // whose name the report takes
     std::string name;
     SummaryStatus status = SummaryStatus::Error;
-    std::string message;  // what standard error shows after "FILE: " or "OUTPUT: "
-    std::string output;   // the output that failed; empty when the data file did
-    std::string row;      // in the summary table
-    std::string bytes;    // the report, until it is handed on
+    std::string message;                         // what standard error shows after "FILE: " or "OUTPUT: "
+    std::string output;                          // the output that failed; empty when the data file did
+    std::string row;                             // in the summary table
+    std::string bytes;                           // the report, until it is handed on
+    std::optional<ReplaceBatch::Staged> staged;  // the report, written beside its target
 
     void fail(std::string text, std::string where = {}) {
         status = SummaryStatus::Error;
@@ -131,14 +132,22 @@ public:
           group_(std::max<std::size_t>(group, 1)),
           reports_(group_, outputs.durability) {}
 
+    // Writes the report of file `i`, `r`, beside its target, on the thread
+    // that made it.
+    void stage(std::size_t i, FileResult& r) {
+        if (dir_.empty() || r.status != SummaryStatus::Report) return;
+        r.staged.emplace(reports_.stage(reportPathIn(dir_, r.dataFile), r.bytes, i / group_));
+        r.bytes = {};
+    }
+
     void add(FileResult r) {
         const std::size_t index = first_ + pending_.size();
-        if (!dir_.empty() && r.status == SummaryStatus::Report) {
+        if (r.staged) {
             // The outcomes name the files by their place in the run.
-            reports_.add(index, reportPathIn(dir_, r.dataFile), r.bytes);
+            reports_.add(index, std::move(*r.staged));
+            r.staged.reset();
             waiting_.push_back(index);
         }
-        r.bytes = {};
         pending_.push_back(std::move(r));
         if (++sinceCommit_ >= group_) {
             reports_.startCommit();
@@ -247,12 +256,16 @@ RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchP
     const auto isStdin = [&](std::size_t i) { return files.fromStandardInput(i); };
     try {
         const unsigned threads = threadsFor(pace.threads);
-        OrderedWork<FileResult> work(threads, files.size(), kAhead + 32 * std::size_t{threads}, [&](std::size_t i) {
-            return isStdin(i) ? FileResult{} : evaluate(files, i, making);
-        });
+        const auto made = [&](std::size_t i) {
+            FileResult r = evaluate(files, i, making);
+            batch.stage(i, r);
+            return r;
+        };
+        OrderedWork<FileResult> work(threads, files.size(), kAhead + 32 * std::size_t{threads},
+                                     [&](std::size_t i) { return isStdin(i) ? FileResult{} : made(i); });
         for (std::size_t i = 0; i < files.size(); ++i) {
             FileResult r = work.next();
-            batch.add(isStdin(i) ? evaluate(files, i, making) : std::move(r));
+            batch.add(isStdin(i) ? made(i) : std::move(r));
         }
         batch.finish();
         messages.show(true);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "storage/io_error.h"
@@ -27,35 +29,69 @@ std::string errorText(const std::function<void()>& step) {
 
 }  // namespace
 
-ReplaceBatch::~ReplaceBatch() {
-    finishCommit();
-    for (const auto& [device, fd] : filling_.devices) ::close(fd);
+// A folder open on one file system, whose sync reports what went wrong
+// since it was opened; asked by the committer alone.
+struct ReplaceBatch::Staged::Sync {
+    explicit Sync(int fd) : fd(fd) {}
+    Sync(const Sync&) = delete;
+    Sync& operator=(const Sync&) = delete;
+    ~Sync() { ::close(fd); }
+    int fd;
+    int error = 0;  // the first failure a sync reported
+};
+
+ReplaceBatch::~ReplaceBatch() { finishCommit(); }
+
+std::shared_ptr<ReplaceBatch::Staged::Sync> ReplaceBatch::syncFor(const Folder& folder, std::size_t group) {
+    const std::lock_guard hold(lock_);
+    if (cleaned_.insert(folder.path).second) removeLeftTemporaries(folder);
+    if (durability_ != Durability::Synced) return nullptr;
+    std::shared_ptr<Staged::Sync>& sync = syncs_[group][folder.st.st_dev];
+    if (!sync) {
+        const int fd = ::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) sync = std::make_shared<Staged::Sync>(fd);
+    }
+    return sync;
 }
 
-void ReplaceBatch::add(std::size_t id, const std::string& path, std::string_view bytes) {
-    std::vector<Outcome>& outcomes = filling_.outcomes;
-    const std::size_t outcome = outcomes.size();
-    outcomes.push_back({id, {}});
-    const auto single = [&] { outcomes[outcome].error = errorText([&] { replaceFile(path, bytes, durability_); }); };
+ReplaceBatch::Staged ReplaceBatch::stage(const std::string& path, std::string_view bytes, std::size_t group) {
+    Staged staged;
+    staged.group = group;
     try {
-        FileReplacement replacement(path, FileReplacement::Use::GroupMember, &folders_, &names_);
-        if (replacement.way() != FileReplacement::Way::Replace) return single();
-        const Folder& folder = replacement.folder();
-        if (cleaned_.insert(folder.path).second) removeLeftTemporaries(folder);
-        const dev_t device = folder.st.st_dev;
-        if (durability_ == Durability::Synced && !filling_.devices.count(device)) {
-            const int fd = ::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0) return single();
-            filling_.devices.emplace(device, fd);
+        FileReplacement& replacement =
+            staged.replacement.emplace(path, FileReplacement::Use::GroupMember, &folders_, &names_);
+        if (replacement.way() == FileReplacement::Way::Replace) {
+            staged.sync = syncFor(replacement.folder(), group);
+            // A folder that takes no new file turns the replacement into a rewrite.
+            if ((staged.sync || durability_ != Durability::Synced) && replacement.createTemporary() == 0 &&
+                replacement.way() == FileReplacement::Way::Replace) {
+                replacement.append(bytes);
+                replacement.close(false);
+                return staged;
+            }
         }
-        // A folder that takes no new file turns the replacement into a rewrite.
-        if (replacement.createTemporary() != 0 || replacement.way() != FileReplacement::Way::Replace) return single();
-        replacement.append(bytes);
-        replacement.close(false);
-        filling_.members.push_back({std::move(replacement), device, outcome});
     } catch (const CommandError&) {
-        return single();
+        staged.replacement.reset();
     }
+    // Written on its own when its turn comes, with what was opened (a FIFO
+    // and its reader) held until then.
+    staged.sync.reset();
+    staged.alone = true;
+    staged.path = path;
+    staged.bytes = bytes;
+    return staged;
+}
+
+void ReplaceBatch::add(std::size_t id, Staged staged) {
+    std::vector<Outcome>& outcomes = filling_.outcomes;
+    outcomes.push_back({id, {}});
+    if (staged.alone) {
+        outcomes.back().error = errorText([&] { replaceFile(staged.path, staged.bytes, durability_); });
+        return;
+    }
+    staged.replacement->takeName(names_);
+    filling_.last = std::max(filling_.last, staged.group);
+    filling_.members.push_back({std::move(*staged.replacement), std::move(staged.sync), outcomes.size() - 1});
     if (filling_.members.size() >= groupSize_) startCommit();
 }
 
@@ -69,19 +105,19 @@ void ReplaceBatch::commitGroup(Group& group) const {
     for (Member& m : group.members) {
         group.outcomes[m.outcome].error = errorText([&] { m.replacement.settle(synced && eachOnItsOwn); });
     }
-    std::unordered_map<dev_t, int> syncErrors;
-    for (const auto& [device, fd] : group.devices) {
-        syncErrors[device] = eachOnItsOwn || ::syncfs(fd) == 0 ? 0 : errno;
-        ::close(fd);
+    if (synced && !eachOnItsOwn) {
+        std::unordered_set<Staged::Sync*> asked;
+        for (const Member& m : group.members) {
+            if (asked.insert(m.sync.get()).second && ::syncfs(m.sync->fd) != 0 && m.sync->error == 0) {
+                m.sync->error = errno;
+            }
+        }
     }
-    group.devices.clear();
     // The renamed members of each folder, whose outcome its sync decides.
     std::map<std::string, std::vector<Member*>> folders;
     for (Member& m : group.members) {
         std::string& error = group.outcomes[m.outcome].error;
-        if (const int err = syncErrors[m.device]; err != 0 && error.empty()) {
-            error = ioErrorText(err, m.replacement.path());
-        }
+        if (m.sync && m.sync->error != 0 && error.empty()) error = ioErrorText(m.sync->error, m.replacement.path());
         if (error.empty()) error = errorText([&] { m.replacement.rename(); });
         if (error.empty() && synced) folders[m.replacement.folder().path].push_back(&m);
     }
@@ -106,6 +142,14 @@ void ReplaceBatch::startCommit() {
     if (filling_.outcomes.empty()) return;
     finishCommit();
     committing_ = std::exchange(filling_, {});
+    ++started_;
+    {
+        // A group staged for later asks a sync of its own; one staged for a
+        // group already taken joins a later one and asks a sync again.
+        const std::lock_guard hold(lock_);
+        syncs_.erase(syncs_.begin(), syncs_.upper_bound(committing_.last));
+    }
+    // What is staged from now on walks to its folder again.
     folders_.clear();
     committed_ = false;
     committer_ = std::thread([this] {

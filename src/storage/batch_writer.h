@@ -10,6 +10,12 @@
 // written; the next commit starts once it has ended, so a target named in
 // two groups gets the later bytes.
 //
+// The temporaries may be written on many threads at once (stage), ahead of
+// the order in which their files join the groups (add), each told which
+// group it will join. A file system's sync is asked of a folder opened
+// before the first temporary of its group was written, one for each group,
+// so that it reports every failure to write them out.
+//
 // The one sync of a file system also waits for what other programs have
 // written to it and not yet flushed; on a busy disk that is the price of not
 // waiting for each file on its own, so a group of only a few files (the last
@@ -19,6 +25,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -53,12 +63,37 @@ public:
     // targets as they were.
     ~ReplaceBatch();
 
-    // Queues the replacement of `path` by `bytes` under the caller's `id`; the
-    // bytes go to the temporary at once and are not kept. A target that is
-    // not replaced by a rename (see FileReplacement::Way), or one beside
-    // which no temporary can be written, is written at once by replaceFile on
-    // its own. A target named twice in a group gets the bytes added last.
-    void add(std::size_t id, const std::string& path, std::string_view bytes);
+    // A file's bytes written beside its target ahead of its turn: a closed
+    // temporary, or, where none could be written, what replaceFile needs.
+    class Staged {
+    public:
+        Staged(Staged&&) noexcept = default;
+        Staged& operator=(Staged&&) noexcept = default;
+
+    private:
+        friend class ReplaceBatch;
+        struct Sync;
+        Staged() = default;
+        std::optional<FileReplacement> replacement;
+        std::shared_ptr<Sync> sync;  // of its file system, where it is synced
+        std::size_t group = 0;
+        bool alone = false;       // not staged: written by replaceFile in its turn
+        std::string path, bytes;  // for replaceFile
+    };
+
+    // Writes `bytes` into a temporary beside what `path` names, or keeps them
+    // where it is not replaced by a rename (see FileReplacement::Way) or no
+    // temporary can be written there. `group` is the group the file will
+    // join, counted from 0 (a group is what one commit takes). Any thread
+    // may stage while another adds.
+    Staged stage(const std::string& path, std::string_view bytes, std::size_t group);
+
+    // Queues a staged file under the caller's `id`, on one thread in the
+    // files' order; one not staged is written at once by replaceFile on its
+    // own. A target named twice in a group gets the bytes added last.
+    void add(std::size_t id, Staged staged);
+    // Stages `bytes` for `path` in the group being filled and queues them.
+    void add(std::size_t id, const std::string& path, std::string_view bytes) { add(id, stage(path, bytes, started_)); }
 
     // Starts the commit of the files added so far (none: nothing), first
     // waiting for the commit before it.
@@ -77,16 +112,13 @@ public:
 private:
     struct Member {
         FileReplacement replacement;
-        dev_t device;
+        std::shared_ptr<Staged::Sync> sync;
         std::size_t outcome;  // its place in its group's outcomes
     };
     struct Group {
         std::vector<Member> members;
-        // A folder open on each file system of the group, opened before its
-        // first temporary is written, so that its sync reports every
-        // failure to write them out.
-        std::unordered_map<dev_t, int> devices;
         std::vector<Outcome> outcomes;  // of every file added with it
+        std::size_t last = 0;           // the highest group its members were staged for
     };
 
     // A group of fewer files flushes each (see above).
@@ -94,16 +126,23 @@ private:
 
     void commitGroup(Group& group) const;
     void finishCommit();
+    std::shared_ptr<Staged::Sync> syncFor(const Folder& folder, std::size_t group);
 
     std::size_t groupSize_;
     Durability durability_;
     Group filling_, committing_;
-    std::thread committer_;                    // commits `committing_`
-    std::atomic<bool> committed_{false};       // its commit has ended
-    Folders folders_;                          // of the filling group, by name
-    FolderNames names_;                        // of the whole batch
-    std::unordered_set<std::string> cleaned_;  // folders rid of left temporaries
+    std::thread committer_;                // commits `committing_`
+    std::atomic<bool> committed_{false};   // its commit has ended
+    std::atomic<std::size_t> started_{0};  // commits started
     std::vector<Outcome> settled_;
+    FolderNames names_;  // of the whole batch
+    Folders folders_;    // of the temporaries staged since the last commit started, by name
+    // What the stages share, under `lock_`: the folder of each file system
+    // that the sync of each group asks, and the folders rid of left
+    // temporaries.
+    std::mutex lock_;
+    std::map<std::size_t, std::unordered_map<dev_t, std::shared_ptr<Staged::Sync>>> syncs_;
+    std::unordered_set<std::string> cleaned_;
 };
 
 }  // namespace vodaris

@@ -115,7 +115,7 @@ Place walk(const std::string& path, int& links, Folders* folders, const std::str
     }
     const std::string key = parentOf(path);
     if (folders) {
-        if (const auto known = folders->find(key); known != folders->end()) return {known->second, parts.back()};
+        if (auto known = folders->find(key)) return {std::move(known), parts.back()};
     }
     const std::string name = parts.back();
     parts.pop_back();
@@ -149,9 +149,9 @@ Place walk(const std::string& path, int& links, Folders* folders, const std::str
         atSt = st;
         atPath = part == ".." ? upFrom(atPath) : inFolder(atPath, part);
     }
-    Place place{finish(std::move(at), std::move(atPath), atSt), name};
-    if (folders) folders->emplace(key, place.folder);
-    return place;
+    std::shared_ptr<const Folder> folder = finish(std::move(at), std::move(atPath), atSt);
+    if (folders) folder = folders->keep(key, std::move(folder));
+    return {std::move(folder), name};
 }
 
 // The identity of this process's folder of descriptors (/proc/self/fd, and
@@ -259,7 +259,23 @@ std::string inheritedAcl(std::string acl, mode_t mode) {
 
 }  // namespace
 
-bool FolderNames::takeNew(const Folder& folder, const std::string& name) {
+std::shared_ptr<const Folder> Folders::find(const std::string& path) const {
+    const std::lock_guard hold(lock_);
+    const auto at = folders_.find(path);
+    return at == folders_.end() ? nullptr : at->second;
+}
+
+std::shared_ptr<const Folder> Folders::keep(const std::string& path, std::shared_ptr<const Folder> folder) {
+    const std::lock_guard hold(lock_);
+    return folders_.try_emplace(path, std::move(folder)).first->second;
+}
+
+void Folders::clear() {
+    const std::lock_guard hold(lock_);
+    folders_.clear();
+}
+
+FolderNames::Listing& FolderNames::listingOf(const Folder& folder) {
     auto [at, first] = folders_[folder.st.st_dev].try_emplace(folder.st.st_ino);
     Listing& listing = at->second;
     if (first) {
@@ -274,7 +290,18 @@ bool FolderNames::takeNew(const Folder& folder, const std::string& name) {
         }
         if (!listing.listed) listing.names.clear();
     }
-    return listing.names.insert(name).second && listing.listed;
+    return listing;
+}
+
+bool FolderNames::wasFree(const Folder& folder, const std::string& name) {
+    const std::lock_guard hold(lock_);
+    const Listing& listing = listingOf(folder);
+    return listing.listed && !listing.names.count(name);
+}
+
+bool FolderNames::takeFirst(const Folder& folder, const std::string& name) {
+    const std::lock_guard hold(lock_);
+    return listingOf(folder).taken.insert(name).second;
 }
 
 Target openTarget(const std::string& requested, Folders* folders, FolderNames* names) {
@@ -293,7 +320,7 @@ Target openTarget(const std::string& requested, Folders* folders, FolderNames* n
             if (::fstat(fd, &target.st) != 0) fail(errno, requested);
             return target;
         }
-        if (names && names->takeNew(folder, target.name)) {
+        if (names && names->wasFree(folder, target.name)) {
             target.unseen = true;
             return target;  // Kind::New
         }

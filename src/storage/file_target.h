@@ -30,6 +30,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -51,28 +52,46 @@ struct Folder {
 };
 
 // The folders met by the targets of a group of files, by the path given for
-// them: the reports of a batch share one open folder.
-using Folders = std::unordered_map<std::string, std::shared_ptr<const Folder>>;
+// them: the reports of a batch share one open folder. Threads that open
+// targets at once may share it.
+class Folders {
+public:
+    std::shared_ptr<const Folder> find(const std::string& path) const;
+    // Keeps `folder` for `path` unless another thread kept one first: the one kept.
+    std::shared_ptr<const Folder> keep(const std::string& path, std::shared_ptr<const Folder> folder);
+    void clear();
+
+private:
+    mutable std::mutex lock_;
+    std::unordered_map<std::string, std::shared_ptr<const Folder>> folders_;
+};
 
 // The names that the folders of a batch held when the batch first met each
 // of them (by device and inode), so that a target that was not there then,
 // as most reports of a new batch are not, is taken for new without a look of
 // its own. Such a target is renamed into place only if its name is still
 // free (see FileReplacement::rename), so one that appears meanwhile is never
-// replaced unseen. A name the batch has taken is looked at again when it is
-// met again. A folder that cannot be read is not listed: its names are all
-// looked at.
+// replaced unseen; the batch takes the names in its files' order, and a name
+// taken before is renamed over what the batch put there. A folder that
+// cannot be read is not listed: its names are all looked at. Threads that
+// open targets at once may share it.
 class FolderNames {
 public:
-    // Whether `name` in `folder` was not there, and is not taken by this
-    // batch yet; the name is taken by this call.
-    bool takeNew(const Folder& folder, const std::string& name);
+    // Whether `name` in `folder` was not there when the folder was listed.
+    bool wasFree(const Folder& folder, const std::string& name);
+    // Whether `name` in `folder` is taken by this batch for the first time;
+    // the name is taken by this call.
+    bool takeFirst(const Folder& folder, const std::string& name);
 
 private:
     struct Listing {
         bool listed = false;
-        std::unordered_set<std::string> names;  // there, or taken
+        std::unordered_set<std::string> names;  // there when listed
+        std::unordered_set<std::string> taken;  // by this batch
     };
+    Listing& listingOf(const Folder& folder);
+
+    std::mutex lock_;
     std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, Listing>> folders_;  // by device, inode
 };
 

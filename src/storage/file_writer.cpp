@@ -54,19 +54,25 @@ FileReplacement FileReplacement::intoDescriptor(int fd) {
     return r;
 }
 
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : requested_(std::move(other.requested_)),
-      target_(std::move(other.target_)),
-      kept_(std::move(other.kept_)),
-      temp_(std::move(other.temp_)),
-      staged_(std::move(other.staged_)),
-      way_(other.way_),
-      use_(other.use_),
-      tried_(other.tried_),
-      createError_(other.createError_),
-      fd_(std::move(other.fd_)),
-      direct_(other.direct_),
-      named_(std::exchange(other.named_, false)) {}
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept { *this = std::move(other); }
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+    if (this == &other) return *this;
+    removeTemporary();
+    requested_ = std::move(other.requested_);
+    target_ = std::move(other.target_);
+    kept_ = std::move(other.kept_);
+    temp_ = std::move(other.temp_);
+    staged_ = std::move(other.staged_);
+    way_ = other.way_;
+    use_ = other.use_;
+    tried_ = other.tried_;
+    createError_ = other.createError_;
+    fd_ = std::move(other.fd_);
+    direct_ = other.direct_;
+    named_ = std::exchange(other.named_, false);
+    return *this;
+}
 
 FileReplacement::~FileReplacement() { removeTemporary(); }
 
@@ -74,6 +80,11 @@ void FileReplacement::removeTemporary() {
     if (way_ == Way::Direct) return;
     fd_.reset();
     if (named_) ::unlinkat(target_.folder->fd.get(), temp_.c_str(), 0);
+    forget();
+}
+
+void FileReplacement::forget() {
+    if (named_) forgetTemporary(target_.folder->fd.get(), temp_);
     named_ = false;
 }
 
@@ -84,10 +95,12 @@ int FileReplacement::createTemporary() {
     const Folder& folder = *target_.folder;
     if (use_ == Use::OneFile) removeLeftTemporaries(folder);
     // A member of a group is closed while it waits: it is named at once.
+    NamingTemporary naming;
     const int fd = openTemporary(folder, temp_, use_ == Use::OneFile);
     createError_ = fd < 0 ? -fd : 0;
     if (fd >= 0) fd_.reset(fd);
     named_ = !temp_.empty();
+    if (named_) naming.keep(folder.fd.get(), temp_);
     // A folder that takes no new file still lets its files be rewritten.
     if ((createError_ == EACCES || createError_ == EPERM) && target_.kind == Target::Kind::Regular &&
         target_.fd.valid()) {
@@ -122,8 +135,10 @@ void FileReplacement::close(bool flush) {
         err = takeAttributes(fd_.get(), kept_ ? &*kept_ : nullptr, *target_.folder);
         if (err == 0 && flush && ::fsync(fd_.get()) != 0) err = errno;
         if (err == 0 && !named_) {
+            NamingTemporary naming;
             err = nameTemporary(fd_.get(), *target_.folder, temporaryPrefix(), kTemporarySuffix, temp_);
             named_ = err == 0;
+            if (named_) naming.keep(target_.folder->fd.get(), temp_);
         }
     }
     if (const int closed = fd_.close(); err == 0) err = closed;
@@ -148,14 +163,15 @@ void FileReplacement::rename() {
     // looked at, so it is not replaced (EEXIST). Where the file system has no
     // such rename, the name was free a moment ago.
     if (target_.unseen) {
-        if (::renameat2(dir, temp_.c_str(), dir, target_.name.c_str(), RENAME_NOREPLACE) == 0) {
-            named_ = false;
-            return;
-        }
+        if (::renameat2(dir, temp_.c_str(), dir, target_.name.c_str(), RENAME_NOREPLACE) == 0) return forget();
         if (errno != EINVAL && errno != ENOSYS) abandon(errno);
     }
     if (::renameat(dir, temp_.c_str(), dir, target_.name.c_str()) != 0) abandon(errno);
-    named_ = false;
+    forget();
+}
+
+void FileReplacement::takeName(FolderNames& names) {
+    if (target_.unseen && !names.takeFirst(*target_.folder, target_.name)) target_.unseen = false;
 }
 
 void FileReplacement::commit(Durability durability) {

@@ -79,7 +79,8 @@ public:
     // open: Way::Direct.
     static FileReplacement intoDescriptor(int fd);
     FileReplacement(FileReplacement&& other) noexcept;
-    FileReplacement& operator=(FileReplacement&&) = delete;
+    // Leaves no temporary of its own behind, as destruction does.
+    FileReplacement& operator=(FileReplacement&& other) noexcept;
     FileReplacement(const FileReplacement&) = delete;
     ~FileReplacement();
 
@@ -99,6 +100,10 @@ public:
     void settle(bool flush);
     void rename();
 
+    // For a member of a batch, in the order of its files: a target taken for
+    // new whose name an earlier file took is renamed over that one's file.
+    void takeName(FolderNames& names);
+
     Way way() const { return way_; }
     const std::string& path() const { return target_.path; }  // links resolved
     const Folder& folder() const { return *target_.folder; }
@@ -107,6 +112,7 @@ private:
     FileReplacement() = default;
     [[noreturn]] void abandon(int err);
     void removeTemporary();
+    void forget();  // the temporary has no name of its own any more
 
     std::string requested_;
     Target target_;

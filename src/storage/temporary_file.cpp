@@ -13,7 +13,11 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+#include <utility>
 
 namespace vodaris {
 
@@ -165,6 +169,57 @@ int nameTemporary(int fd, const Folder& folder, const std::string& prefix, std::
     const int err = errno;
     name.clear();
     return err;
+}
+
+namespace {
+
+// The kept temporaries: the signal's thread holds `naming` alone while it
+// removes them, the writers hold it together while they name them.
+struct KeptTemporaries {
+    std::shared_mutex naming;
+    std::mutex lock;
+    std::set<std::pair<int, std::string>> names;  // under `lock`
+};
+
+KeptTemporaries& kept() {
+    static KeptTemporaries k;
+    return k;
+}
+
+}  // namespace
+
+NamingTemporary::NamingTemporary() : hold_(kept().naming) {}
+
+void NamingTemporary::keep(int folder, const std::string& name) {
+    const std::lock_guard hold(kept().lock);
+    kept().names.emplace(folder, name);
+}
+
+void forgetTemporary(int folder, const std::string& name) {
+    const std::lock_guard hold(kept().lock);
+    kept().names.erase({folder, name});
+}
+
+void removeTemporariesOnSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+        ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+        std::thread([ending] {
+            int signal = 0;
+            while (::sigwait(&ending, &signal) != 0) {
+            }
+            // Held to the end: no temporary is named after the removal.
+            const std::unique_lock naming(kept().naming);
+            const std::lock_guard hold(kept().lock);
+            for (const auto& [folder, name] : kept().names) ::unlinkat(folder, name.c_str(), 0);
+            ::signal(signal, SIG_DFL);
+            ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+            ::raise(signal);
+        }).detach();
+    });
 }
 
 void removeLeftTemporaries(const Folder& folder) {

@@ -8,6 +8,7 @@
 // this boot and in this PID namespace under a PID that no process has now.
 // One from another PID namespace stays, as its writer may still be running.
 
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,27 @@ int nameTemporary(int fd, const Folder& folder, const std::string& prefix, std::
 // Removes the named temporaries of this user in `folder` whose writers are
 // known to be gone.
 void removeLeftTemporaries(const Folder& folder);
+
+// The writer's named temporaries that a signal ending the process removes
+// first (removeTemporariesOnSignal). While one of these lives, no such
+// signal is acted on: a temporary named under it is kept for removal before
+// the signal can end the process between its naming and its keeping.
+class NamingTemporary {
+public:
+    NamingTemporary();
+    // `name` in the folder open as `folder`, until forgetTemporary.
+    void keep(int folder, const std::string& name);
+
+private:
+    std::shared_lock<std::shared_mutex> hold_;
+};
+// The temporary is renamed or removed.
+void forgetTemporary(int folder, const std::string& name);
+
+// From now on SIGINT, SIGTERM and SIGHUP first remove the temporaries kept
+// above, then end the process as they would have. Called before the process
+// starts any other thread, which then leave these signals to one thread of
+// their own.
+void removeTemporariesOnSignal();
 
 }  // namespace vodaris

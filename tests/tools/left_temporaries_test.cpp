@@ -1,5 +1,7 @@
-// What a batch cut short by Ctrl-C leaves: its reports' temporaries stay
-// private (0600), like every other temporary of the program.
+// What a batch cut short leaves: nothing when a signal it can act on ends
+// it (Ctrl-C, a kill, the terminal closed); its reports' temporaries,
+// private (0600) like every other temporary of the program, when one it
+// cannot act on does.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,10 +21,19 @@
 
 namespace {
 
+struct Cut {
+    const char* name;
+    int signal;
+    bool leavesTemporaries;
+};
+
+class VodarisReportCut : public ::testing::TestWithParam<Cut> {};
+
 // A batch waits for the writer of a FIFO among its data files, with the
-// reports of the files before it written to named temporaries; Ctrl-C ends
-// it there.
-TEST(VodarisReportCut, TemporariesLeftOnAFifoInputArePrivate) {
+// reports of the files before it written to named temporaries; the signal
+// ends it there.
+TEST_P(VodarisReportCut, OnAFifoInput) {
+    const Cut& c = GetParam();
     constexpr std::size_t kBefore = 100;  // files before the FIFO, enough to hand some on
     TempDir dir;
     std::vector<std::string> args = {kProgram, "-q", "-j", "1", "-d", "r"};
@@ -49,11 +60,16 @@ TEST(VodarisReportCut, TemporariesLeftOnAFifoInputArePrivate) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (std::filesystem::exists(dir.file("r"))) left = folderEntries(dir.file("r"));
     }
-    ::kill(pid, SIGINT);
+    ASSERT_FALSE(left.empty()) << "no temporary before the FIFO";
+    ::kill(pid, c.signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     left = folderEntries(dir.file("r"));
+    if (!c.leavesTemporaries) {
+        EXPECT_TRUE(left.empty()) << left.size() << " left, " << *left.begin();
+        return;
+    }
     ASSERT_FALSE(left.empty());
     for (const std::string& name : left) {
         EXPECT_EQ(name.rfind(".vodaris-", 0), 0u) << name;
@@ -62,5 +78,10 @@ TEST(VodarisReportCut, TemporariesLeftOnAFifoInputArePrivate) {
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, VodarisReportCut,
+                         ::testing::Values(Cut{"interrupt", SIGINT, false}, Cut{"terminate", SIGTERM, false},
+                                           Cut{"hangUp", SIGHUP, false}, Cut{"kill", SIGKILL, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
