@@ -120,6 +120,51 @@ TEST(ReplaceBatch, ANameTakenMeanwhileIsNotReplacedUnseen) {
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.DAT", "b.DAT", "c.DAT", "old.DAT"}));
 }
 
+// Files staged on other threads ahead of their turn, in any order, are
+// committed in the order they are added: a name written twice gets the bytes
+// added last, whichever was staged first, and one that appears meanwhile is
+// still not replaced unseen.
+TEST(ReplaceBatch, StagedOutOfOrderCommitsInTheAddedOrder) {
+    TempDir dir;
+    ReplaceBatch batch(4);
+    std::optional<ReplaceBatch::Staged> later, earlier, other, neighbours;
+    std::thread([&] {
+        later.emplace(batch.stage(dir.file("c.DAT"), "second", 0));
+        neighbours.emplace(batch.stage(dir.file("b.DAT"), "b", 0));
+    }).join();
+    writeFile(dir.file("b.DAT"), "the neighbour's");
+    std::thread([&] {
+        other.emplace(batch.stage(dir.file("a.DAT"), "a", 0));
+        earlier.emplace(batch.stage(dir.file("c.DAT"), "first", 0));
+    }).join();
+    batch.add(0, std::move(*earlier));
+    batch.add(1, std::move(*neighbours));
+    batch.add(2, std::move(*later));
+    batch.add(3, std::move(*other));
+    const auto outcomes = batch.commit();
+    ASSERT_EQ(outcomes.size(), 4u);
+    for (std::size_t i : {0, 2, 3}) EXPECT_EQ(outcomes[i].error, "") << i;
+    EXPECT_NE(outcomes[1].error, "");
+    EXPECT_EQ(readFile(dir.file("c.DAT")), "second");
+    EXPECT_EQ(readFile(dir.file("b.DAT")), "the neighbour's");
+    EXPECT_EQ(readFile(dir.file("a.DAT")), "a");
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.DAT", "b.DAT", "c.DAT"}));
+}
+
+// Staged files that are never added leave no temporary.
+TEST(ReplaceBatch, StagedFilesNotAddedLeaveNothing) {
+    TempDir dir;
+    writeFile(dir.file("x.DAT"), "older");
+    {
+        ReplaceBatch batch;
+        const ReplaceBatch::Staged a = batch.stage(dir.file("x.DAT"), "newer", 0);
+        const ReplaceBatch::Staged b = batch.stage(dir.file("y.DAT"), "new", 3);
+        EXPECT_EQ(folderEntries(dir.path()).size(), 3u);
+    }
+    EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"x.DAT"});
+    EXPECT_EQ(readFile(dir.file("x.DAT")), "older");
+}
+
 TEST(ReplaceBatch, AFailureStaysWithItsFile) {
     TempDir dir;
     const std::string kept = dir.file("kept.DAT");
