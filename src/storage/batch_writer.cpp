@@ -40,7 +40,9 @@ struct ReplaceBatch::Staged::Sync {
     int error = 0;  // the first failure a sync reported
 };
 
-ReplaceBatch::~ReplaceBatch() { finishCommit(); }
+ReplaceBatch::~ReplaceBatch() {
+    while (!commits_.empty()) finishOldest();
+}
 
 std::shared_ptr<ReplaceBatch::Staged::Sync> ReplaceBatch::syncFor(const Folder& folder, std::size_t group) {
     const std::lock_guard hold(lock_);
@@ -95,17 +97,20 @@ void ReplaceBatch::add(std::size_t id, Staged staged) {
     if (filling_.members.size() >= groupSize_) startCommit();
 }
 
-void ReplaceBatch::commitGroup(Group& group) const {
-    // The temporaries take their attributes and reach the disk first, then
-    // the renames, then one sync per folder. A few temporaries are flushed
-    // one by one, which waits for nothing else on the disk; many by one sync
-    // per file system.
-    const bool synced = durability_ == Durability::Synced;
-    const bool eachOnItsOwn = group.members.size() < kFlushedOneByOne;
+void ReplaceBatch::settle(Group& group) const {
+    // A few temporaries are flushed one by one, which waits for nothing else
+    // on the disk; many by one sync per file system.
+    const bool flush = durability_ == Durability::Synced && group.members.size() < kFlushedOneByOne;
     for (Member& m : group.members) {
-        group.outcomes[m.outcome].error = errorText([&] { m.replacement.settle(synced && eachOnItsOwn); });
+        group.outcomes[m.outcome].error = errorText([&] { m.replacement.settle(flush); });
     }
-    if (synced && !eachOnItsOwn) {
+}
+
+void ReplaceBatch::commitGroup(Group& group) const {
+    // The temporaries have their attributes (settle): they reach the disk,
+    // then the renames, then one sync per folder.
+    const bool synced = durability_ == Durability::Synced;
+    if (synced && group.members.size() >= kFlushedOneByOne) {
         std::unordered_set<Staged::Sync*> asked;
         for (const Member& m : group.members) {
             if (asked.insert(m.sync.get()).second && ::syncfs(m.sync->fd) != 0 && m.sync->error == 0) {
@@ -131,41 +136,51 @@ void ReplaceBatch::commitGroup(Group& group) const {
     group.members.clear();
 }
 
-void ReplaceBatch::finishCommit() {
-    if (!committer_.joinable()) return;
-    committer_.join();
-    for (Outcome& o : committing_.outcomes) settled_.push_back(std::move(o));
-    committing_ = {};
+void ReplaceBatch::finishOldest() {
+    const std::shared_ptr<Commit> oldest = std::move(commits_.front());
+    commits_.pop_front();
+    oldest->thread.join();
+    for (Outcome& o : oldest->group.outcomes) settled_.push_back(std::move(o));
 }
 
 void ReplaceBatch::startCommit() {
     if (filling_.outcomes.empty()) return;
-    finishCommit();
-    committing_ = std::exchange(filling_, {});
+    // Two commits at most: the one renaming, and the next one settling.
+    while (commits_.size() >= 2) finishOldest();
+    auto commit = std::make_shared<Commit>();
+    commit->group = std::exchange(filling_, {});
+    if (!commits_.empty()) commit->after = commits_.back();
     ++started_;
     {
         // A group staged for later asks a sync of its own; one staged for a
         // group already taken joins a later one and asks a sync again.
         const std::lock_guard hold(lock_);
-        syncs_.erase(syncs_.begin(), syncs_.upper_bound(committing_.last));
+        syncs_.erase(syncs_.begin(), syncs_.upper_bound(commit->group.last));
     }
     // What is staged from now on walks to its folder again.
     folders_.clear();
-    committed_ = false;
-    committer_ = std::thread([this] {
-        commitGroup(committing_);
-        committed_ = true;
+    Commit& c = *commit;
+    c.thread = std::thread([this, &c] {
+        settle(c.group);
+        if (c.after) {
+            c.after->ended.wait(false);
+            c.after.reset();
+        }
+        commitGroup(c.group);
+        c.ended = true;
+        c.ended.notify_all();
     });
+    commits_.push_back(std::move(commit));
 }
 
 std::vector<ReplaceBatch::Outcome> ReplaceBatch::settled() {
-    if (committed_) finishCommit();
+    while (!commits_.empty() && commits_.front()->ended) finishOldest();
     return std::exchange(settled_, {});
 }
 
 std::vector<ReplaceBatch::Outcome> ReplaceBatch::commit() {
     startCommit();
-    finishCommit();
+    while (!commits_.empty()) finishOldest();
     return std::exchange(settled_, {});
 }
 

@@ -7,8 +7,9 @@
 // its new ones.
 //
 // A full group is committed on a thread of its own while the next one is
-// written; the next commit starts once it has ended, so a target named in
-// two groups gets the later bytes.
+// written. The next commit may start meanwhile, but its renames wait until
+// the one before has ended, so a target named in two groups gets the later
+// bytes.
 //
 // The temporaries may be written on many threads at once (stage), ahead of
 // the order in which their files join the groups (add), each told which
@@ -25,6 +26,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,16 +126,25 @@ private:
     // A group of fewer files flushes each (see above).
     static constexpr std::size_t kFlushedOneByOne = 16;
 
+    // A group's commit on a thread of its own: `after`, when given, is the
+    // commit before it, whose end its renames wait for.
+    struct Commit {
+        Group group;
+        std::shared_ptr<Commit> after;
+        std::atomic<bool> ended{false};
+        std::thread thread;
+    };
+
+    void settle(Group& group) const;
     void commitGroup(Group& group) const;
-    void finishCommit();
+    void finishOldest();
     std::shared_ptr<Staged::Sync> syncFor(const Folder& folder, std::size_t group);
 
     std::size_t groupSize_;
     Durability durability_;
-    Group filling_, committing_;
-    std::thread committer_;                // commits `committing_`
-    std::atomic<bool> committed_{false};   // its commit has ended
-    std::atomic<std::size_t> started_{0};  // commits started
+    Group filling_;
+    std::deque<std::shared_ptr<Commit>> commits_;  // started, oldest first
+    std::size_t started_ = 0;                      // commits started
     std::vector<Outcome> settled_;
     FolderNames names_;  // of the whole batch
     Folders folders_;    // of the temporaries staged since the last commit started, by name
