@@ -284,8 +284,8 @@ int main(int argc, char** argv) {
     app.add_option("--html", html, "Write the study report of all data files (and of the study) to STUDY.html")
         ->type_name("STUDY.html");
     app.add_option("-j", jobs,
-                   "Read and compute the data files, or evaluate a study, on N threads (all cores by "
-                   "default)")
+                   "Read and compute the data files on N threads (one per core, at most 8, by default), "
+                   "or evaluate a study on N threads (all cores by default)")
         ->type_name("N");
     std::string inputs, writeVdr, inputsTable;
     app.add_option("--inputs", inputs,

@@ -45,6 +45,11 @@ constexpr std::size_t kAhead = 512;
 // From how many files a batch is committed in two groups at least.
 constexpr std::size_t kHalved = 512;
 
+// The threads of a batch unless -j says: one per core, but no more than
+// this. Every file is opened and closed through the process's one table of
+// descriptors, and more threads only queue on its lock.
+constexpr unsigned kFileThreads = 8;
+
 bool writeStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
@@ -255,7 +260,7 @@ RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchP
     // gets what follows the one before it.
     const auto isStdin = [&](std::size_t i) { return files.fromStandardInput(i); };
     try {
-        const unsigned threads = threadsFor(pace.threads);
+        const unsigned threads = pace.threads != 0 ? threadsFor(pace.threads) : std::min(threadsFor(0), kFileThreads);
         const auto made = [&](std::size_t i) {
             FileResult r = evaluate(files, i, making);
             batch.stage(i, r);
