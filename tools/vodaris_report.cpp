@@ -61,9 +61,9 @@ constexpr const char* kUsage =
     "other names that begin with - follow --. An output over a data file or over\n"
     "another output, and an OUT or TABLE.csv ending in .vdr, are refused before\n"
     "anything is written. No input is read past 1 MiB. A batch reads and computes\n"
-    "its files on -j threads (all cores by default). On a terminal the report\n"
-    "comes in UTF-8, its letters and signs as the window shows them; to a file or\n"
-    "a pipe, the bytes of REZULT.DAT (--encoding chooses either way).\n"
+    "its files on -j threads (one per core, at most 8, by default). On a terminal\n"
+    "the report comes in UTF-8, its letters and signs as the window shows them;\n"
+    "to a file or a pipe, the bytes of REZULT.DAT (--encoding chooses either way).\n"
     "\n"
     "A study (--study, a TOML file of scenarios, sweeps and uncertain inputs)\n"
     "writes its tables instead, any of them together and on -j threads:\n"
@@ -383,8 +383,8 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     const RunStatus status =
-        studyRoad
-            ? runStudy(tables, watersheds)
-            : runReports(outputs, watersheds, {.progress = watersheds.size() > 1 && progress, .threads = threads});
+        studyRoad ? runStudy(tables, watersheds)
+                  : runReports(outputs, watersheds,
+                               {.progress = watersheds.size() > 1 && progress, .threads = choice.threads});
     return choice.page ? std::max(status, runPage(besides, watersheds, studyPool(threads))) : status;
 }
