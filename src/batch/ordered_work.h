@@ -6,6 +6,7 @@
 // study's data files and a study's evaluations all run on it.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -33,14 +34,17 @@ class OrderedWork {
 public:
     // Runs `work(i)` for every i below `count` on `threads` threads (at least
     // one, and no more than there are chunks), at most `ahead` items past the
-    // last one taken.
+    // last one taken. The caller's thread is one of them: next() works a
+    // chunk itself rather than wait while one is left.
     OrderedWork(unsigned threads, std::size_t count, std::size_t ahead, std::function<Result(std::size_t)> work)
         : work_(std::move(work)),
           count_(count),
           slots_(std::max<std::size_t>(ahead, 1)),
-          chunk_(std::clamp<std::size_t>(slots_.size() / (4 * std::max(threads, 1u)), 1, kMaxChunk)) {
+          chunk_(std::clamp<std::size_t>(slots_.size() / (4 * std::max(threads, 1u)), 1, kMaxChunk)),
+          batchMost_(std::max(chunk_, slots_.size() / 8)) {
+        batch_.reserve(batchMost_);
         const std::size_t chunks = std::max<std::size_t>((count + chunk_ - 1) / chunk_, 1);
-        for (std::size_t t = 0; t < std::min<std::size_t>(std::max(threads, 1u), chunks); ++t) {
+        for (std::size_t t = 1; t < std::min<std::size_t>(std::max(threads, 1u), chunks); ++t) {
             threads_.emplace_back([this] { serve(); });
         }
     }
@@ -59,43 +63,72 @@ public:
 
     // The result of the next item, waiting for it.
     Result next() {
-        std::unique_lock lock(mutex_);
-        Slot& slot = slots_[taken_ % slots_.size()];
-        ++waiting_;
-        done_.wait(lock, [&] { return slot.has_value(); });
-        --waiting_;
-        Result r = std::move(*slot);
-        slot.reset();
-        ++taken_;
-        if (idle_ > 0 && claimable()) room_.notify_one();
+        if (batchAt_ == batch_.size()) refill();
+        Result r = std::move(batch_[batchAt_++]);
+        handed_.store(handed_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return r;
     }
 
 private:
     using Slot = std::optional<Result>;
     static constexpr std::size_t kMaxChunk = 16;
+    static constexpr std::size_t kNone = SIZE_MAX;
 
     // A chunk, once room for a whole one is free, or the last items.
     bool claimable() const {
-        return claimed_ < count_ && std::min(count_, claimed_ + chunk_) <= taken_ + slots_.size();
+        return claimed_ < count_ &&
+               std::min(count_, claimed_ + chunk_) <= handed_.load(std::memory_order_relaxed) + slots_.size();
+    }
+
+    // Works the next chunk and puts its results in their slots; `lock` is
+    // held before and after, not during the work.
+    void workChunk(std::unique_lock<std::mutex>& lock, std::vector<Result>& results) {
+        const std::size_t begin = claimed_, end = std::min(count_, claimed_ + chunk_);
+        claimed_ = end;
+        // A thread that waits for room is woken by the one before it, not by the taker.
+        if (idle_ > 0 && claimable()) room_.notify_one();
+        lock.unlock();
+        results.clear();
+        for (std::size_t i = begin; i < end; ++i) results.push_back(work_(i));
+        lock.lock();
+        for (std::size_t i = begin; i < end; ++i) slots_[i % slots_.size()].emplace(std::move(results[i - begin]));
+        if (wanted_ >= begin && wanted_ < end) done_.notify_one();
+    }
+
+    // Takes the results that are ready from the next one on, working chunks
+    // while it is not ready: the taker locks once for many items, and sleeps
+    // (to be woken late on a busy machine) only when no chunk is left.
+    void refill() {
+        batch_.clear();
+        batchAt_ = 0;
+        std::unique_lock lock(mutex_);
+        if (idle_ > 0 && claimable()) room_.notify_one();
+        while (!slots_[taken_ % slots_.size()].has_value()) {
+            if (claimable()) {
+                workChunk(lock, own_);
+                continue;
+            }
+            wanted_ = taken_;
+            done_.wait(lock, [&] { return slots_[taken_ % slots_.size()].has_value(); });
+            wanted_ = kNone;
+        }
+        for (Slot* slot = &slots_[taken_ % slots_.size()]; batch_.size() < batchMost_ && slot->has_value();
+             slot = &slots_[taken_ % slots_.size()]) {
+            batch_.push_back(std::move(**slot));
+            slot->reset();
+            if (++taken_ == count_) break;
+        }
     }
 
     void serve() {
+        std::vector<Result> results;
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
             room_.wait(lock, [&] { return stopping_ || claimed_ >= count_ || claimable(); });
             --idle_;
             if (stopping_ || claimed_ >= count_) return;
-            const std::size_t begin = claimed_, end = std::min(count_, claimed_ + chunk_);
-            claimed_ = end;
-            lock.unlock();
-            std::vector<Result> results;
-            results.reserve(end - begin);
-            for (std::size_t i = begin; i < end; ++i) results.push_back(work_(i));
-            lock.lock();
-            for (std::size_t i = begin; i < end; ++i) slots_[i % slots_.size()].emplace(std::move(results[i - begin]));
-            if (waiting_ > 0) done_.notify_one();
+            workChunk(lock, results);
         }
     }
 
@@ -103,11 +136,20 @@ private:
     const std::size_t count_;
     std::vector<Slot> slots_;
     const std::size_t chunk_;
+    const std::size_t batchMost_;  // the most results taken at once
     std::mutex mutex_;
     std::condition_variable room_, done_;
     std::size_t claimed_ = 0, taken_ = 0;
-    int idle_ = 0, waiting_ = 0;
+    std::size_t wanted_ = kNone;  // the item the taker sleeps for
+    // The items handed on by next(): written by the taker alone, read by the
+    // threads for their room.
+    std::atomic<std::size_t> handed_{0};
+    int idle_ = 0;
     bool stopping_ = false;
+    // The taker's own: the results taken, handed on from batchAt_, and those
+    // of the chunks it works.
+    std::vector<Result> batch_, own_;
+    std::size_t batchAt_ = 0;
     std::vector<std::thread> threads_;  // last: started once the rest is ready
 };
 

@@ -1,5 +1,7 @@
 #include "report/summary_table.h"
 
+#include <algorithm>
+
 #include "calc/erosion_category.h"
 #include "model/number_text.h"
 #include "model/yuscii.h"
@@ -30,7 +32,9 @@ std::string_view statusText(SummaryStatus s) {
 void CsvRow::field(std::string_view cell) {
     if (!first_) out_ += ',';
     first_ = false;
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // One pass over the cell: find_first_of would search the four
+    // characters once for each of its characters, and a table has many cells.
+    if (std::none_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
         out_ += cell;
         return;
     }

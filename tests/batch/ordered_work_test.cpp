@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +75,29 @@ TEST(OrderedWork, LeftEarlyStops) {
         EXPECT_EQ(work.next(), 1u);
     }
     EXPECT_LE(worked, 2u + 64u);
+}
+
+// The caller's thread is one of the pool's: a pool of one thread starts
+// none, and a pool of three works on the caller and two more.
+TEST(OrderedWork, TheCallerIsOneOfItsThreads) {
+    for (const unsigned threads : {1u, 3u}) {
+        std::mutex mutex;
+        std::set<std::thread::id> workers;
+        {
+            OrderedWork<std::size_t> work(threads, 300, 64, [&](std::size_t i) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                const std::lock_guard lock(mutex);
+                workers.insert(std::this_thread::get_id());
+                return i;
+            });
+            for (std::size_t i = 0; i < 300; ++i) ASSERT_EQ(work.next(), i);
+        }
+        EXPECT_EQ(workers.count(std::this_thread::get_id()), 1u) << threads;
+        EXPECT_LE(workers.size(), threads);
+        if (threads > 1) {
+            EXPECT_GT(workers.size(), 1u);
+        }
+    }
 }
 
 }  // namespace
