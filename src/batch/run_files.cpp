@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "batch/ordered_work.h"
 #include "batch/outputs.h"
 #include "model/errors.h"
 #include "report/shown_path.h"
@@ -48,7 +50,14 @@ struct Identity {
     std::size_t hash() const { return InodeHash{}(inode) ^ std::hash<std::string>{}(rest); }
 };
 
-bool isSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+bool isSpecialMode(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+bool isSpecial(const struct stat& st) { return isSpecialMode(st.st_mode); }
+
+// The threads that look at `count` names: each takes a few hundred, as a
+// thread costs about as much to start.
+unsigned lookThreads(std::size_t count) {
+    return static_cast<unsigned>(std::clamp<std::size_t>(count / 256, 1, threadsFor(0)));
+}
 
 // A file that exists, by what stat follows to; `standard` the descriptor "-" is.
 std::optional<struct stat> statOf(const std::string& path, int standard) {
@@ -70,30 +79,39 @@ std::string linkTarget(const std::string& path) {
     return target;
 }
 
+// What lstat tells of a path: whether it exists, what it is and its inode.
+struct Look {
+    bool found = false;
+    mode_t mode = 0;
+    Inode inode{};
+};
+
+Look lookAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {true, st.st_mode, {st.st_dev, st.st_ino}};
+}
+
 // Finds the identities of outputs, keeping the last folder looked up: the
 // reports of a batch share one.
 class Identities {
 public:
-    // "-" is standard output.
-    Identity of(std::string path, int links = 0) {
+    // "-" is standard output. `ahead`, when given, is the look at `path`
+    // taken beforehand.
+    Identity of(std::string path, int links = 0, const Look* ahead = nullptr) {
         // One look at the name itself tells for all but a link, also that it
         // does not exist, as most reports of a new batch do not; in a folder
-        // met again, its listing tells that without a look.
+        // met again, its listing tells that without a look, and so does a
+        // folder that does not exist.
         struct stat st {};
         if (path == kStandard) {
             if (::fstat(STDOUT_FILENO, &st) != 0) return {};
             return {{st.st_dev, st.st_ino}, {}, isSpecial(st)};
         }
-        if (listed_ && path.size() > lastFolder_.size() && path.compare(0, lastFolder_.size(), lastFolder_) == 0 &&
-            path[lastFolder_.size()] == '/') {
-            std::string name = path.substr(lastFolder_.size() + 1);
-            if (name.find('/') == std::string::npos && name != "." && name != ".." && !names_.count(name)) {
-                return {lastIdentity_.inode, std::move(name), false};
-            }
-        }
-        const bool found = ::lstat(path.c_str(), &st) == 0;
-        const bool link = found && S_ISLNK(st.st_mode);
-        if (found && !link) return {{st.st_dev, st.st_ino}, {}, isSpecial(st)};
+        if (std::optional<Identity> id = withoutLook(path)) return std::move(*id);
+        const Look look = ahead != nullptr ? *ahead : lookAt(path);
+        const bool link = look.found && S_ISLNK(look.mode);
+        if (look.found && !link) return {look.inode, {}, isSpecialMode(look.mode)};
         if (link && ::stat(path.c_str(), &st) == 0) return {{st.st_dev, st.st_ino}, {}, isSpecial(st)};
         // As the kernel does, at most 40 links are followed.
         if (links < 40 && link) {
@@ -117,6 +135,22 @@ public:
         }
         id.special = false;
         return id;
+    }
+
+    // The identity of a name in the last folder that needs no look: one
+    // that its listing does not hold, or any name in a folder that does not
+    // exist. Safe beside other calls of itself.
+    std::optional<Identity> withoutLook(const std::string& path) const {
+        const bool missing = !lastIdentity_.rest.empty();
+        if (!(listed_ || missing) || path.size() <= lastFolder_.size() ||
+            path.compare(0, lastFolder_.size(), lastFolder_) != 0 || path[lastFolder_.size()] != '/') {
+            return std::nullopt;
+        }
+        std::string name = path.substr(lastFolder_.size() + 1);
+        if (name.find('/') != std::string::npos || name == "." || name == ".." || (listed_ && names_.count(name))) {
+            return std::nullopt;
+        }
+        return Identity{lastIdentity_.inode, missing ? lastIdentity_.rest + "/" + name : std::move(name), false};
     }
 
 private:
@@ -208,11 +242,18 @@ std::vector<std::string> RunFiles::refusals() const {
     std::optional<std::unordered_map<Inode, std::size_t, InodeHash>> inputs;
     const auto inputAt = [&](const Inode& inode) -> const std::size_t* {
         if (!inputs) {
-            inputs.emplace();
-            for (std::size_t i = 0; i < count + inputs_.size(); ++i) {
+            // Looked at on several threads, then kept in their order: the first
+            // of a file named twice is the one named.
+            const std::size_t n = count + inputs_.size();
+            std::vector<std::optional<Inode>> regular(n);
+            parallelFor(lookThreads(n), n, [&](std::size_t i) {
                 if (const auto st = statOf(inputName(i), STDIN_FILENO); st && S_ISREG(st->st_mode)) {
-                    inputs->emplace(Inode{st->st_dev, st->st_ino}, i);
+                    regular[i] = Inode{st->st_dev, st->st_ino};
                 }
+            });
+            inputs.emplace();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (regular[i]) inputs->emplace(*regular[i], i);
             }
         }
         const auto at = inputs->find(inode);
@@ -234,10 +275,14 @@ std::vector<std::string> RunFiles::refusals() const {
     std::unordered_multimap<std::size_t, std::size_t> written;
     // The column types of a table that is no file are not written.
     bool tableIsFile = true;
-    // Whether output `k` was refused.
-    const auto check = [&](std::size_t k) {
+    // Whether an output per data file exists: from then on the others are
+    // looked at ahead, on several threads.
+    bool existing = false;
+    // Whether output `k` was refused; `ahead` the look at it taken beforehand.
+    const auto check = [&](std::size_t k, const Look* ahead = nullptr) {
         const std::string path = pathOf(k);
-        const Identity id = identities.of(path);
+        const Identity id = identities.of(path, 0, ahead);
+        if (k >= singles && id.rest.empty()) existing = true;
         if (const std::size_t* input = id.rest.empty() ? inputAt(id.inode) : nullptr) {
             refuse(path, kSameAsDataFileText, shownPath(inputName(*input)));
             return true;
@@ -277,7 +322,25 @@ std::vector<std::string> RunFiles::refusals() const {
             refuse(o.path, kNamedLikeDataFileText, {});
         }
     }
-    for (std::size_t k = singles; k < singles + perDataFile_.size() * count; ++k) check(k);
+    // A batch over its older reports looks at each of them: a block of those
+    // looks is taken at once on several threads, and the checks then go on
+    // in the outputs' order, on what the looks found.
+    constexpr std::size_t kBlock = 4096;
+    std::vector<std::optional<Look>> looks;
+    std::size_t looksFrom = 0;
+    const std::size_t end = singles + perDataFile_.size() * count;
+    for (std::size_t k = singles; k < end; ++k) {
+        if (existing && k - looksFrom >= looks.size()) {
+            looksFrom = k;
+            looks.assign(std::min(kBlock, end - k), std::nullopt);
+            parallelFor(lookThreads(looks.size()), looks.size(), [&](std::size_t i) {
+                const std::string path = pathOf(k + i);
+                if (path != kStandard && !identities.withoutLook(path)) looks[i] = lookAt(path);
+            });
+        }
+        const bool looked = k - looksFrom < looks.size() && looks[k - looksFrom].has_value();
+        check(k, looked ? &*looks[k - looksFrom] : nullptr);
+    }
     return lines;
 }
 
