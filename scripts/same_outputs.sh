@@ -99,8 +99,12 @@ outputs() {
     set -e
   done
   set +e
-  "$program" -j 4 -d "$out/reports" --summary "$out/summary.csv" -- *.vdr >/dev/null 2>"$out/batch.err"
-  echo $? >"$out/batch.status"
+  # On one thread, on four, on every core and as the program chooses.
+  for j in 1 4 "$(nproc)" ""; do
+    "$program" ${j:+-j "$j"} -d "$out/reports$j" --summary "$out/summary$j.csv" -- *.vdr >/dev/null \
+      2>"$out/batch$j.err"
+    echo $? >"$out/batch$j.status"
+  done
   local some=(primjer.vdr 0000.vdr 0001.vdr 0002.vdr 0003.vdr 0004.vdr)
   "$program" --study ../studija.toml --scenarios "$out/scenarios.csv" --sensitivity "$out/sensitivity.csv" \
     --uncertainty "$out/uncertainty.csv" -- "${some[@]}" >/dev/null 2>"$out/study.err"
