@@ -103,6 +103,7 @@ std::shared_ptr<const Folder> finish(Descriptor walked, std::string path, const 
     folder->path = std::move(path);
     folder->st = st;
     folder->defaultAcl = attributeOf(folder->fd.get(), kDefaultAcl);
+    folder->ownOnly = st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     return folder;
 }
 
@@ -395,6 +396,11 @@ int takeAttributes(int fd, const Kept* kept, const Folder& folder) {
         if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
     }
     return 0;
+}
+
+int takeNewAttributes(const Folder& folder, const std::string& name) {
+    if (!folder.ownOnly || (folder.defaultAcl && !folder.defaultAcl->empty())) return -1;
+    return ::fchmodat(folder.fd.get(), name.c_str(), newFileMode(), 0) == 0 ? 0 : errno;
 }
 
 }  // namespace vodaris

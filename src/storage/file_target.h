@@ -49,6 +49,10 @@ struct Folder {
     struct stat st {};
     // Its default ACL, which a new file inherits; read once with the folder.
     std::optional<std::string> defaultAcl;
+    // Whether only this user (and root) may add, rename or remove its names:
+    // its own folder, not writable by its group (nor by any other user or
+    // group an ACL names, whose rights its group's bits bound) or by others.
+    bool ownOnly = false;
 };
 
 // The folders met by the targets of a group of files, by the path given for
@@ -139,5 +143,12 @@ bool mayKeep(const Kept& kept);
 // 0666 less the umask or, where the folder has a default ACL, that ACL as a
 // plain create inherits it. 0 or the error number.
 int takeAttributes(int fd, const Kept* kept, const Folder& folder);
+
+// What takeAttributes gives a new file, given by the file's name in
+// `folder` rather than by a descriptor, where that is as safe: in a folder
+// of this user's own (Folder::ownOnly), no one else can put another file in
+// its place meanwhile. 0, the error number, or -1 where the name will not do
+// (another's folder, a default ACL).
+int takeNewAttributes(const Folder& folder, const std::string& name);
 
 }  // namespace vodaris

@@ -147,6 +147,13 @@ void FileReplacement::close(bool flush) {
 
 void FileReplacement::settle(bool flush) {
     if (use_ == Use::OneFile) return;
+    // A new file that needs no flush takes its mode without being opened again.
+    if (!flush && !kept_) {
+        if (const int err = takeNewAttributes(*target_.folder, temp_); err >= 0) {
+            if (err != 0) abandon(err);
+            return;
+        }
+    }
     const int fd = ::openat(target_.folder->fd.get(), temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) abandon(errno);
     fd_.reset(fd);

@@ -27,6 +27,7 @@
 #include "../support/scratch.h"
 #include "model/errors.h"
 #include "storage/batch_writer.h"
+#include "storage/file_target.h"
 #include "storage/file_writer.h"
 #include "storage/temporary_file.h"
 
@@ -259,6 +260,48 @@ TEST(HostileTargets, GroupTemporariesArePrivateUntilTheirCommit) {
     ::umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
+
+// A group's temporary takes its mode by its name only in a folder where no
+// one else can put another file under that name: the user's own, which
+// neither its group nor others may write.
+struct ByName {
+    const char* name;
+    mode_t folderMode;
+    bool neighbours;  // the folder is the neighbour's
+    bool byName;
+};
+
+class TakenByName : public ::testing::TestWithParam<ByName> {};
+
+TEST_P(TakenByName, OnlyInTheUsersOwnFolder) {
+    const ByName& c = GetParam();
+    if (c.neighbours && !test::runningAsRoot()) GTEST_SKIP() << "needs root to give the folder away";
+    TempDir dir;
+    const std::string folder = dir.file("f");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    if (c.neighbours) {
+        ASSERT_EQ(::chown(folder.c_str(), 54321, 54321), 0);
+    }
+    const int fd = ::open((folder + "/t").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const Target target = openTarget(folder + "/x");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(takeNewAttributes(*target.folder, "t"), c.byName ? 0 : -1);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/t").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.byName ? 0666 & ~mask : 0600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, TakenByName,
+                         ::testing::Values(ByName{"own", 0755, false, true}, ByName{"ownPrivate", 0700, false, true},
+                                           ByName{"groupWrites", 0775, false, false},
+                                           ByName{"othersWrite", 0757, false, false},
+                                           ByName{"sharedSticky", 01777, false, false},
+                                           ByName{"neighbours", 0755, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A live writer's temporary is not removed by a writer in another PID
 // namespace, where that writer's PID names no process.

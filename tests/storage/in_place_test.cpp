@@ -21,6 +21,7 @@
 #include "../support/scoped_env.h"
 #include "../support/scratch.h"
 #include "model/errors.h"
+#include "storage/batch_writer.h"
 #include "storage/file_writer.h"
 
 namespace vodaris {
@@ -181,7 +182,8 @@ std::optional<std::string> accessAcl(const std::string& path) {
 }
 
 // A new file in a folder with a default ACL gets what a plain create gives
-// it there: the same mode and the same access ACL.
+// it there: the same mode and the same access ACL, written alone or as a
+// member of a group.
 TEST(NewFile, TakesTheFoldersDefaultAclAsAPlainCreate) {
     TempDir dir;
     const std::string folder = dir.folder("acl");
@@ -193,14 +195,28 @@ TEST(NewFile, TakesTheFoldersDefaultAclAsAPlainCreate) {
     const int fd = ::open((folder + "/plain").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     ::close(fd);
     const std::string written = writeText(folder + "/new", "bytes");
+    // Enough members that the group is synced as one, not each on its own.
+    constexpr std::size_t kMembers = 16;
+    ReplaceBatch batch;
+    for (std::size_t i = 0; i < kMembers; ++i) batch.add(i, folder + "/member" + std::to_string(i), "bytes");
+    const std::vector<ReplaceBatch::Outcome> outcomes = batch.commit();
     ::umask(mask);
     EXPECT_EQ(written, "(no error)");
+    ASSERT_EQ(outcomes.size(), kMembers);
+    for (const auto& outcome : outcomes) EXPECT_EQ(outcome.error, "") << outcome.id;
     struct stat plain {
     }, made{};
     ASSERT_EQ(::stat((folder + "/plain").c_str(), &plain), 0);
     ASSERT_EQ(::stat((folder + "/new").c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 07777, plain.st_mode & 07777);
     EXPECT_EQ(accessAcl(folder + "/new"), accessAcl(folder + "/plain"));
+    for (std::size_t i = 0; i < kMembers; ++i) {
+        const std::string member = folder + "/member" + std::to_string(i);
+        struct stat st {};
+        ASSERT_EQ(::stat(member.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, plain.st_mode & 07777) << member;
+        EXPECT_EQ(accessAcl(member), accessAcl(folder + "/plain")) << member;
+    }
 }
 
 }  // namespace
