@@ -398,9 +398,19 @@ int takeAttributes(int fd, const Kept* kept, const Folder& folder) {
     return 0;
 }
 
-int takeNewAttributes(const Folder& folder, const std::string& name) {
-    if (!folder.ownOnly || (folder.defaultAcl && !folder.defaultAcl->empty())) return -1;
-    return ::fchmodat(folder.fd.get(), name.c_str(), newFileMode(), 0) == 0 ? 0 : errno;
+int takeAttributesByName(const Folder& folder, const std::string& name, const Kept* kept) {
+    if (!folder.ownOnly) return -1;
+    mode_t mode = 0;
+    if (!kept) {
+        if (folder.defaultAcl && !folder.defaultAcl->empty()) return -1;
+        mode = newFileMode();
+    } else {
+        // A new file's group is the folder's where the folder passes it on.
+        const gid_t group = (folder.st.st_mode & S_ISGID) ? folder.st.st_gid : ::getegid();
+        if (!kept->attributes.empty() || kept->owner != ::geteuid() || kept->group != group) return -1;
+        mode = kept->mode;
+    }
+    return ::fchmodat(folder.fd.get(), name.c_str(), mode, 0) == 0 ? 0 : errno;
 }
 
 }  // namespace vodaris

@@ -144,11 +144,13 @@ bool mayKeep(const Kept& kept);
 // plain create inherits it. 0 or the error number.
 int takeAttributes(int fd, const Kept* kept, const Folder& folder);
 
-// What takeAttributes gives a new file, given by the file's name in
-// `folder` rather than by a descriptor, where that is as safe: in a folder
-// of this user's own (Folder::ownOnly), no one else can put another file in
-// its place meanwhile. 0, the error number, or -1 where the name will not do
-// (another's folder, a default ACL).
-int takeNewAttributes(const Folder& folder, const std::string& name);
+// What takeAttributes gives the file `name` in `folder`, a new one of this
+// user's, given by its name rather than by a descriptor, where that is as
+// safe and enough: in a folder of this user's own (Folder::ownOnly) no one
+// else can put another file in its place meanwhile, and the file needs only
+// its mode (no default ACL of the folder; of a replaced file, no extended
+// attribute and the owner and group a new file has anyway). 0, the error
+// number, or -1 where the descriptor is needed.
+int takeAttributesByName(const Folder& folder, const std::string& name, const Kept* kept);
 
 }  // namespace vodaris

@@ -147,9 +147,9 @@ void FileReplacement::close(bool flush) {
 
 void FileReplacement::settle(bool flush) {
     if (use_ == Use::OneFile) return;
-    // A new file that needs no flush takes its mode without being opened again.
-    if (!flush && !kept_) {
-        if (const int err = takeNewAttributes(*target_.folder, temp_); err >= 0) {
+    // A temporary that needs no flush and only its mode is not opened again.
+    if (!flush) {
+        if (const int err = takeAttributesByName(*target_.folder, temp_, kept_ ? &*kept_ : nullptr); err >= 0) {
             if (err != 0) abandon(err);
             return;
         }

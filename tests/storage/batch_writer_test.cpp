@@ -4,11 +4,14 @@
 #include "storage/batch_writer.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -186,6 +189,64 @@ TEST(ReplaceBatch, AFailureStaysWithItsFile) {
     EXPECT_EQ(readFile(kept), "older");
     EXPECT_EQ(readFile(dir.file("d.DAT")), "d");
     EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"a.DAT", "d.DAT", "kept.DAT"}));
+}
+
+// The older files of a group synced as one keep what each had: its mode,
+// its access ACL, its group; in a folder of the user's own and in a
+// setgid folder, which passes its group on to new files.
+TEST(ReplaceBatch, AGroupKeepsWhatEachOlderFileHad) {
+    // An access ACL in the kernel's binary form: rw- for the owner, a named
+    // user and the mask, r-- for the group and others.
+    const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string e(8, '\0');
+        std::memcpy(e.data(), &tag, 2);
+        std::memcpy(e.data() + 2, &perm, 2);
+        std::memcpy(e.data() + 4, &id, 4);
+        return e;
+    };
+    const std::uint32_t version = 2, none = 0xFFFFFFFFu;
+    std::string acl(4, '\0');
+    std::memcpy(acl.data(), &version, 4);
+    acl += entry(0x01, 6, none) + entry(0x02, 6, 54321) + entry(0x04, 4, none) + entry(0x10, 6, none) +
+           entry(0x20, 4, none);
+    for (const bool setgid : {false, true}) {
+        TempDir dir;
+        const std::string folder = dir.folder("r");
+        if (setgid) {
+            ASSERT_EQ(::chmod(folder.c_str(), 02755), 0);
+        }
+        constexpr int kFiles = 20;  // a group synced as one
+        const auto name = [&](int i) { return folder + "/" + std::to_string(i) + ".DAT"; };
+        for (int i = 0; i < kFiles; ++i) {
+            writeFile(name(i), "older");
+            ASSERT_EQ(::chmod(name(i).c_str(), i % 2 ? 0640 : 0604), 0);
+        }
+        const bool acls = ::setxattr(name(1).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+        if (test::runningAsRoot()) {
+            ASSERT_EQ(::chown(name(2).c_str(), 0, 54321), 0);
+        }
+        std::vector<struct stat> before(kFiles);
+        for (int i = 0; i < kFiles; ++i) ASSERT_EQ(::stat(name(i).c_str(), &before[i]), 0);
+
+        ReplaceBatch batch;
+        for (int i = 0; i < kFiles; ++i) batch.add(i, name(i), "newer");
+        for (const auto& outcome : batch.commit()) EXPECT_EQ(outcome.error, "") << outcome.id;
+        for (int i = 0; i < kFiles; ++i) {
+            struct stat after {};
+            ASSERT_EQ(::stat(name(i).c_str(), &after), 0);
+            EXPECT_EQ(readFile(name(i)), "newer");
+            EXPECT_NE(after.st_ino, before[i].st_ino) << i << ": replaced, not rewritten";
+            EXPECT_EQ(after.st_mode & 07777, before[i].st_mode & 07777) << i << (setgid ? " setgid" : "");
+            EXPECT_EQ(after.st_uid, before[i].st_uid) << i;
+            EXPECT_EQ(after.st_gid, before[i].st_gid) << i;
+        }
+        if (acls) {
+            std::string got(256, '\0');
+            const ssize_t n = ::getxattr(name(1).c_str(), "system.posix_acl_access", got.data(), got.size());
+            got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+            EXPECT_EQ(got, acl);
+        }
+    }
 }
 
 // A file with further names goes the single-file way of replaceFile.

@@ -289,7 +289,7 @@ TEST_P(TakenByName, OnlyInTheUsersOwnFolder) {
     const Target target = openTarget(folder + "/x");
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    EXPECT_EQ(takeNewAttributes(*target.folder, "t"), c.byName ? 0 : -1);
+    EXPECT_EQ(takeAttributesByName(*target.folder, "t", nullptr), c.byName ? 0 : -1);
     struct stat st {};
     ASSERT_EQ(::stat((folder + "/t").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, c.byName ? 0666 & ~mask : 0600);
