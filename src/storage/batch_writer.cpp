@@ -45,9 +45,8 @@ ReplaceBatch::~ReplaceBatch() {
 }
 
 std::shared_ptr<ReplaceBatch::Staged::Sync> ReplaceBatch::syncFor(const Folder& folder, std::size_t group) {
-    const std::lock_guard hold(lock_);
-    if (cleaned_.insert(folder.path).second) removeLeftTemporaries(folder);
     if (durability_ != Durability::Synced) return nullptr;
+    const std::lock_guard hold(lock_);
     std::shared_ptr<Staged::Sync>& sync = syncs_[group][folder.st.st_dev];
     if (!sync) {
         const int fd = ::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

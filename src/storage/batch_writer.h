@@ -35,7 +35,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -146,14 +145,12 @@ private:
     std::deque<std::shared_ptr<Commit>> commits_;  // started, oldest first
     std::size_t started_ = 0;                      // commits started
     std::vector<Outcome> settled_;
-    FolderNames names_;  // of the whole batch
+    FolderNames names_;  // of the whole batch, which also rids each folder of left temporaries
     Folders folders_;    // of the temporaries staged since the last commit started, by name
-    // What the stages share, under `lock_`: the folder of each file system
-    // that the sync of each group asks, and the folders rid of left
-    // temporaries.
+    // The folder of each file system that the sync of each group asks, which
+    // the stages share under `lock_`.
     std::mutex lock_;
     std::map<std::size_t, std::unordered_map<dev_t, std::shared_ptr<Staged::Sync>>> syncs_;
-    std::unordered_set<std::string> cleaned_;
 };
 
 }  // namespace vodaris

@@ -1,6 +1,5 @@
 #include "storage/file_target.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 
 #include "storage/io_error.h"
 #include "storage/path_parts.h"
+#include "storage/temporary_file.h"
 
 namespace vodaris {
 
@@ -280,15 +280,9 @@ FolderNames::Listing& FolderNames::listingOf(const Folder& folder) {
     auto [at, first] = folders_[folder.st.st_dev].try_emplace(folder.st.st_ino);
     Listing& listing = at->second;
     if (first) {
-        const int fd = ::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        if (dir == nullptr && fd >= 0) ::close(fd);
-        if (dir != nullptr) {
-            errno = 0;
-            while (const dirent* e = ::readdir(dir)) listing.names.emplace(e->d_name);
-            listing.listed = errno == 0;
-            ::closedir(dir);
-        }
+        // The batch's writing rids the folder of the temporaries that cut
+        // runs left, in the same listing.
+        listing.listed = removeLeftTemporaries(folder, [&](const char* name) { listing.names.emplace(name); });
         if (!listing.listed) listing.names.clear();
     }
     return listing;

@@ -77,8 +77,9 @@ private:
 // free (see FileReplacement::rename), so one that appears meanwhile is never
 // replaced unseen; the batch takes the names in its files' order, and a name
 // taken before is renamed over what the batch put there. A folder that
-// cannot be read is not listed: its names are all looked at. Threads that
-// open targets at once may share it.
+// cannot be read is not listed: its names are all looked at. The same
+// listing rids the folder of the temporaries that cut runs left there
+// (removeLeftTemporaries). Threads that open targets at once may share it.
 class FolderNames {
 public:
     // Whether `name` in `folder` was not there when the folder was listed.

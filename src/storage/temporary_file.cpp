@@ -222,24 +222,29 @@ void removeTemporariesOnSignal() {
     });
 }
 
-void removeLeftTemporaries(const Folder& folder) {
+bool removeLeftTemporaries(const Folder& folder, const std::function<void(const char* name)>& each) {
     const int fd = ::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     DIR* entries = ::fdopendir(fd);
     if (!entries) {
         ::close(fd);
-        return;
+        return false;
     }
     const uid_t me = ::geteuid();
+    errno = 0;
     while (const dirent* entry = ::readdir(entries)) {
         const auto writer = writerOf(entry->d_name);
-        if (!writer || !gone(*writer)) continue;
         struct stat st {};
-        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == me) {
-            ::unlinkat(fd, entry->d_name, 0);
+        if (writer && gone(*writer) && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == me && ::unlinkat(fd, entry->d_name, 0) == 0) {
+            continue;
         }
+        if (each) each(entry->d_name);
+        errno = 0;
     }
+    const bool whole = errno == 0;
     ::closedir(entries);
+    return whole;
 }
 
 }  // namespace vodaris

@@ -8,6 +8,7 @@
 // this boot and in this PID namespace under a PID that no process has now.
 // One from another PID namespace stays, as its writer may still be running.
 
+#include <functional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -35,8 +36,10 @@ int openTemporary(const Folder& folder, std::string& name, bool unnamed = true);
 int nameTemporary(int fd, const Folder& folder, const std::string& prefix, std::string_view suffix, std::string& name);
 
 // Removes the named temporaries of this user in `folder` whose writers are
-// known to be gone.
-void removeLeftTemporaries(const Folder& folder);
+// known to be gone, and hands every other name the folder holds to `each`,
+// where given, so that one listing serves both. Whether the whole folder was
+// listed.
+bool removeLeftTemporaries(const Folder& folder, const std::function<void(const char* name)>& each = {});
 
 // The writer's named temporaries that a signal ending the process removes
 // first (removeTemporariesOnSignal). While one of these lives, no such

@@ -320,7 +320,11 @@ TEST(HostileTargets, TemporaryOfAWriterInAnotherPidNamespaceStays) {
 }
 
 // A temporary left in this namespace by a writer that is gone is removed.
-TEST(HostileTargets, TemporaryOfAGoneWriterIsRemoved) {
+class LeftByAGoneWriter : public ::testing::TestWithParam<bool> {};
+
+// By the next write into its folder: a file alone, or a group's first.
+TEST_P(LeftByAGoneWriter, TemporaryIsRemoved) {
+    const bool group = GetParam();
     TempDir dir;
     const pid_t child = ::fork();
     if (child == 0) {
@@ -332,9 +336,20 @@ TEST(HostileTargets, TemporaryOfAGoneWriterIsRemoved) {
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);
     ASSERT_EQ(folderEntries(dir.path()).size(), 1u);
-    EXPECT_EQ(writeText(dir.file("x.DAT"), "report"), "(no error)");
+    if (group) {
+        ReplaceBatch batch;
+        batch.add(0, dir.file("x.DAT"), "report");
+        const auto outcomes = batch.commit();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].error, "");
+    } else {
+        EXPECT_EQ(writeText(dir.file("x.DAT"), "report"), "(no error)");
+    }
     EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"x.DAT"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, LeftByAGoneWriter, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "group" : "alone"; });
 
 }  // namespace
 }  // namespace vodaris
