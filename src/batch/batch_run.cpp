@@ -1,5 +1,6 @@
 #include "batch/batch_run.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,22 @@ constexpr std::size_t kHalved = 512;
 // this. Every file is opened and closed through the process's one table of
 // descriptors, and more threads only queue on its lock.
 constexpr unsigned kFileThreads = 8;
+
+// Without reports, the files a thread of the pool is started for.
+constexpr std::size_t kFilesPerThread = 100;
+
+// Gives a thread of the pool other than the taker's a table of descriptors
+// of its own, once: one that only reads its data files then opens and
+// closes them without the lock of the process's table. The taker's thread
+// keeps that table, which holds the run's outputs and the descriptors the
+// removal of temporaries on a signal goes by. Where the system refuses, the
+// thread shares the process's table as before.
+void ownDescriptorTable(std::thread::id taker) {
+    thread_local bool own = false;
+    if (own || std::this_thread::get_id() == taker) return;
+    own = true;
+    ::unshare(CLONE_FILES);
+}
 
 bool writeStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
@@ -260,8 +277,18 @@ RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchP
     // gets what follows the one before it.
     const auto isStdin = [&](std::size_t i) { return files.fromStandardInput(i); };
     try {
-        const unsigned threads = pace.threads != 0 ? threadsFor(pace.threads) : std::min(threadsFor(0), kFileThreads);
+        // Without reports the pool's threads only read, each through its own
+        // table of descriptors, and take every core; a short batch takes one
+        // per hundred files, as more would cost more to start than they save.
+        const bool readOnly = !making.report;
+        const unsigned threads =
+            pace.threads != 0 ? threadsFor(pace.threads)
+            : readOnly
+                ? static_cast<unsigned>(std::clamp<std::size_t>(files.size() / kFilesPerThread, 1, threadsFor(0)))
+                : std::min(threadsFor(0), kFileThreads);
+        const std::thread::id taker = std::this_thread::get_id();
         const auto made = [&](std::size_t i) {
+            if (readOnly) ownDescriptorTable(taker);
             FileResult r = evaluate(files, i, making);
             batch.stage(i, r);
             return r;

@@ -1,0 +1,89 @@
+// Which threads of vodaris-report get a table of descriptors of their own,
+// under strace: with the summary table alone the threads that read the data
+// files do, never the one that writes the table; a batch that writes reports
+// shares one table on every thread, as its temporaries are written on one
+// thread and committed on another.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "report_program.h"
+
+namespace {
+
+constexpr int kFiles = 600;
+
+// The unshare calls of a run, and those of its first thread.
+struct Unshares {
+    int all = 0, first = 0;
+};
+
+Unshares unsharesOf(const std::string& log) {
+    Unshares u;
+    std::string first;
+    for (std::size_t at = 0, end; at < log.size(); at = end + 1) {
+        end = std::min(log.find('\n', at), log.size());
+        const std::string_view line(log.data() + at, end - at);
+        const std::string_view pid = line.substr(0, line.find(' '));
+        if (first.empty()) first = pid;
+        if (line.find("unshare(CLONE_FILES") == std::string_view::npos) continue;
+        ++u.all;
+        if (pid == first) ++u.first;
+    }
+    return u;
+}
+
+struct TableCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool own;      // the reading threads get tables of their own
+    bool several;  // on several threads whatever the machine (-j)
+};
+
+class DescriptorTables : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(DescriptorTables, OnlyTheReadingThreads) {
+    if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    const TableCase& c = GetParam();
+    TempDir dir;
+    dir.folder("d");
+    std::string files;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "d/" + std::to_string(i) + ".vdr";
+        writeFile(dir.file(name), exampleNamed("Sliv " + std::to_string(i)));
+        files += " " + name;
+    }
+    std::string options;
+    for (const std::string& o : c.options) options += " " + o;
+    const std::string log = dir.file("calls");
+    const std::string command = "cd " + dir.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log +
+                                " -e trace=execve,unshare " + kProgram + options + " --summary t.csv" + files;
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    const Unshares u = unsharesOf(readFile(log));
+    EXPECT_EQ(u.first, 0);
+    if (!c.own) {
+        EXPECT_EQ(u.all, 0);
+    } else if (c.several || std::thread::hardware_concurrency() > 1) {
+        EXPECT_GE(u.all, 1);
+    }
+    // The same table as on one thread.
+    std::vector<std::string> args{"-j", "1", "--summary", "one.csv"};
+    for (int i = 0; i < kFiles; ++i) args.push_back("d/" + std::to_string(i) + ".vdr");
+    ASSERT_EQ(run(args, dir.path()).status, 0);
+    EXPECT_EQ(readFile(dir.file("t.csv")), readFile(dir.file("one.csv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(VodarisReport, DescriptorTables,
+                         ::testing::Values(TableCase{"summaryAlone", {}, true, false},
+                                           TableCase{"summaryOnFourThreads", {"-j", "4"}, true, true},
+                                           TableCase{"besideReports", {"-d", "out"}, false, false},
+                                           TableCase{
+                                               "besideReportsOnFourThreads", {"-j", "4", "-d", "out"}, false, true}),
+                         vodaris::test::rowName);
+
+}  // namespace
