@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,11 +79,13 @@ struct FileResult {
     const char* dataFile = "";  // whose name the report takes
     std::string name;
     SummaryStatus status = SummaryStatus::Error;
-    std::string message;                         // what standard error shows after "FILE: " or "OUTPUT: "
-    std::string output;                          // the output that failed; empty when the data file did
-    std::string row;                             // in the summary table
-    std::string bytes;                           // the report, until it is handed on
-    std::optional<ReplaceBatch::Staged> staged;  // the report, written beside its target
+    std::string message;  // what standard error shows after "FILE: " or "OUTPUT: "
+    std::string output;   // the output that failed; empty when the data file did
+    std::string row;      // in the summary table
+    std::string bytes;    // the report, until it is handed on
+    // The report, written beside its target; held apart, so that the pool's
+    // window of results, made before the first file is read, stays small.
+    std::unique_ptr<ReplaceBatch::Staged> staged;
 
     void fail(std::string text, std::string where = {}) {
         status = SummaryStatus::Error;
@@ -158,7 +161,8 @@ public:
     // that made it.
     void stage(std::size_t i, FileResult& r) {
         if (dir_.empty() || r.status != SummaryStatus::Report) return;
-        r.staged.emplace(reports_.stage(reportPathIn(dir_, r.dataFile), r.bytes, i / group_));
+        r.staged =
+            std::make_unique<ReplaceBatch::Staged>(reports_.stage(reportPathIn(dir_, r.dataFile), r.bytes, i / group_));
         r.bytes = {};
     }
 
