@@ -52,7 +52,8 @@ constexpr std::size_t kHalved = 512;
 // descriptors, and more threads only queue on its lock.
 constexpr unsigned kFileThreads = 8;
 
-// Without reports, the files a thread of the pool is started for.
+// Without reports, a batch takes more threads than kFileThreads where it
+// has this many files for each.
 constexpr std::size_t kFilesPerThread = 100;
 
 // Gives a thread of the pool other than the taker's a table of descriptors
@@ -282,14 +283,14 @@ RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchP
     const auto isStdin = [&](std::size_t i) { return files.fromStandardInput(i); };
     try {
         // Without reports the pool's threads only read, each through its own
-        // table of descriptors, and take every core; a short batch takes one
-        // per hundred files, as more would cost more to start than they save.
+        // table of descriptors, and a long batch takes every core; below 100
+        // files a thread, one more costs more to start than it saves.
         const bool readOnly = !making.report;
         const unsigned threads =
             pace.threads != 0 ? threadsFor(pace.threads)
-            : readOnly
-                ? static_cast<unsigned>(std::clamp<std::size_t>(files.size() / kFilesPerThread, 1, threadsFor(0)))
-                : std::min(threadsFor(0), kFileThreads);
+            : readOnly        ? static_cast<unsigned>(std::min<std::size_t>(
+                             threadsFor(0), std::max<std::size_t>(kFileThreads, files.size() / kFilesPerThread)))
+                              : std::min(threadsFor(0), kFileThreads);
         const std::thread::id taker = std::this_thread::get_id();
         const auto made = [&](std::size_t i) {
             if (readOnly) ownDescriptorTable(taker);
