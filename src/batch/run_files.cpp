@@ -273,6 +273,7 @@ std::vector<std::string> RunFiles::refusals() const {
     const auto dataFileOf = [&](std::size_t k) { return files[(k - singles) % count]; };
     Identities identities;
     std::unordered_multimap<std::size_t, std::size_t> written;
+    written.reserve(singles + perDataFile_.size() * count);
     // The column types of a table that is no file are not written.
     bool tableIsFile = true;
     // Whether an output per data file exists: from then on the others are
