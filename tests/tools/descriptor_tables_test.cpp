@@ -2,11 +2,13 @@
 // under strace: with the summary table alone the threads that read the data
 // files do, never the one that writes the table; a batch that writes reports
 // shares one table on every thread, as its temporaries are written on one
-// thread and committed on another.
+// thread and committed on another, and so reads on 8 threads at most unless
+// -j says.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -76,6 +78,36 @@ TEST_P(DescriptorTables, OnlyTheReadingThreads) {
     for (int i = 0; i < kFiles; ++i) args.push_back("d/" + std::to_string(i) + ".vdr");
     ASSERT_EQ(run(args, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("t.csv")), readFile(dir.file("one.csv")));
+}
+
+// The threads that open the data files of a batch that writes reports, on
+// the default pool: one per core, no more than 8.
+TEST(VodarisReportThreads, ABatchOfReportsReadsOnEightThreadsAtMost) {
+    if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    constexpr int kMany = 2000;  // enough for every thread of the pool to take some
+    TempDir dir;
+    dir.folder("d");
+    std::string files;
+    for (int i = 0; i < kMany; ++i) {
+        const std::string name = "d/" + std::to_string(i) + ".vdr";
+        writeFile(dir.file(name), exampleNamed("Sliv " + std::to_string(i)));
+        files += " " + name;
+    }
+    const std::string log = dir.file("calls");
+    const std::string command = "cd " + dir.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log +
+                                " -e trace=openat " + kProgram + " -d out" + files;
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    const std::string calls = readFile(log);
+    std::set<std::string> readers;
+    for (std::size_t at = 0, end; at < calls.size(); at = end + 1) {
+        end = std::min(calls.find('\n', at), calls.size());
+        const std::string_view line(calls.data() + at, end - at);
+        if (line.find("\"d/") != std::string_view::npos) readers.emplace(line.substr(0, line.find(' ')));
+    }
+    EXPECT_LE(readers.size(), 8u);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GE(readers.size(), 2u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(VodarisReport, DescriptorTables,
