@@ -21,6 +21,7 @@
 #include "batch/messages.h"
 #include "batch/ordered_work.h"
 #include "batch/watersheds.h"
+#include "batch/workers.h"
 #include "command/rezultati_command.h"
 #include "model/errors.h"
 #include "model/fields.h"
@@ -47,6 +48,11 @@ constexpr std::size_t kAhead = 512;
 // From how many files a batch is committed in two groups at least.
 constexpr std::size_t kHalved = 512;
 
+// The lines and rows of files whose outcome is known go out once there are
+// this many, not a group's worth: a batch without reports would otherwise
+// write half its table after its last file.
+constexpr std::size_t kShownAtOnce = 64;
+
 // The threads of a batch unless -j says: one per core, but no more than
 // this. Every file is opened and closed through the process's one table of
 // descriptors, and more threads only queue on its lock.
@@ -66,7 +72,21 @@ void ownDescriptorTable(std::thread::id taker) {
     thread_local bool own = false;
     if (own || std::this_thread::get_id() == taker) return;
     own = true;
+    // Such a thread is not lent to a pool again: what runs there next
+    // may want a descriptor the process opened since.
+    Workers::retireAfterJob();
     ::unshare(CLONE_FILES);
+}
+
+// The threads of a batch of `files`, the taker's among them. Without
+// reports the pool's threads only read, each through its own table of
+// descriptors, and a long batch takes every core; below 100 files a thread,
+// one more costs more to start than it saves.
+unsigned batchThreads(const Outputs& outputs, std::size_t files, const BatchPace& pace) {
+    if (pace.threads != 0) return threadsFor(pace.threads);
+    if (!outputs.dir.empty()) return std::min(threadsFor(0), kFileThreads);
+    return static_cast<unsigned>(
+        std::min<std::size_t>(threadsFor(0), std::max<std::size_t>(kFileThreads, files / kFilesPerThread)));
 }
 
 bool writeStdout(const std::string& bytes) {
@@ -197,7 +217,7 @@ private:
             if (table_) r.row = r.rowText(nullptr);
         }
         const std::size_t known = waiting_.empty() ? pending_.size() : waiting_.front() - first_;
-        if (known > 0 && (last || !outcomes.empty() || known >= group_)) show(known);
+        if (known > 0 && (last || !outcomes.empty() || known >= std::min(group_, kShownAtOnce))) show(known);
     }
 
     // The lines and rows of the first `count` waiting files, a group at a
@@ -282,15 +302,8 @@ RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchP
     // gets what follows the one before it.
     const auto isStdin = [&](std::size_t i) { return files.fromStandardInput(i); };
     try {
-        // Without reports the pool's threads only read, each through its own
-        // table of descriptors, and a long batch takes every core; below 100
-        // files a thread, one more costs more to start than it saves.
         const bool readOnly = !making.report;
-        const unsigned threads =
-            pace.threads != 0 ? threadsFor(pace.threads)
-            : readOnly        ? static_cast<unsigned>(std::min<std::size_t>(
-                             threadsFor(0), std::max<std::size_t>(kFileThreads, files.size() / kFilesPerThread)))
-                              : std::min(threadsFor(0), kFileThreads);
+        const unsigned threads = batchThreads(outputs, files.size(), pace);
         const std::thread::id taker = std::this_thread::get_id();
         const auto made = [&](std::size_t i) {
             if (readOnly) ownDescriptorTable(taker);
@@ -340,6 +353,9 @@ RunStatus runReports(const Outputs& outputs, std::span<const char* const> files,
 }
 
 RunStatus runReports(const Outputs& outputs, const Watersheds& files, const BatchPace& pace) {
+    const bool batch = !outputs.dir.empty() || !outputs.table.empty();
+    // The batch's threads start while its files are checked.
+    if (batch) Workers::shared().warm(batchThreads(outputs, files.size(), pace) - 1);
     if (!runMayGo(runFilesOf(outputs, files))) return kFailed;
     if (!outputs.dir.empty()) {
         std::error_code error;
@@ -349,7 +365,7 @@ RunStatus runReports(const Outputs& outputs, const Watersheds& files, const Batc
             return kFailed;
         }
     }
-    if (outputs.dir.empty() && outputs.table.empty()) return runOne(files, outputs);
+    if (!batch) return runOne(files, outputs);
     return runBatch(outputs, files, pace);
 }
 

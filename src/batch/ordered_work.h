@@ -3,7 +3,8 @@
 // the threads run ahead of the caller by at most a fixed number of items, so
 // memory stays the same for any count, and several chunks are in flight at
 // once on every core. The one pool of the program: the batch's files, a
-// study's data files and a study's evaluations all run on it.
+// study's data files and a study's evaluations all run on it, on the
+// program's threads (workers.h), lent for the pool's life.
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "batch/workers.h"
 
 namespace vodaris {
 
@@ -44,9 +47,8 @@ public:
           batchMost_(std::max(chunk_, slots_.size() / 8)) {
         batch_.reserve(batchMost_);
         const std::size_t chunks = std::max<std::size_t>((count + chunk_ - 1) / chunk_, 1);
-        for (std::size_t t = 1; t < std::min<std::size_t>(std::max(threads, 1u), chunks); ++t) {
-            threads_.emplace_back([this] { serve(); });
-        }
+        const auto others = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks) - 1);
+        lease_ = Workers::shared().lend(others, [this] { serve(); });
     }
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
@@ -58,7 +60,7 @@ public:
             stopping_ = true;
         }
         room_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        lease_.end();
     }
 
     // The result of the next item, waiting for it.
@@ -150,7 +152,7 @@ private:
     // of the chunks it works.
     std::vector<Result> batch_, own_;
     std::size_t batchAt_ = 0;
-    std::vector<std::thread> threads_;  // last: started once the rest is ready
+    Workers::Lease lease_;  // last: taken once the rest is ready
 };
 
 // Runs work(i) for every i below `count` on `threads` threads, in any order;
