@@ -203,7 +203,12 @@ public:
         settle(reports_.settled(), false);
     }
 
-    void finish() { settle(reports_.commit(), true); }
+    // The files of each commit go out as it ends, while the next renames.
+    void finish() {
+        reports_.startCommit();
+        while (reports_.committing()) settle(reports_.awaitOldest(), false);
+        settle({}, true);
+    }
 
     RunStatus status() const { return status_; }
 

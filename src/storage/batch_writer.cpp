@@ -183,4 +183,9 @@ std::vector<ReplaceBatch::Outcome> ReplaceBatch::commit() {
     return std::exchange(settled_, {});
 }
 
+std::vector<ReplaceBatch::Outcome> ReplaceBatch::awaitOldest() {
+    if (!commits_.empty()) finishOldest();
+    return std::exchange(settled_, {});
+}
+
 }  // namespace vodaris

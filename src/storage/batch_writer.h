@@ -108,6 +108,12 @@ public:
     // were not handed out yet, in the order they were added.
     std::vector<Outcome> commit();
 
+    // Whether a commit is under way; awaitOldest waits for the oldest one to
+    // end and gives what settled() would then: so the outcomes of each
+    // commit may go on while the next one renames.
+    bool committing() const { return !commits_.empty(); }
+    std::vector<Outcome> awaitOldest();
+
     std::size_t waiting() const { return filling_.members.size(); }
 
 private:

@@ -80,6 +80,32 @@ INSTANTIATE_TEST_SUITE_P(ReplaceBatch, Groups,
                                            GroupCase{"largeGroupsAndASmallLast", 20, 45}),
                          vodaris::test::rowName);
 
+// The outcomes of a commit are handed out once it ends, the oldest first,
+// while the later ones go on: each call gives whole groups, in order.
+TEST(ReplaceBatch, OutcomesOfEachCommitAsItEnds) {
+    TempDir dir;
+    ReplaceBatch batch(3);
+    for (int i = 0; i < 10; ++i) {
+        batch.add(static_cast<std::size_t>(i), dir.file(std::to_string(i) + ".DAT"), bytesOf(i));
+        if (i % 3 == 2) batch.startCommit();
+    }
+    batch.startCommit();
+    std::size_t next = 0;
+    while (batch.committing()) {
+        const auto outcomes = batch.awaitOldest();
+        ASSERT_FALSE(outcomes.empty());
+        EXPECT_TRUE(outcomes.size() % 3 == 0 || next + outcomes.size() == 10) << outcomes.size();
+        for (const auto& outcome : outcomes) {
+            EXPECT_EQ(outcome.id, next);
+            EXPECT_EQ(outcome.error, "");
+            EXPECT_EQ(readFile(dir.file(std::to_string(next) + ".DAT")), bytesOf(static_cast<int>(next)));
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, 10u);
+    EXPECT_TRUE(batch.awaitOldest().empty());
+}
+
 // Two names of one file in one group would share its temporary: the second
 // waits for the group before it, and the last bytes stand.
 TEST(ReplaceBatch, OneTargetTwiceInAGroup) {
