@@ -171,7 +171,7 @@ FileResult evaluate(const Watersheds& watersheds, std::size_t i, Making making) 
 // whose outcome is known go out in the files' order, a group at a time.
 class Batch {
 public:
-    Batch(const Outputs& outputs, std::optional<FileReplacement>& table, Messages& messages, std::size_t group)
+    Batch(const Outputs& outputs, std::optional<TableFile>& table, Messages& messages, std::size_t group)
         : dir_(outputs.dir),
           table_(table),
           messages_(messages),
@@ -247,7 +247,7 @@ private:
     }
 
     std::string dir_;
-    std::optional<FileReplacement>& table_;
+    std::optional<TableFile>& table_;
     Messages& messages_;
     std::size_t group_;
     ReplaceBatch reports_;
@@ -282,18 +282,16 @@ RunStatus runOne(const Watersheds& watersheds, const Outputs& outputs) {
 }
 
 RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchPace& pace) {
-    const TableHead head = summaryHead();
-    std::optional<FileReplacement> summary;
-    const auto tableError = [&](const CommandError& e) {
-        writeStderr(shownPath(outputs.table) + ": " + e.text() + ".\n");
+    std::optional<TableFile> summary;
+    const auto failed = [](const CommandError& e) {
+        writeStderr(e.text() + ".\n");
         return kFailed;
     };
     if (!outputs.table.empty()) {
         try {
-            summary.emplace(openRunOutput(outputs.table));
-            summary->append(head.row);
+            summary.emplace(outputs.table, summaryHead(), outputs.durability);
         } catch (const CommandError& e) {
-            return tableError(e);
+            return failed(e);
         }
     }
     Messages messages(files.size(), pace.progress);
@@ -323,18 +321,16 @@ RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchP
             batch.add(isStdin(i) ? made(i) : std::move(r));
         }
         batch.finish();
-        messages.show(true);
-        if (summary) summary->commit(outputs.durability);
     } catch (const CommandError& e) {
         messages.show(true);
-        return tableError(e);
+        return failed(e);
     }
+    messages.show(true);
     if (summary) {
         try {
-            writeColumnTypes(summary->way(), outputs.table, head.types, outputs.durability);
+            summary->commit();
         } catch (const CommandError& e) {
-            writeStderr(e.text() + ".\n");
-            return kFailed;
+            return failed(e);
         }
     }
     return batch.status();

@@ -3,6 +3,7 @@
 // summary table and the column types beside a table.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 
 #include "batch/run_files.h"
 #include "batch/watersheds.h"
+#include "batch/workers.h"
+#include "report/summary_table.h"
 #include "storage/file_writer.h"
 
 namespace vodaris {
@@ -41,11 +44,37 @@ std::string reportPathIn(std::string_view dir, std::string_view file);
 // "sliv.CSV" give "sliv.csvt"), or ".csvt" added to a name without one.
 std::string columnTypesPath(std::string_view table);
 
-// Writes a table's column types beside it, unless the table is no file but
-// a device or a pipe (its writer's `way`). Throws CommandError "TYPES: TEXT"
-// with the types file's path as standard error shows it.
-void writeColumnTypes(FileReplacement::Way way, std::string_view table, const std::string& types,
-                      Durability durability = Durability::Synced);
+// A table of the run ("-" standard output) and its column types beside it
+// (columnTypesPath). The head goes out at once, the rows as they come. The
+// column types are written meanwhile on a thread of the program's, on disk
+// and named beside their target; commit() replaces the table, then renames
+// them over theirs, with one sync of a folder that holds both. A table that
+// is no file (a device, a pipe, standard output) has no column types, and
+// column types whose target is no regular file, which may wait for a
+// reader, are written only once the table is committed. Every step throws
+// CommandError "TABLE: TEXT" with the path as standard error shows it, the
+// commit "TYPES: TEXT" for the column types once the table is committed.
+class TableFile {
+public:
+    TableFile(std::string path, const TableHead& head, Durability durability = Durability::Synced);
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+
+    void append(std::string_view rows);
+    void commit();
+
+private:
+    void writeTypesAhead();
+
+    std::string path_;
+    Durability durability_;
+    std::optional<FileReplacement> file_;
+    std::size_t unwritten_ = 0;      // appended since the disk was last asked to write
+    std::string typesPath_, types_;  // no path: no column types
+    std::optional<FileReplacement> typesFile_;
+    std::string typesError_;  // of the writing ahead
+    Workers::Lease ahead_;    // last: ended before the rest goes
+};
 
 // The list of the report road's files (run_files.h): the data files; -o and
 // --summary, refused when named like a data file, the table with its column

@@ -30,38 +30,21 @@ namespace vodaris {
 
 namespace {
 
-// A table of the run: its rows go out file by file; an error names it.
+// A table of the run, none where its path is empty: its rows go out file by
+// file; an error names it.
 class Table {
 public:
-    Table(std::string path, TableHead head) : path_(std::move(path)), types_(std::move(head.types)) {
-        if (path_.empty()) return;
-        guard([&] {
-            file_.emplace(openRunOutput(path_));
-            file_->append(head.row);
-        });
+    Table(const std::string& path, const TableHead& head) {
+        if (!path.empty()) file_.emplace(path, head);
     }
-    bool wanted() const { return !path_.empty(); }
-    void append(const std::string& rows) {
-        guard([&] { file_->append(rows); });
-    }
+    bool wanted() const { return file_.has_value(); }
+    void append(const std::string& rows) { file_->append(rows); }
     void commit() {
-        if (!wanted()) return;
-        guard([&] { file_->commit(); });
-        writeColumnTypes(file_->way(), path_, types_);
+        if (file_) file_->commit();
     }
 
 private:
-    void guard(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const CommandError& e) {
-            throw CommandError(shownPath(path_) + ": " + e.text());
-        }
-    }
-
-    std::string path_;
-    std::string types_;
-    std::optional<FileReplacement> file_;
+    std::optional<TableFile> file_;
 };
 
 // What a run makes of each data file.

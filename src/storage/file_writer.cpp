@@ -124,6 +124,11 @@ void FileReplacement::append(std::string_view bytes) {
     }
 }
 
+void FileReplacement::startWriteback() {
+    // A failure is the flush's to report.
+    if (way_ == Way::Replace && fd_.valid()) ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void FileReplacement::close(bool flush) {
     append({});
     if (way_ != Way::Replace) return;

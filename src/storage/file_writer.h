@@ -88,6 +88,9 @@ public:
     // system's error number, which append and commit then throw.
     int createTemporary();
     void append(std::string_view bytes);
+    // Asks the system to start writing what was appended to the disk, and
+    // waits for nothing: the flush of the commit then has less to wait for.
+    void startWriteback();
     void commit(Durability durability = Durability::Synced);
 
     // commit() in steps: close the temporary, waiting until it is on disk

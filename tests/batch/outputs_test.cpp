@@ -1,13 +1,18 @@
 #include "batch/outputs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "model/errors.h"
 
 #include "../support/cases.h"
 #include "../support/scratch.h"
@@ -17,6 +22,8 @@ namespace {
 
 using vodaris::test::PrintTo;
 
+using test::folderEntries;
+using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
@@ -133,6 +140,76 @@ TEST(Outputs, ManyFiles) {
     EXPECT_EQ(refusals({{}, dir.file("r"), dir.file("t.csv")}, files),
               std::vector<std::string>{dir.file("r/99999.DAT") + ": Report of two data files: " +
                                        dir.file("d/99999.vdr") + " and " + dir.file("e/99999.txt") + "."});
+}
+
+// A table and its column types, each whole, and nothing else left beside
+// them; a table given up before its commit leaves neither, nor a temporary.
+TEST(TableFile, CommittedWithItsColumnTypes) {
+    TempDir dir;
+    const TableHead head{"a,b\r\n", "\"String\",\"Real\"\r\n"};
+    {
+        TableFile given(dir.file("t.csv"), head);
+        given.append("1,2\r\n");
+    }
+    EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{});
+    writeFile(dir.file("t.csvt"), "older");
+    TableFile table(dir.file("t.csv"), head);
+    table.append("1,2\r\n");
+    table.append("3,4\r\n");
+    table.commit();
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"t.csv", "t.csvt"}));
+    EXPECT_EQ(readFile(dir.file("t.csv")), "a,b\r\n1,2\r\n3,4\r\n");
+    EXPECT_EQ(readFile(dir.file("t.csvt")), head.types);
+}
+
+// Through a link the table is written into another folder than its column
+// types: both are replaced there.
+TEST(TableFile, TableThroughALinkIntoAnotherFolder) {
+    TempDir dir;
+    dir.folder("other");
+    std::filesystem::create_symlink("other/real.csv", dir.file("t.csv"));
+    TableFile table(dir.file("t.csv"), {"a\r\n", "\"String\"\r\n"});
+    table.append("x\r\n");
+    table.commit();
+    EXPECT_EQ(readFile(dir.file("other/real.csv")), "a\r\nx\r\n");
+    EXPECT_EQ(readFile(dir.file("t.csvt")), "\"String\"\r\n");
+    EXPECT_EQ(folderEntries(dir.file("other")), std::set<std::string>{"real.csv"});
+}
+
+// Column types that cannot be written fail after the table is committed,
+// with their own path.
+TEST(TableFile, ColumnTypesThatCannotBeWritten) {
+    TempDir dir;
+    dir.folder("t.csvt");
+    TableFile table(dir.file("t.csv"), {"a\r\n", "\"String\"\r\n"});
+    table.append("x\r\n");
+    try {
+        table.commit();
+        ADD_FAILURE() << "no error";
+    } catch (const CommandError& e) {
+        EXPECT_EQ(e.text().rfind(dir.file("t.csvt") + ": ", 0), 0u) << e.text();
+    }
+    EXPECT_EQ(readFile(dir.file("t.csv")), "a\r\nx\r\n");
+}
+
+// Column types into a FIFO are opened only once the table is committed:
+// the FIFO waits for its reader, who then finds the table whole.
+TEST(TableFile, ColumnTypesIntoAFifoAfterTheTable) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("t.csvt").c_str(), 0600), 0);
+    TableFile table(dir.file("t.csv"), {"a\r\n", "\"String\"\r\n"});
+    table.append("x\r\n");
+    std::thread committing([&] { table.commit(); });
+    const int fifo = ::open(dir.file("t.csvt").c_str(), O_RDONLY);
+    ASSERT_GE(fifo, 0);
+    EXPECT_EQ(readFile(dir.file("t.csv")), "a\r\nx\r\n");
+    std::string types(64, '\0');
+    std::size_t have = 0;
+    for (ssize_t n; (n = ::read(fifo, types.data() + have, types.size() - have)) > 0;)
+        have += static_cast<std::size_t>(n);
+    ::close(fifo);
+    committing.join();
+    EXPECT_EQ(types.substr(0, have), "\"String\"\r\n");
 }
 
 }  // namespace
