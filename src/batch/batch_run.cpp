@@ -43,6 +43,7 @@ namespace {
 
 // How many files the threads read and compute ahead of the writing, besides a
 // few per thread: enough to keep every core busy through a group's commit.
+// Without reports no commit holds the writing up, and the few per thread do.
 constexpr std::size_t kAhead = 512;
 
 // From how many files a batch is committed in two groups at least.
@@ -314,7 +315,7 @@ RunStatus runBatch(const Outputs& outputs, const Watersheds& files, const BatchP
             batch.stage(i, r);
             return r;
         };
-        OrderedWork<FileResult> work(threads, files.size(), kAhead + 32 * std::size_t{threads},
+        OrderedWork<FileResult> work(threads, files.size(), (readOnly ? 0 : kAhead) + 32 * std::size_t{threads},
                                      [&](std::size_t i) { return isStdin(i) ? FileResult{} : made(i); });
         for (std::size_t i = 0; i < files.size(); ++i) {
             FileResult r = work.next();
