@@ -26,6 +26,10 @@ class Digits {
 public:
     Digits() = default;
     explicit Digits(std::string_view s) : size_(s.size()) { std::copy(s.begin(), s.end(), c_); }
+    // The `count` digits of `n`, which has that many.
+    Digits(std::uint64_t n, int count) : size_(static_cast<std::size_t>(count)) {
+        for (std::size_t i = size_; i-- > 0; n /= 10) c_[i] = static_cast<char>('0' + n % 10);
+    }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -241,8 +245,7 @@ Decimal expand(const ExtBits& b, int count, bool signedZero = false) {
         digits = kPowersOfTen[count - 1];
         ++k;
     }
-    char buf[24];
-    d.digits = Digits(std::string_view(buf, std::to_chars(buf, buf + sizeof buf, digits).ptr));
+    d.digits = Digits(digits, count);
     d.exponent = k + 1;
     return d;
 }
@@ -307,25 +310,42 @@ std::string exponentText(const Decimal& d) {
 // notation for exponents x from -3 to `largestFixed`, otherwise the first
 // digit, the rest after a point, and the exponent x - 1 as `exponentText`
 // writes it.
-std::string shortestText(Decimal d, int largestFixed, std::string (*exponentText)(int)) {
-    std::string out = d.negative ? "-" : "";
-    if (d.digits.empty()) return out + "0";
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+std::string shortestText(const Decimal& d, int largestFixed, std::string (*exponentText)(int)) {
+    // A sign, "0." and three zeros, or up to 17 places before the point,
+    // and 18 digits at most: built here, made a string once.
+    char text[48];
+    char* end = text;
+    const auto put = [&end](std::string_view part) { end = std::copy(part.begin(), part.end(), end); };
+    if (d.negative) *end++ = '-';
+    if (d.digits.empty()) {
+        *end++ = '0';
+        return std::string(text, end);
+    }
+    std::string_view digits = d.digits;
+    while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
     const int x = d.exponent;
-    const int length = static_cast<int>(d.digits.size());
+    const auto length = static_cast<int>(digits.size());
     if (x >= -3 && x <= largestFixed) {
         if (x <= 0) {
-            out.append("0.").append(static_cast<std::size_t>(-x), '0').append(d.digits);
+            put("0.");
+            end = std::fill_n(end, -x, '0');
+            put(digits);
         } else {
-            for (int i = 0; i < x; ++i) out += digitAt(d, i);
-            if (length > x) out.append(".").append(d.digits, static_cast<std::size_t>(x));
+            put(digits.substr(0, static_cast<std::size_t>(std::min(x, length))));
+            end = std::fill_n(end, std::max(x - length, 0), '0');
+            if (length > x) {
+                *end++ = '.';
+                put(digits.substr(static_cast<std::size_t>(x)));
+            }
         }
-    } else {
-        out += d.digits[0];
-        if (length > 1) out.append(".").append(d.digits, 1);
-        out += exponentText(x - 1);
+        return std::string(text, end);
     }
-    return out;
+    *end++ = digits[0];
+    if (length > 1) {
+        *end++ = '.';
+        put(digits.substr(1));
+    }
+    return std::string(text, end) + exponentText(x - 1);
 }
 
 // The lists' exponent: "E", then the exponent without plus sign or padding.

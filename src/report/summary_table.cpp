@@ -29,9 +29,13 @@ std::string_view statusText(SummaryStatus s) {
     return "error";
 }
 
-void CsvRow::field(std::string_view cell) {
+void CsvRow::next() {
     if (!first_) out_ += ',';
     first_ = false;
+}
+
+void CsvRow::field(std::string_view cell) {
+    next();
     // One pass over the cell: find_first_of would search the four
     // characters once for each of its characters, and a table has many cells.
     if (std::none_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
@@ -69,7 +73,11 @@ std::string_view unguardedText(std::string_view cell) {
 
 void CsvRow::path(std::string_view path) { text(wellFormedUtf8(path)); }
 
-void CsvRow::number(Ext value) { field(formatNumber(value, NumberFormat::full())); }
+// A number's text has no comma, quote or line break to quote.
+void CsvRow::number(Ext value) {
+    next();
+    out_ += formatNumber(value, NumberFormat::full());
+}
 
 std::string CsvRow::take() {
     out_ += "\r\n";

@@ -20,6 +20,8 @@ namespace vodaris {
 // The study tables are written with it too.
 class CsvRow {
 public:
+    // Room for a row of the summary table, which grows once at most.
+    CsvRow() { out_.reserve(512); }
     void field(std::string_view cell);  // as it is
     // A text cell, never read as a formula: one that begins with "=", "+",
     // "-", "@", a tab or a CR, after any number of "'", gets one "'" more.
@@ -29,6 +31,8 @@ public:
     std::string take();
 
 private:
+    void next();  // the comma before every cell but the first
+
     std::string out_;
     bool first_ = true;
 };
