@@ -68,9 +68,28 @@ const FileCase kFileCases[] = {
      InputKind::RegularFile, kNotRegularFileText},
     {"folder", [](const TempDir& d) { return d.folder("folder"); }, InputKind::RegularFile, kAccessDeniedText},
     {"missing", [](const TempDir& d) { return d.file("missing"); }, InputKind::Stream, kFileNotFoundText},
+    // The tool's kind reads a first page before it asks the file its size.
+    {"streamEmpty", [](const TempDir& d) { return fileOf(d, 0); }, InputKind::Stream, "read 0"},
+    {"streamWithinAPage", [](const TempDir& d) { return fileOf(d, 4095); }, InputKind::Stream, "read 4095"},
+    {"streamOfAPage", [](const TempDir& d) { return fileOf(d, 4096); }, InputKind::Stream, "read 4096"},
+    {"streamPastAPage", [](const TempDir& d) { return fileOf(d, 4097); }, InputKind::Stream, "read 4097"},
+    {"streamAtTheLimit", [](const TempDir& d) { return fileOf(d, kMaxInputBytes); }, InputKind::Stream,
+     "read " + kLimit},
+    {"streamFolder", [](const TempDir& d) { return d.folder("folder"); }, InputKind::Stream, kAccessDeniedText},
 };
 
 class ReadInput : public ::testing::TestWithParam<FileCase> {};
+
+// A limit below a page: the first page already tells.
+TEST(FileReader, StreamLimitBelowAPage) {
+    TempDir dir;
+    const InputLimit limit{100, "Too large"};
+    const std::string atLimit = dir.file("a"), past = dir.file("b");
+    writeFile(atLimit, std::string(100, 'y'));
+    writeFile(past, std::string(101, 'y'));
+    EXPECT_EQ(readInputFile(atLimit, InputKind::Stream, limit), std::string(100, 'y'));
+    EXPECT_THROW(readInputFile(past, InputKind::Stream, limit), CommandError);
+}
 
 TEST_P(ReadInput, EndsWithItsOutcome) {
     TempDir dir;
