@@ -37,11 +37,10 @@ public:
         : bytes_(bytes), end_(bytes.find('\r') != std::string_view::npos ? kCR : kLF) {}
 
     std::string text() {
-        std::string line;
-        for (int c = peek(); c >= 0 && c != end_ && c != kCtrlZ && line.size() < kMaxFieldText; c = peek()) {
-            line += static_cast<char>(get());
-        }
-        cut_ = line.size() == kMaxFieldText && peek() >= 0 && peek() != end_ && peek() != kCtrlZ;
+        const std::size_t from = pos_;
+        while (pos_ - from < kMaxFieldText && onTextLine(peek())) ++pos_;
+        std::string line(bytes_.substr(from, pos_ - from));
+        cut_ = line.size() == kMaxFieldText && onTextLine(peek());
         skipRestOfLine();
         return line;
     }
@@ -59,8 +58,9 @@ public:
     int integer() {
         while (peek() >= 0 && peek() <= 0x20) get();
         if (peek() < 0) return 0;
-        std::string run;
-        while (run.size() < 32 && peek() > 0x20) run += static_cast<char>(get());
+        const std::size_t from = pos_;
+        while (pos_ - from < 32 && peek() > 0x20) ++pos_;
+        const std::string_view run = bytes_.substr(from, pos_ - from);
         skipRestOfLine();
         const auto value = parseInteger(run);
         if (!value) throw CommandError(kInvalidNumericInputText);
@@ -70,6 +70,9 @@ public:
 
 private:
     int peek() const { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
+    // Whether `c` is a character of a text line: not the end of the file, of
+    // the line or of its text.
+    bool onTextLine(int c) const { return c >= 0 && c != end_ && c != kCtrlZ; }
     int get() {
         const int c = peek();
         if (c >= 0) ++pos_;
