@@ -61,7 +61,7 @@ constexpr const char* kUsage =
     "other names that begin with - follow --. An output over a data file or over\n"
     "another output, and an OUT or TABLE.csv ending in .vdr, are refused before\n"
     "anything is written. No input is read past 1 MiB. A batch reads and computes\n"
-    "its files on -j threads (by default one per core, at most 8 with -d). On a\n"
+    "its files on -j threads (by default one per core, at most 6 with -d). On a\n"
     "terminal the report comes in UTF-8, its letters and signs as the window shows\n"
     "them; to a file or a pipe, the bytes of REZULT.DAT (--encoding chooses either\n"
     "way).\n"
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     app.add_option("--html", html, "Write the study report of all data files (and of the study) to STUDY.html")
         ->type_name("STUDY.html");
     app.add_option("-j", jobs,
-                   "Read and compute the data files on N threads (by default one per core, at most 8 with -d), "
+                   "Read and compute the data files on N threads (by default one per core, at most 6 with -d), "
                    "or evaluate a study on N threads (all cores by default)")
         ->type_name("N");
     std::string inputs, writeVdr, inputsTable;

@@ -54,13 +54,15 @@ constexpr std::size_t kHalved = 512;
 // write half its table after its last file.
 constexpr std::size_t kShownAtOnce = 64;
 
-// The threads of a batch unless -j says: one per core, but no more than
-// this. Every file is opened and closed through the process's one table of
-// descriptors, and more threads only queue on its lock.
-constexpr unsigned kFileThreads = 8;
+// The threads of a batch that writes reports unless -j says: one per core,
+// but no more than this. Every file is opened, created and closed through
+// the process's one table of descriptors and in one folder, and more
+// threads only queue on their locks (on a disk, 8 were slower than 6).
+constexpr unsigned kReportThreads = 6;
 
-// Without reports, a batch takes more threads than kFileThreads where it
-// has this many files for each.
+// Without reports, a batch takes this many threads, or one per
+// kFilesPerThread files where that is more, up to one per core.
+constexpr unsigned kFileThreads = 8;
 constexpr std::size_t kFilesPerThread = 100;
 
 // Gives a thread of the pool other than the taker's a table of descriptors
@@ -85,7 +87,7 @@ void ownDescriptorTable(std::thread::id taker) {
 // one more costs more to start than it saves.
 unsigned batchThreads(const Outputs& outputs, std::size_t files, const BatchPace& pace) {
     if (pace.threads != 0) return threadsFor(pace.threads);
-    if (!outputs.dir.empty()) return std::min(threadsFor(0), kFileThreads);
+    if (!outputs.dir.empty()) return std::min(threadsFor(0), kReportThreads);
     return static_cast<unsigned>(
         std::min<std::size_t>(threadsFor(0), std::max<std::size_t>(kFileThreads, files / kFilesPerThread)));
 }

@@ -25,7 +25,7 @@ RunStatus statusOf(SummaryStatus s);
 WatershedForm loadInput(const std::string& file);
 
 // How a batch runs: `progress` shows the progress line; `threads` read,
-// check and compute the files (0: one per core, at most 8); the reports of
+// check and compute the files (0: one per core, at most 6 with reports); the reports of
 // `group` files are committed together.
 struct BatchPace {
     bool progress = false;

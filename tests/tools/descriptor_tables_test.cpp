@@ -2,7 +2,7 @@
 // under strace: with the summary table alone the threads that read the data
 // files do, never the one that writes the table; a batch that writes reports
 // shares one table on every thread, as its temporaries are written on one
-// thread and committed on another, and so reads on 8 threads at most unless
+// thread and committed on another, and so reads on 6 threads at most unless
 // -j says.
 
 #include <gtest/gtest.h>
@@ -81,8 +81,8 @@ TEST_P(DescriptorTables, OnlyTheReadingThreads) {
 }
 
 // The threads that open the data files of a batch that writes reports, on
-// the default pool: one per core, no more than 8.
-TEST(VodarisReportThreads, ABatchOfReportsReadsOnEightThreadsAtMost) {
+// the default pool: one per core, no more than 6.
+TEST(VodarisReportThreads, ABatchOfReportsReadsOnSixThreadsAtMost) {
     if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
     constexpr int kMany = 2000;  // enough for every thread of the pool to take some
     TempDir dir;
@@ -104,7 +104,7 @@ TEST(VodarisReportThreads, ABatchOfReportsReadsOnEightThreadsAtMost) {
         const std::string_view line(calls.data() + at, end - at);
         if (line.find("\"d/") != std::string_view::npos) readers.emplace(line.substr(0, line.find(' ')));
     }
-    EXPECT_LE(readers.size(), 8u);
+    EXPECT_LE(readers.size(), 6u);
     if (std::thread::hardware_concurrency() > 1) {
         EXPECT_GE(readers.size(), 2u);
     }
