@@ -16,11 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "batch/batch_run.h"
 #include "batch/inputs_run.h"
+#include "batch/ordered_work.h"
 #include "batch/page_run.h"
 #include "batch/report_options.h"
 #include "batch/study_batch.h"
@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
             std::any_of(files.begin(), files.end(), [](const char* f) { return std::string_view(f) == "-"; })};
     const RoadChoice choice = chooseRoad(given);
     if (!choice.refusal.empty()) return usageError(choice.refusal);
-    const unsigned threads = choice.threads > 0 ? choice.threads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = choice.threads > 0 ? choice.threads : threadsFor(0);
     const bool progress = !quiet && ::isatty(STDERR_FILENO);
     const Durability durability = noSync ? Durability::Cached : Durability::Synced;
     // The watersheds: the data files, or the rows of the table read whole

@@ -27,7 +27,8 @@ namespace vodaris {
 // the memory on stacks and slots before any work is done.
 inline constexpr unsigned kThreadsPerCore = 4;
 inline unsigned threadsFor(std::uint64_t wanted) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the system reads a file for it each time.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return wanted == 0 ? cores
                        : static_cast<unsigned>(std::min<std::uint64_t>(wanted, std::uint64_t{cores} * kThreadsPerCore));
 }
