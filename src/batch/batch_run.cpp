@@ -358,8 +358,9 @@ RunStatus runReports(const Outputs& outputs, std::span<const char* const> files,
 
 RunStatus runReports(const Outputs& outputs, const Watersheds& files, const BatchPace& pace) {
     const bool batch = !outputs.dir.empty() || !outputs.table.empty();
-    // The batch's threads start while its files are checked.
-    if (batch) Workers::shared().warm(batchThreads(outputs, files.size(), pace) - 1);
+    // The batch's threads start while its files are checked, and one more
+    // for the table's column types, written meanwhile.
+    if (batch) Workers::shared().warm(batchThreads(outputs, files.size(), pace) - (outputs.table.empty() ? 1 : 0));
     if (!runMayGo(runFilesOf(outputs, files))) return kFailed;
     if (!outputs.dir.empty()) {
         std::error_code error;
