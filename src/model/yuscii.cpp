@@ -207,6 +207,10 @@ std::optional<std::u32string> charactersOf(std::string_view text, bool cut, bool
 }  // namespace
 
 std::optional<std::string> heldFromUtf8(std::string_view text, bool cut) {
+    // Plain ASCII, as most names and every number are, holds no sequence.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::nullopt;
+    }
     bool multiByte = false;
     const std::optional<std::u32string> characters = charactersOf(text, cut, multiByte);
     if (!characters || !multiByte) return std::nullopt;
