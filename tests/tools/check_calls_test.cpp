@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,10 +31,7 @@ struct Batch {
     explicit Batch(Folder out) {
         dir.folder("d");
         if (out == Folder::Empty) dir.folder("out");
-        for (int i = 0; i < kFiles; ++i) {
-            files.push_back("d/" + std::to_string(i) + ".vdr");
-            writeFile(dir.file(files.back()), exampleNamed("Sliv " + std::to_string(i)));
-        }
+        files = writeDataFiles("d/", kFiles, dir.path());
         if (out == Folder::Older) {
             std::vector<std::string> args{"-d", "out"};
             args.insert(args.end(), files.begin(), files.end());
@@ -74,12 +70,9 @@ TEST_P(CheckCalls, LooksAtEachNameOnceAtMost) {
     const CallCase& c = GetParam();
     const Batch batch(c.folder);
     const std::string log = batch.dir.file("calls");
-    std::string command = "cd " + batch.dir.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log +
-                          " -e trace=%file " + kProgram + " -d " + c.dir + " --summary t.vdr";
-    for (const std::string& f : batch.files) command += " " + f;
-    const int rc = std::system((command + " >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(WIFEXITED(rc));
-    EXPECT_EQ(WEXITSTATUS(rc), 2);
+    std::vector<std::string> args{"-d", c.dir, "--summary", "t.vdr"};
+    args.insert(args.end(), batch.files.begin(), batch.files.end());
+    EXPECT_EQ(runStraced(batch.dir.path(), "-e trace=%file", args, log), 2);
     EXPECT_EQ(std::filesystem::exists(batch.dir.file("out")), c.folder != Folder::Missing);
     const std::string calls = readFile(log);
     EXPECT_LE(callsNaming(calls, c.dir + "/"), c.reportLooks);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,18 +53,12 @@ TEST_P(DescriptorTables, OnlyTheReadingThreads) {
     const TableCase& c = GetParam();
     TempDir dir;
     dir.folder("d");
-    std::string files;
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string name = "d/" + std::to_string(i) + ".vdr";
-        writeFile(dir.file(name), exampleNamed("Sliv " + std::to_string(i)));
-        files += " " + name;
-    }
-    std::string options;
-    for (const std::string& o : c.options) options += " " + o;
+    const std::vector<std::string> files = writeDataFiles("d/", kFiles, dir.path());
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--summary", "t.csv"});
+    args.insert(args.end(), files.begin(), files.end());
     const std::string log = dir.file("calls");
-    const std::string command = "cd " + dir.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log +
-                                " -e trace=execve,unshare " + kProgram + options + " --summary t.csv" + files;
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(runStraced(dir.path(), "-e trace=execve,unshare", args, log), 0);
     const Unshares u = unsharesOf(readFile(log));
     EXPECT_EQ(u.first, 0);
     if (!c.own) {
@@ -74,9 +67,9 @@ TEST_P(DescriptorTables, OnlyTheReadingThreads) {
         EXPECT_GE(u.all, 1);
     }
     // The same table as on one thread.
-    std::vector<std::string> args{"-j", "1", "--summary", "one.csv"};
-    for (int i = 0; i < kFiles; ++i) args.push_back("d/" + std::to_string(i) + ".vdr");
-    ASSERT_EQ(run(args, dir.path()).status, 0);
+    std::vector<std::string> one{"-j", "1", "--summary", "one.csv"};
+    one.insert(one.end(), files.begin(), files.end());
+    ASSERT_EQ(run(one, dir.path()).status, 0);
     EXPECT_EQ(readFile(dir.file("t.csv")), readFile(dir.file("one.csv")));
 }
 
@@ -87,16 +80,11 @@ TEST(VodarisReportThreads, ABatchOfReportsReadsOnSixThreadsAtMost) {
     constexpr int kMany = 2000;  // enough for every thread of the pool to take some
     TempDir dir;
     dir.folder("d");
-    std::string files;
-    for (int i = 0; i < kMany; ++i) {
-        const std::string name = "d/" + std::to_string(i) + ".vdr";
-        writeFile(dir.file(name), exampleNamed("Sliv " + std::to_string(i)));
-        files += " " + name;
-    }
+    std::vector<std::string> args{"-d", "out"};
+    const std::vector<std::string> files = writeDataFiles("d/", kMany, dir.path());
+    args.insert(args.end(), files.begin(), files.end());
     const std::string log = dir.file("calls");
-    const std::string command = "cd " + dir.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log +
-                                " -e trace=openat " + kProgram + " -d out" + files;
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(runStraced(dir.path(), "-e trace=openat", args, log), 0);
     const std::string calls = readFile(log);
     std::set<std::string> readers;
     for (std::size_t at = 0, end; at < calls.size(); at = end + 1) {

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -31,13 +30,8 @@ struct Traced {
 };
 
 Traced traced(const std::string& dir, const std::vector<std::string>& args, const std::string& log) {
-    std::string command = "cd " + dir + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log +
-                          " -e trace=syncfs,fsync,fdatasync,sync,sync_file_range " + kProgram;
-    for (const std::string& a : args) command += " " + a;
-    command += " >/dev/null 2>&1";
-    const int rc = std::system(command.c_str());
+    Traced t{runStraced(dir, "-e trace=syncfs,fsync,fdatasync,sync,sync_file_range", args, log), {}};
     const std::string calls = readFile(log);
-    Traced t{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, {}};
     for (const char* name : {"syncfs", "fsync", "fdatasync", "sync", "sync_file_range"}) {
         const std::string call = std::string(name) + "(";
         for (auto at = calls.find(call); at != std::string::npos; at = calls.find(call, at + 1)) {
@@ -71,9 +65,7 @@ protected:
 
     void SetUp() override {
         if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
-        for (int i = 0; i < GetParam().files; ++i) {
-            writeFile(data_.file(std::to_string(i) + ".vdr"), exampleNamed("Sliv " + std::to_string(i)));
-        }
+        writeDataFiles(data_.path() + "/", GetParam().files);
     }
 
     TempDir data_, log_;
@@ -124,10 +116,8 @@ TEST_P(GroupSyncs, OnePerGroup) {
     const GroupCase& c = GetParam();
     TempDir data, out, log;
     std::vector<std::string> args{"-d", out.folder("r")};
-    for (int i = 0; i < c.files; ++i) {
-        args.push_back(data.file(std::to_string(i) + ".vdr"));
-        writeFile(args.back(), exampleNamed("Sliv " + std::to_string(i)));
-    }
+    const std::vector<std::string> files = writeDataFiles(data.path() + "/", c.files);
+    args.insert(args.end(), files.begin(), files.end());
     Traced t = traced(out.path(), args, log.file("calls"));
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.calls["syncfs"], c.syncs);
@@ -145,14 +135,10 @@ TEST(VodarisReportCalls, NamesOfTheTemporariesCostNoCallPerReport) {
     if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
     constexpr int kFiles = 300;
     TempDir data, out, log;
-    std::string command = "cd " + out.path() + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o " +
-                          log.file("calls") + " " + kProgram + " -d r";
-    for (int i = 0; i < kFiles; ++i) {
-        command += ' ';
-        command += data.file(std::to_string(i) + ".vdr");
-        writeFile(data.file(std::to_string(i) + ".vdr"), exampleNamed("Sliv " + std::to_string(i)));
-    }
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    std::vector<std::string> args{"-d", "r"};
+    const std::vector<std::string> files = writeDataFiles(data.path() + "/", kFiles);
+    args.insert(args.end(), files.begin(), files.end());
+    ASSERT_EQ(runStraced(out.path(), "-c", args, log.file("calls")), 0);
     ASSERT_EQ(folderEntries(out.file("r")).size(), static_cast<std::size_t>(kFiles));
     // A row of the summary: % time, seconds, usecs/call, calls, [errors,] name.
     std::map<std::string, long> calls;

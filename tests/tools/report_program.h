@@ -4,6 +4,9 @@
 // summary table, one way to run the program, and the helpers of
 // tests/support under their short names.
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +54,30 @@ inline Outcome run(const std::vector<std::string>& args, const std::string& cwd 
     return runProgram(program, args, cwd, std::move(outPath), env, in);
 }
 
+// `count` data files, the example named "Sliv 0", "Sliv 1" ..., at
+// PREFIX0.vdr, PREFIX1.vdr ... in `cwd` (or where PREFIX says, when `cwd` is
+// empty): those names.
+inline std::vector<std::string> writeDataFiles(const std::string& prefix, int count, const std::string& cwd = {}) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(prefix + std::to_string(i) + ".vdr");
+        writeFile(cwd.empty() ? names.back() : cwd + "/" + names.back(), exampleNamed("Sliv " + std::to_string(i)));
+    }
+    return names;
+}
+
+// The program run with `args` in `cwd` under strace with `options` (what
+// to trace, how to show it), its log in `log`: the exit status, -1 where it
+// did not exit.
+inline int runStraced(const std::string& cwd, const std::string& options, const std::vector<std::string>& args,
+                      const std::string& log) {
+    std::string command =
+        "cd " + cwd + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq " + options + " -o " + log + " " + kProgram;
+    for (const std::string& a : args) command += " " + a;
+    const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
 }  // namespace vodaris::test
 
 // Each test file's own names sit in an unnamed namespace, where these make
@@ -77,7 +104,9 @@ using vodaris::test::readFile;
 using vodaris::test::rowsOf;
 using vodaris::test::run;
 using vodaris::test::runProgram;
+using vodaris::test::runStraced;
 using vodaris::test::TempDir;
 using vodaris::test::tree;
+using vodaris::test::writeDataFiles;
 using vodaris::test::writeFile;
 }  // namespace

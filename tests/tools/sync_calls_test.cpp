@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -54,11 +53,9 @@ struct Traced {
 // reports going to `folder`: strace -y shows each descriptor's path.
 Traced traced(const std::string& dir, const std::string& folder, const std::vector<std::string>& args) {
     const std::string log = dir + "/../calls";
-    std::string command = "cd " + dir + " && env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -o " + log +
-                          " -e trace=fsync,fdatasync,syncfs,sync,sync_file_range,rename,renameat,renameat2 " + kProgram;
-    for (const std::string& a : args) command += " " + a;
-    const int rc = std::system((command + " >/dev/null 2>&1").c_str());
-    Traced t{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, {}, readFile(log)};
+    const int status =
+        runStraced(dir, "-y -e trace=fsync,fdatasync,syncfs,sync,sync_file_range,rename,renameat,renameat2", args, log);
+    Traced t{status, {}, readFile(log)};
     const std::string& lines = t.log;
     for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
         end = std::min(lines.find('\n', at), lines.size());
@@ -120,11 +117,9 @@ TEST_P(SyncCalls, ExactlyAndInOrder) {
     const std::string reports = std::filesystem::canonical(out).string() + "/r";
     std::filesystem::create_directory(reports);
     std::vector<std::string> args = c.options;
-    for (int i = 0; i < c.files; ++i) {
-        args.push_back(data.file(std::to_string(i) + ".vdr"));
-        writeFile(args.back(), exampleNamed("Sliv " + std::to_string(i)));
-        if (c.older) writeFile(reports + "/" + std::to_string(i) + ".DAT", "older");
-    }
+    const std::vector<std::string> files = writeDataFiles(data.path() + "/", c.files);
+    args.insert(args.end(), files.begin(), files.end());
+    for (int i = 0; c.older && i < c.files; ++i) writeFile(reports + "/" + std::to_string(i) + ".DAT", "older");
     const Traced t = traced(out, reports, args);
     const std::vector<Call>& calls = t.calls;
     // The log, where it is short enough to read.
