@@ -171,7 +171,7 @@ FileResult evaluate(const Watersheds& watersheds, std::size_t i, Making making) 
 
 // The files of one run in their order: the reports of a group are committed
 // while the next group is written, then the lines and rows of the files
-// whose outcome is known go out in the files' order, a group at a time.
+// whose outcome is known go out in the files' order, as each commit ends.
 class Batch {
 public:
     Batch(const Outputs& outputs, std::optional<TableFile>& table, Messages& messages, std::size_t group)

@@ -25,8 +25,8 @@ RunStatus statusOf(SummaryStatus s);
 WatershedForm loadInput(const std::string& file);
 
 // How a batch runs: `progress` shows the progress line; `threads` read,
-// check and compute the files (0: one per core, at most 6 with reports); the reports of
-// `group` files are committed together.
+// check and compute the files (0: one per core, at most 6 with reports);
+// the reports of `group` files are committed together.
 struct BatchPace {
     bool progress = false;
     unsigned threads = 0;

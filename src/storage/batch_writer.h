@@ -97,7 +97,7 @@ public:
     void add(std::size_t id, const std::string& path, std::string_view bytes) { add(id, stage(path, bytes, started_)); }
 
     // Starts the commit of the files added so far (none: nothing), first
-    // waiting for the commit before it.
+    // waiting for the oldest commit while two are under way.
     void startCommit();
 
     // The outcomes whose commit has ended since the last call, in the order

@@ -34,13 +34,11 @@ class VodarisReportCut : public ::testing::TestWithParam<Cut> {};
 // ends it there.
 TEST_P(VodarisReportCut, OnAFifoInput) {
     const Cut& c = GetParam();
-    constexpr std::size_t kBefore = 100;  // files before the FIFO, enough to hand some on
+    constexpr int kBefore = 100;  // files before the FIFO, enough to hand some on
     TempDir dir;
     std::vector<std::string> args = {kProgram, "-q", "-j", "1", "-d", "r"};
-    for (std::size_t i = 0; i < kBefore; ++i) {
-        args.push_back(std::to_string(i) + ".vdr");
-        writeFile(dir.file(args.back()), readFile(kExample));
-    }
+    const std::vector<std::string> files = writeDataFiles("", kBefore, dir.path());
+    args.insert(args.end(), files.begin(), files.end());
     ASSERT_EQ(::mkfifo(dir.file("fifo.vdr").c_str(), 0600), 0);
     args.push_back("fifo.vdr");
     std::vector<char*> argv;
