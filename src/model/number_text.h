@@ -67,6 +67,9 @@ struct NumberFormat {
 //   form ("1.5e-05", "1e+17") where C's %.17g would choose it, for tables
 //   that other programs read.
 std::string formatNumber(Ext value, NumberFormat format);
+// formatNumber's text appended to `out`: for the full and list formats with
+// no other string made, as a table has many numbers.
+void appendNumber(std::string& out, Ext value, NumberFormat format);
 
 // The value that the conversion gives for formatNumber's text, made without
 // the text for the full and list formats (so without allocating).

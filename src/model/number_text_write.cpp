@@ -20,6 +20,16 @@ std::string integerText(long value) {
 
 namespace {
 
+// "00" to "99": digits are written two at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 // At most 19 digits kept in place: a string of 18 would cost a heap
 // allocation per number.
 class Digits {
@@ -27,8 +37,15 @@ public:
     Digits() = default;
     explicit Digits(std::string_view s) : size_(s.size()) { std::copy(s.begin(), s.end(), c_); }
     // The `count` digits of `n`, which has that many.
+    // Eight at a time in 32 bits, which divide faster than 64.
     Digits(std::uint64_t n, int count) : size_(static_cast<std::size_t>(count)) {
-        for (std::size_t i = size_; i-- > 0; n /= 10) c_[i] = static_cast<char>('0' + n % 10);
+        std::size_t i = size_;
+        const auto pairs = [&](std::uint32_t v, std::size_t until) {
+            for (; i >= until + 2; i -= 2, v /= 100) std::copy_n(&kDigitPairs[2 * (v % 100)], 2, c_ + i - 2);
+            return v;
+        };
+        for (; i > 8; n /= 100000000) pairs(static_cast<std::uint32_t>(n % 100000000), i - 8);
+        if (const std::uint32_t v = pairs(static_cast<std::uint32_t>(n), 0); i == 1) c_[0] = static_cast<char>('0' + v);
     }
 
     std::size_t size() const { return size_; }
@@ -278,20 +295,26 @@ char digitAt(const Decimal& d, int index) {
     return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
 }
 
-// Fixed point with `decimals` decimals of an already rounded decimal.
-std::string fixedText(const Decimal& d, int decimals) {
-    std::string out = d.negative ? "-" : "";
+// Fixed point with `decimals` decimals of an already rounded decimal,
+// appended to `out` at once.
+void appendFixed(std::string& out, const Decimal& d, int decimals) {
     const bool zero = d.digits.empty();
+    const int whole = zero || d.exponent <= 0 ? 1 : d.exponent;
+    const int places = std::max(decimals, 0);
+    const std::size_t at = out.size();
+    out.resize(at + (d.negative ? 1 : 0) + static_cast<std::size_t>(whole) + (places > 0 ? 1 : 0) +
+               static_cast<std::size_t>(places));
+    char* p = out.data() + at;
+    if (d.negative) *p++ = '-';
     if (zero || d.exponent <= 0) {
-        out += '0';
+        *p++ = '0';
     } else {
-        for (int i = 0; i < d.exponent; ++i) out += digitAt(d, i);
+        for (int i = 0; i < d.exponent; ++i) *p++ = digitAt(d, i);
     }
-    if (decimals > 0) {
-        out += '.';
-        for (int j = 0; j < decimals; ++j) out += zero ? '0' : digitAt(d, d.exponent + j);
+    if (places > 0) {
+        *p++ = '.';
+        for (int j = 0; j < places; ++j) *p++ = zero ? '0' : digitAt(d, d.exponent + j);
     }
-    return out;
 }
 
 std::string exponentText(const Decimal& d) {
@@ -306,20 +329,25 @@ std::string exponentText(const Decimal& d) {
     return out;
 }
 
-// Rounded digits in their shortest text: trailing zeros dropped; fixed
-// notation for exponents x from -3 to `largestFixed`, otherwise the first
-// digit, the rest after a point, and the exponent x - 1 as `exponentText`
-// writes it.
-std::string shortestText(const Decimal& d, int largestFixed, std::string (*exponentText)(int)) {
-    // A sign, "0." and three zeros, or up to 17 places before the point,
-    // and 18 digits at most: built here, made a string once.
-    char text[48];
-    char* end = text;
+// The longest text of shortestText: a sign, "0." and three zeros, or up to
+// 17 places before the point, and 18 digits at most, or a digit, a point,
+// 17 more and an exponent of five characters.
+constexpr std::size_t kShortestMost = 48;
+
+// An exponent's text written at `out`, its end returned.
+using ExponentText = char* (*)(char* out, int x);
+
+// Rounded digits in their shortest text, written at `out` (kShortestMost
+// chars), its end returned: trailing zeros dropped; fixed notation for
+// exponents x from -3 to `largestFixed`, otherwise the first digit, the
+// rest after a point, and the exponent x - 1 as `exponent` writes it.
+char* shortestText(char* out, const Decimal& d, int largestFixed, ExponentText exponent) {
+    char* end = out;
     const auto put = [&end](std::string_view part) { end = std::copy(part.begin(), part.end(), end); };
     if (d.negative) *end++ = '-';
     if (d.digits.empty()) {
         *end++ = '0';
-        return std::string(text, end);
+        return end;
     }
     std::string_view digits = d.digits;
     while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
@@ -338,46 +366,64 @@ std::string shortestText(const Decimal& d, int largestFixed, std::string (*expon
                 put(digits.substr(static_cast<std::size_t>(x)));
             }
         }
-        return std::string(text, end);
+        return end;
     }
     *end++ = digits[0];
     if (length > 1) {
         *end++ = '.';
         put(digits.substr(1));
     }
-    return std::string(text, end) + exponentText(x - 1);
+    return exponent(end, x - 1);
 }
 
+// The decimal digits of `n` at `out`, their end returned.
+char* decimalAt(char* out, unsigned n) { return std::to_chars(out, out + 10, n).ptr; }
+
 // The lists' exponent: "E", then the exponent without plus sign or padding.
-std::string listExponent(int x) {
-    std::string text = "E";
-    text += integerText(x);
-    return text;
+char* listExponent(char* out, int x) {
+    *out++ = 'E';
+    if (x < 0) *out++ = '-';
+    return decimalAt(out, static_cast<unsigned>(x < 0 ? -x : x));
 }
 
 // C's %g exponent: "e", the sign, at least two digits.
-std::string cExponent(int x) {
-    return (x < 0 ? "e-" : "e+") + std::string(x > -10 && x < 10 ? "0" : "") + integerText(x < 0 ? -x : x);
+char* cExponent(char* out, int x) {
+    *out++ = 'e';
+    *out++ = x < 0 ? '-' : '+';
+    if (x > -10 && x < 10) *out++ = '0';
+    return decimalAt(out, static_cast<unsigned>(x < 0 ? -x : x));
+}
+
+// The shortest text of `d` appended to `out`.
+void appendShortest(std::string& out, const Decimal& d, int largestFixed, ExponentText exponent) {
+    char text[kShortestMost];
+    out.append(text, shortestText(text, d, largestFixed, exponent));
 }
 
 }  // namespace
 
-std::string formatNumber(Ext value, NumberFormat format) {
+void appendNumber(std::string& out, Ext value, NumberFormat format) {
     const ExtBits b = extBits(value);
-    if (b.kind == ExtBits::Kind::NaN) return "NAN";
-    if (b.kind == ExtBits::Kind::Infinite) return b.negative ? "-INF" : "INF";
+    if (b.kind == ExtBits::Kind::NaN) return void(out += "NAN");
+    if (b.kind == ExtBits::Kind::Infinite) return void(out += b.negative ? "-INF" : "INF");
     // %.17g: 17 digits, fixed notation for decimal exponents from -4 to 16.
-    if (format.kind == NumberFormat::Kind::Full) return shortestText(expand(b, 17, true), 17, cExponent);
+    if (format.kind == NumberFormat::Kind::Full) return appendShortest(out, expand(b, 17, true), 17, cExponent);
     const Decimal d = expand(b, 18);
     switch (format.kind) {
-    case NumberFormat::Kind::List: return shortestText(roundTo(d, 15), 15, listExponent);
+    case NumberFormat::Kind::List: return appendShortest(out, roundTo(d, 15), 15, listExponent);
     case NumberFormat::Kind::Coefficient:
-        return fixedText(d.digits.empty() ? d : roundTo(d, std::min(d.exponent + 2, 2)), 2);
+        return appendFixed(out, d.digits.empty() ? d : roundTo(d, std::min(d.exponent + 2, 2)), 2);
     case NumberFormat::Kind::Fixed:
     case NumberFormat::Kind::Full: break;
     }
-    if (!d.digits.empty() && d.exponent - 1 >= 36) return exponentText(d);
-    return fixedText(d.digits.empty() ? d : roundTo(d, d.exponent + format.decimals), format.decimals);
+    if (!d.digits.empty() && d.exponent - 1 >= 36) return void(out += exponentText(d));
+    appendFixed(out, d.digits.empty() ? d : roundTo(d, d.exponent + format.decimals), format.decimals);
+}
+
+std::string formatNumber(Ext value, NumberFormat format) {
+    std::string text;
+    appendNumber(text, value, format);
+    return text;
 }
 
 Ext textValue(Ext value, NumberFormat format) {

@@ -7,15 +7,24 @@ namespace vodaris {
 
 namespace {
 
+// A report's lines, each piece appended in place: a report has some sixty.
 class Lines {
 public:
-    void text(std::string_view s) {
+    Lines() { out_.reserve(2048); }
+    void text(std::string_view s, std::string_view more = {}) {
         out_ += s;
+        out_ += more;
         out_ += "\r\n";
     }
-    void number(std::string_view label, Ext value, int decimals, std::string_view suffix = {}) {
+    // "SYMBOL = VALUE UNIT", or the value after `label` as it is where
+    // `symbol` is empty.
+    void number(std::string_view label, std::string_view symbol, Ext value, int decimals, std::string_view suffix) {
         out_ += label;
-        out_ += printedValue(value, decimals);
+        if (!symbol.empty()) {
+            out_ += symbol;
+            out_ += " = ";
+        }
+        appendNumber(out_, value, NumberFormat::fixed(decimals));
         out_ += suffix;
         out_ += "\r\n";
     }
@@ -95,25 +104,21 @@ std::string printedValue(Ext value, int decimals) { return formatNumber(value, N
 
 std::string reportBytes(const WatershedInput& in, const WatershedResults& r) {
     Lines l;
-    l.text("Naziv sliva: " + in.name);
+    l.text("Naziv sliva: ", in.name);
     l.text("");
     l.text("Ulazni podaci:");
     l.text(kRule);
     for (const InputLine& line : inputLines(in, r)) {
         if (!line.value) {
-            l.text(std::string(line.symbol) + " :");
-        } else if (line.symbol.empty()) {
-            l.number(kIndent, *line.value, line.decimals, line.unit);
+            l.text(line.symbol, " :");
         } else {
-            l.number(std::string(line.symbol) + " = ", *line.value, line.decimals, line.unit);
+            l.number(line.symbol.empty() ? kIndent : "", line.symbol, *line.value, line.decimals, line.unit);
         }
     }
     l.text("");
     l.text("Izlazni podaci:");
     l.text(kRule);
-    for (const ResultLine& line : resultLines(r)) {
-        l.number(std::string(line.symbol) + " = ", line.value, line.decimals, line.unit);
-    }
+    for (const ResultLine& line : resultLines(r)) l.number("", line.symbol, line.value, line.decimals, line.unit);
     return l.take();
 }
 

@@ -79,7 +79,7 @@ void CsvRow::path(std::string_view path) { text(wellFormedUtf8(path)); }
 // A number's text has no comma, quote or line break to quote.
 void CsvRow::number(Ext value) {
     next();
-    out_ += formatNumber(value, NumberFormat::full());
+    appendNumber(out_, value, NumberFormat::full());
 }
 
 std::string CsvRow::take() {

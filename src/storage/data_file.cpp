@@ -11,7 +11,7 @@ namespace vodaris {
 
 namespace {
 
-constexpr int kCR = 0x0D, kLF = 0x0A, kCtrlZ = 0x1A;
+constexpr char kCtrlZ = 0x1A;
 
 // A text goes up to what would end it on reading, a CR or a Ctrl-Z, so that
 // whatever a field holds, no later line moves and the file loads back as
@@ -34,59 +34,58 @@ void appendLine(std::string& out, std::string_view text) {
 class LineReader {
 public:
     explicit LineReader(std::string_view bytes)
-        : bytes_(bytes), end_(bytes.find('\r') != std::string_view::npos ? kCR : kLF) {}
+        : bytes_(bytes), end_(bytes.find('\r') != std::string_view::npos ? '\r' : '\n') {}
 
-    std::string text() {
-        const std::size_t from = pos_;
-        while (pos_ - from < kMaxFieldText && onTextLine(peek())) ++pos_;
-        std::string line(bytes_.substr(from, pos_ - from));
-        cut_ = line.size() == kMaxFieldText && onTextLine(peek());
+    // A text line's characters, valid while the bytes are.
+    std::string_view text() {
+        const char* at = bytes_.data() + pos_;
+        const std::size_t room = std::min(bytes_.size() - pos_, kMaxFieldText);
+        std::size_t n = 0;
+        while (n < room && at[n] != end_ && at[n] != kCtrlZ) ++n;
+        pos_ += n;
+        cut_ = n == kMaxFieldText && pos_ < bytes_.size() && bytes_[pos_] != end_ && bytes_[pos_] != kCtrlZ;
         skipRestOfLine();
-        return line;
+        return {at, n};
     }
 
     // A text line that a script may have written in UTF-8 (the name, a list
     // entry): its letters as the program holds them.
     std::string letters() {
-        std::string line = text();
+        const std::string_view line = text();
         if (auto held = heldFromUtf8(line, cut_)) return *held;
-        return line;
+        return std::string(line);
     }
 
     // A count or share line; 0 at the end of the file. Blanks, line ends and
     // other control characters, a Ctrl-Z among them, stand before it freely.
     int integer() {
-        while (peek() >= 0 && peek() <= 0x20) get();
-        if (peek() < 0) return 0;
-        const std::size_t from = pos_;
-        while (pos_ - from < 32 && peek() > 0x20) ++pos_;
-        const std::string_view run = bytes_.substr(from, pos_ - from);
+        const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+        while (pos_ < bytes_.size() && blank(bytes_[pos_])) ++pos_;
+        if (pos_ == bytes_.size()) return 0;
+        const char* at = bytes_.data() + pos_;
+        const std::size_t room = std::min<std::size_t>(bytes_.size() - pos_, 32);
+        std::size_t n = 0;
+        while (n < room && !blank(at[n])) ++n;
+        pos_ += n;
         skipRestOfLine();
-        const auto value = parseInteger(run);
+        const auto value = parseInteger({at, n});
         if (!value) throw CommandError(kInvalidNumericInputText);
         if (*value < INT16_MIN || *value > INT16_MAX) throw CommandError(kRangeCheckText);
         return *value;
     }
 
 private:
-    int peek() const { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
-    // Whether `c` is a character of a text line: not the end of the file, of
-    // the line or of its text.
-    bool onTextLine(int c) const { return c >= 0 && c != end_ && c != kCtrlZ; }
-    int get() {
-        const int c = peek();
-        if (c >= 0) ++pos_;
-        return c;
-    }
+    // Past the line end at or after the reading place, most often right there.
     void skipRestOfLine() {
-        const std::size_t end = bytes_.find(static_cast<char>(end_), pos_);
-        pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
-        if (end_ == kCR && peek() == kLF) ++pos_;
+        std::size_t end = pos_;
+        if (end < bytes_.size() && bytes_[end] != end_) end = bytes_.find(end_, end);
+        pos_ = end == std::string_view::npos || end >= bytes_.size() ? bytes_.size() : end + 1;
+        if (end_ == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
     }
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    const int end_;
+    const char end_;
     bool cut_ = false;  // the last text line went on past the limit
 };
 
@@ -139,7 +138,11 @@ WatershedForm readDataFile(std::string_view bytes, const WatershedForm& current)
     for (const FieldInfo& info : kFields) {
         if (info.role == FieldRole::ContourEntry) readList(in, contourListOf(form, info.number));
         std::string& text = form.text(info.number);
-        text = info.number == field::Name ? in.letters() : in.text();
+        if (info.number == field::Name) {
+            text = in.letters();
+        } else {
+            text.assign(in.text());
+        }
         if (info.role != FieldRole::Coefficient || text.empty()) continue;
         const CoefKind kind = coefKindOf(info.number);
         for (int i = 0; i < categoryCount(kind); ++i) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include <utility>
@@ -71,6 +73,8 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     fd_ = std::move(other.fd_);
     direct_ = other.direct_;
     named_ = std::exchange(other.named_, false);
+    appended_ = other.appended_;
+    writtenBack_ = other.writtenBack_;
     return *this;
 }
 
@@ -121,12 +125,22 @@ void FileReplacement::append(std::string_view bytes) {
         staged_.append(bytes);
     } else if (!writeAll(way_ == Way::Direct ? direct_ : fd_.get(), bytes)) {
         abandon(errno);
+    } else {
+        appended_ += bytes.size();
     }
 }
 
 void FileReplacement::startWriteback() {
+    if (way_ != Way::Replace || !fd_.valid()) return;
+    // Whole pages only: a page on its way to the disk that the next bytes
+    // fill further would have to wait for that write before it goes again.
+    static const auto page = static_cast<std::uint64_t>(std::max(::sysconf(_SC_PAGESIZE), 1L));
+    const std::uint64_t end = appended_ / page * page;
+    if (end <= writtenBack_) return;
     // A failure is the flush's to report.
-    if (way_ == Way::Replace && fd_.valid()) ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd_.get(), static_cast<off_t>(writtenBack_), static_cast<off_t>(end - writtenBack_),
+                      SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = end;
 }
 
 void FileReplacement::close(bool flush) {

@@ -27,6 +27,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,9 +127,10 @@ private:
     Use use_ = Use::OneFile;
     bool tried_ = false;
     int createError_ = 0;
-    Descriptor fd_;       // the temporary, or the file written straight into
-    int direct_ = -1;     // where the bytes go with Way::Direct
-    bool named_ = false;  // temp_ names the temporary: it is removed unless renamed
+    Descriptor fd_;                                 // the temporary, or the file written straight into
+    int direct_ = -1;                               // where the bytes go with Way::Direct
+    bool named_ = false;                            // temp_ names the temporary: it is removed unless renamed
+    std::uint64_t appended_ = 0, writtenBack_ = 0;  // bytes of the temporary, and those asked to the disk
 };
 
 // Makes the renames into `folder` durable. Throws CommandError for `path`
