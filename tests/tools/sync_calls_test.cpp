@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -163,5 +164,35 @@ INSTANTIATE_TEST_SUITE_P(VodarisReport, SyncCalls,
                                            SyncCase{"oneGroupBelowTheCut", {"-d", "r"}, 511, false, 0, 1, 1},
                                            SyncCase{"twoGroupsFromTheCut", {"-d", "r"}, 512, false, 0, 2, 2}),
                          vodaris::test::rowName);
+
+// A long table is sent on to the disk as it grows, whole pages at a time and
+// each page once: a page that went while the table was still filling it
+// would have to wait for that write before it could go again.
+TEST(TableWriteback, WholePagesEachOnce) {
+    if (!haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    TempDir data, scratch;
+    const std::string out = scratch.folder("out");
+    std::vector<std::string> args = {"--summary", "S.csv"};
+    const std::vector<std::string> files = writeDataFiles(data.path() + "/", 400);
+    args.insert(args.end(), files.begin(), files.end());
+    const std::string log = out + "/../calls";
+    ASSERT_EQ(runStraced(out, "-e trace=sync_file_range", args, log), 0);
+    const std::string calls = readFile(log);
+    long next = 0;
+    int seen = 0;
+    for (std::size_t at = calls.find("sync_file_range("); at != std::string::npos;
+         at = calls.find("sync_file_range(", at + 1)) {
+        long fd = 0, offset = 0, bytes = 0;
+        ASSERT_EQ(std::sscanf(calls.c_str() + at, "sync_file_range(%ld, %ld, %ld,", &fd, &offset, &bytes), 3) << calls;
+        EXPECT_EQ(offset, next) << calls;
+        EXPECT_GT(bytes, 0) << calls;
+        EXPECT_EQ((offset + bytes) % 4096, 0) << calls;
+        next = offset + bytes;
+        ++seen;
+    }
+    // The table of 400 rows holds more than two times 64 KiB.
+    EXPECT_GE(seen, 2) << calls;
+    EXPECT_LE(next, static_cast<long>(std::filesystem::file_size(out + "/S.csv")));
+}
 
 }  // namespace
