@@ -38,6 +38,7 @@ HeldField::State heldState(std::optional<Ext> value, Real48& out) {
 
 void copyValues(const ContourList& list, std::vector<Real48>& out) {
     out.clear();
+    out.reserve(list.entries.size());
     for (const auto& entry : list.entries) out.push_back(entry.value);
 }
 

@@ -7,7 +7,8 @@ namespace vodaris {
 
 std::string reportPath(const std::string& programDir) { return programDir + kReportFileName; }
 
-TrimmedForm::TrimmedForm(WatershedForm form) : form_(std::move(form)) { trimFields(form_); }
+TrimmedForm::TrimmedForm(const WatershedForm& form) : form_(form) { trimFields(form_); }
+TrimmedForm::TrimmedForm(WatershedForm&& form) : form_(std::move(form)) { trimFields(form_); }
 
 std::variant<CheckFailure, Computation> checkAndCompute(const TrimmedForm& trimmed) {
     return checkAndCompute(trimmed.form());

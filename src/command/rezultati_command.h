@@ -22,7 +22,8 @@ std::string reportPath(const std::string& programDir);
 // trailing blanks. The window shows these texts before the checks run.
 class TrimmedForm {
 public:
-    explicit TrimmedForm(WatershedForm form);
+    explicit TrimmedForm(const WatershedForm& form);
+    explicit TrimmedForm(WatershedForm&& form);
     const WatershedForm& form() const { return form_; }
 
 private:

@@ -93,6 +93,7 @@ void readList(LineReader& in, ContourList& list) {
     const int count = in.integer();
     if (count < 0 || count > ContourList::kCapacity) throw CommandError(kRangeCheckText);
     list.entries.clear();
+    list.entries.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::string line = in.letters();
         const Real48 value = convertAndStore(line);
