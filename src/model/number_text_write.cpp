@@ -40,12 +40,14 @@ public:
     // Eight at a time in 32 bits, which divide faster than 64.
     Digits(std::uint64_t n, int count) : size_(static_cast<std::size_t>(count)) {
         std::size_t i = size_;
-        const auto pairs = [&](std::uint32_t v, std::size_t until) {
-            for (; i >= until + 2; i -= 2, v /= 100) std::copy_n(&kDigitPairs[2 * (v % 100)], 2, c_ + i - 2);
-            return v;
-        };
-        for (; i > 8; n /= 100000000) pairs(static_cast<std::uint32_t>(n % 100000000), i - 8);
-        if (const std::uint32_t v = pairs(static_cast<std::uint32_t>(n), 0); i == 1) c_[0] = static_cast<char>('0' + v);
+        while (i > 8) {
+            auto low = static_cast<std::uint32_t>(n % 100000000);
+            n /= 100000000;
+            for (const std::size_t end = i - 8; i > end; i -= 2, low /= 100) putPair(i, low % 100);
+        }
+        auto v = static_cast<std::uint32_t>(n);
+        for (; i >= 2; i -= 2, v /= 100) putPair(i, v % 100);
+        if (i == 1) c_[0] = static_cast<char>('0' + v);
     }
 
     std::size_t size() const { return size_; }
@@ -63,6 +65,9 @@ public:
     operator std::string_view() const { return {c_, size_}; }
 
 private:
+    // The digits of `pair` (below 100) just before place `end`.
+    void putPair(std::size_t end, std::uint32_t pair) { std::copy_n(&kDigitPairs[2 * pair], 2, c_ + end - 2); }
+
     char c_[20] = {};
     std::size_t size_ = 0;
 };
