@@ -65,11 +65,7 @@ TableFile::TableFile(std::string path, const TableHead& head, Durability durabil
 
 void TableFile::append(std::string_view rows) {
     about(path_, [&] { file_->append(rows); });
-    unwritten_ += rows.size();
-    if (durability_ == Durability::Synced && unwritten_ >= kWrittenAtOnce) {
-        file_->startWriteback();
-        unwritten_ = 0;
-    }
+    if (durability_ == Durability::Synced && file_->notWrittenBack() >= kWrittenAtOnce) file_->startWriteback();
 }
 
 void TableFile::writeTypesAhead() {

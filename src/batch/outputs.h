@@ -69,7 +69,6 @@ private:
     std::string path_;
     Durability durability_;
     std::optional<FileReplacement> file_;
-    std::size_t unwritten_ = 0;      // appended since the disk was last asked to write
     std::string typesPath_, types_;  // no path: no column types
     std::optional<FileReplacement> typesFile_;
     std::string typesError_;  // of the writing ahead

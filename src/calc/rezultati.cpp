@@ -82,13 +82,7 @@ std::optional<CheckFailure> firstMissingCoefficient(const HeldForm& form) {
 }  // namespace
 
 void trimFields(WatershedForm& form) {
-    // In place: most texts have nothing to trim, and a new text each would
-    // be made for nothing.
-    for (int field : kFieldNumbers) {
-        std::string& text = form.text(field);
-        text.erase(std::min(text.find_last_not_of(' ') + 1, text.size()));
-        text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-    }
+    for (int field : kFieldNumbers) trimInPlace(form.text(field));
 }
 
 HeldField heldNumberField(std::string_view text) {

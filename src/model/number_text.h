@@ -17,6 +17,8 @@ namespace vodaris {
 
 // Leading and trailing blanks (0x20 only) removed.
 std::string trimText(std::string_view text);
+// trimText's step on `text` itself: most texts have nothing to trim.
+void trimInPlace(std::string& text);
 
 // The trimmed text with its first comma turned into a point when it is a
 // non-empty run of digits holding at most one separator.

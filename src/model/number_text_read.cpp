@@ -21,6 +21,12 @@ std::string_view trimmedView(std::string_view text) {
 
 std::string trimText(std::string_view text) { return std::string(trimmedView(text)); }
 
+void trimInPlace(std::string& text) {
+    const std::string_view kept = trimmedView(text);
+    const auto from = static_cast<std::size_t>(kept.data() - text.data());
+    text.erase(from + kept.size()).erase(0, from);
+}
+
 bool passesNumberCheck(std::string_view text) {
     const std::string_view trimmed = trimmedView(text);
     if (trimmed.empty()) return false;

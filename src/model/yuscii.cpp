@@ -206,11 +206,13 @@ std::optional<std::u32string> charactersOf(std::string_view text, bool cut, bool
 
 }  // namespace
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::optional<std::string> heldFromUtf8(std::string_view text, bool cut) {
-    // Plain ASCII, as most names and every number are, holds no sequence.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return std::nullopt;
-    }
+    // Plain ASCII holds no sequence.
+    if (isAscii(text)) return std::nullopt;
     bool multiByte = false;
     const std::optional<std::u32string> characters = charactersOf(text, cut, multiByte);
     if (!characters || !multiByte) return std::nullopt;

@@ -41,6 +41,10 @@ std::string heldFromUnicode(std::u32string_view text, bool latin1);
 // a line was cut at its limit, is dropped when `cut`.
 std::optional<std::string> heldFromUtf8(std::string_view text, bool cut);
 
+// Whether `text` is plain ASCII, as most names and every number are: the
+// same bytes in every encoding the program reads or writes.
+bool isAscii(std::string_view text);
+
 // The way back from shownUtf8, for a table that went through a spreadsheet:
 // the characters of well-formed UTF-8 `text` as heldFromUnicode(text, true)
 // holds them, so that every held text comes back as it was but for a byte

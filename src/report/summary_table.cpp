@@ -10,9 +10,7 @@
 namespace vodaris {
 
 std::string wellFormedUtf8(std::string_view path) {
-    if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return std::string(path);
-    }
+    if (isAscii(path)) return std::string(path);
     std::string out;
     out.reserve(path.size());
     while (!path.empty()) {

@@ -92,6 +92,8 @@ public:
     // Asks the system to start writing what was appended to the disk, and
     // waits for nothing: the flush of the commit then has less to wait for.
     void startWriteback();
+    // The bytes of the temporary that startWriteback has not asked for yet.
+    std::uint64_t notWrittenBack() const { return way_ == Way::Replace ? appended_ - writtenBack_ : 0; }
     void commit(Durability durability = Durability::Synced);
 
     // commit() in steps: close the temporary, waiting until it is on disk

@@ -28,10 +28,17 @@ class TrimTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TrimTest, RemovesBlanksOnly) { EXPECT_EQ(trimText(GetParam().input), GetParam().expected); }
 
+TEST_P(TrimTest, InPlaceAlike) {
+    std::string text = GetParam().input;
+    trimInPlace(text);
+    EXPECT_EQ(text, GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(NumberText, TrimTest,
                          ::testing::Values(TextCase{"blanksAround", "  12,5  ", "12,5"},
                                            TextCase{"blanksOnly", "   ", ""}, TextCase{"empty", "", ""},
                                            TextCase{"innerBlankKept", " a b ", "a b"},
+                                           TextCase{"leadingOnly", "   a", "a"}, TextCase{"trailingOnly", "a   ", "a"},
                                            TextCase{"leadingTabKept", "\t12 ", "\t12"},
                                            TextCase{"trailingTabKept", " 12\t", "12\t"}),
                          caseName);
